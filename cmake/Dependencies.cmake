@@ -1,0 +1,37 @@
+# Each outside library becomes one imported target under rummy:: so rooms link by name.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
+
+add_library(rummy_json INTERFACE)
+target_link_libraries(rummy_json INTERFACE nlohmann_json::nlohmann_json)
+add_library(rummy::json ALIAS rummy_json)
+
+add_library(rummy_icu INTERFACE)
+target_link_libraries(rummy_icu INTERFACE ICU::uc ICU::i18n)
+add_library(rummy::icu ALIAS rummy_icu)
+
+add_library(rummy::re2 ALIAS PkgConfig::RE2)
+add_library(rummy::sodium ALIAS PkgConfig::SODIUM)
+add_library(rummy::sqlite ALIAS SQLite::SQLite3)
+add_library(rummy::curl ALIAS CURL::libcurl)
+
+# Boost.Beast is header-only; it needs asio's TLS from OpenSSL and threads.
+add_library(rummy_beast INTERFACE)
+target_link_libraries(rummy_beast INTERFACE Boost::headers OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(rummy_beast INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+add_library(rummy::beast ALIAS rummy_beast)
+
+if(SDL2_FOUND)
+  add_library(rummy::sdl2 ALIAS PkgConfig::SDL2)
+endif()

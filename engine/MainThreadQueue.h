@@ -1,0 +1,25 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace engine {
+
+// Work handed from network threads to the main thread. The engine drains it at the start of every
+// frame, in the order it was posted, so callbacks never race the components they touch.
+class MainThreadQueue {
+public:
+    using Task = std::function<void()>;
+
+    // Safe from any thread.
+    void post(Task task);
+    // Main thread only: runs everything posted before the call began; tasks posted meanwhile wait a frame.
+    void drain();
+    bool empty() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<Task> tasks_;
+};
+
+}  // namespace engine
