@@ -1,0 +1,151 @@
+#include "server/api/AccountHandlers.h"
+
+#include <re2/re2.h>
+#include <sodium.h>
+
+#include "server/api/AnswerRecords.h"
+
+namespace api {
+namespace {
+
+constexpr std::size_t kNameCharacters = 50;
+constexpr std::size_t kEmailCharacters = 254;
+constexpr std::size_t kPasswordCharacters = 128;
+constexpr std::size_t kReferralCharacters = 32;
+constexpr std::size_t kPushTokenCharacters = 4096;
+constexpr int kReferralCodeAttempts = 8;
+
+using Refusal = HandlerContext::Refusal;
+
+const char* kBadLogin = "Invalid login details. Please check your email or mobile number and password.";
+const char* kInactive = "Your account is inactive. Please contact support.";
+
+// The details a new account needs; FORM_VALIDATION and SIGNUP check them the same way.
+struct AccountDetails {
+    std::string name;
+    std::string email;
+    std::string mobile;
+};
+
+AccountDetails readDetails(const HandlerContext& context) {
+    static const RE2 emailPattern(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)");
+    AccountDetails details{context.required("name", kNameCharacters), context.required("email", kEmailCharacters),
+                           context.required("mobile", 10)};
+    for (unsigned char c : details.name)
+        if (c < 0x20 || c == 0x7F) throw Refusal("The name contains characters that are not allowed.");
+    if (!RE2::FullMatch(details.email, emailPattern)) throw Refusal("Please enter a valid email address.");
+    if (details.mobile.size() != 10 || details.mobile.find_first_not_of("0123456789") != std::string::npos)
+        throw Refusal("Please enter a valid 10 digit mobile number.");
+    return details;
+}
+
+void refuseTaken(const HandlerContext& context, const AccountDetails& details) {
+    if (context.storage().emailTaken(details.email)) throw Refusal("This email address is already registered.");
+    if (context.storage().mobileTaken(details.mobile)) throw Refusal("This mobile number is already registered.");
+}
+
+std::string newReferralCode() {
+    static constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string code(8, ' ');
+    for (auto& c : code) c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    return code;
+}
+
+}  // namespace
+
+void AccountHandlers::registerAll(HandlerTable& table) {
+    using Access = HandlerTable::Access;
+    table.add("LOGIN", {Access::Public, "", true, &login});
+    table.add("FORM_VALIDATION", {Access::Public, "", true, &formValidation});
+    table.add("SIGNUP", {Access::Public, "", true, &signup});
+    table.add("USER_INFO", {Access::User, "id", true, &userInfo});
+    // Push registration may not know the user id on the device; the token says who it is.
+    table.add("UPDATE_FCM", {Access::User, "user_id", false, &updateFcm});
+    table.add("UPDATE_USER_STATUS", {Access::User, "user", true, &updateUserStatus});
+}
+
+ApiAnswer AccountHandlers::login(const HandlerContext& context) {
+    const auto loginName = context.required("email", kEmailCharacters);
+    const auto password = context.required("password", kPasswordCharacters);
+    const auto user = context.storage().findUserByLogin(loginName);
+    if (!user) {
+        context.hasher().verifyDummy(password);
+        return ApiAnswer::fail(kBadLogin);
+    }
+    if (!context.hasher().verify(user->passwordHash, password)) return ApiAnswer::fail(kBadLogin);
+    if (!user->active) return ApiAnswer::fail(kInactive);
+    if (context.hasher().needsRehash(user->passwordHash))
+        context.storage().updatePasswordHash(user->id, context.hasher().hash(password));
+    return ApiAnswer::ok("Login successful.",
+                         nlohmann::json::array({AnswerRecords::signedIn(*user, context.issueToken(user->id))}));
+}
+
+ApiAnswer AccountHandlers::formValidation(const HandlerContext& context) {
+    refuseTaken(context, readDetails(context));
+    return ApiAnswer::ok("The details are valid.");
+}
+
+ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
+    const auto details = readDetails(context);
+    const auto password = context.required("password", kPasswordCharacters);
+    const auto referral = context.optional("refralCode", kReferralCharacters);
+    Storage::NewUser newUser{details.name, details.email, details.mobile, "", "", 0, context.now()};
+    if (!referral.empty()) {
+        const auto parent = context.storage().findUserIdByReferralCode(referral);
+        if (!parent) throw Refusal("The referral code is not valid.");
+        newUser.parentId = *parent;
+    }
+    refuseTaken(context, details);
+    newUser.passwordHash = context.hasher().hash(password);
+
+    for (int attempt = 0; attempt < kReferralCodeAttempts; ++attempt) {
+        newUser.referralCode = newReferralCode();
+        const auto result = context.storage().createUser(newUser);
+        switch (result.outcome) {
+            case Storage::CreateOutcome::EmailTaken:
+                throw Refusal("This email address is already registered.");
+            case Storage::CreateOutcome::MobileTaken:
+                throw Refusal("This mobile number is already registered.");
+            case Storage::CreateOutcome::ReferralCodeTaken:
+                continue;
+            case Storage::CreateOutcome::Created: {
+                const auto user = context.storage().findUserById(result.id);
+                if (!user) break;
+                return ApiAnswer::ok("Your account has been created.",
+                                     nlohmann::json::array({AnswerRecords::signedIn(*user, context.issueToken(user->id))}));
+            }
+        }
+    }
+    throw Refusal("The account could not be created. Please try again.");
+}
+
+ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
+    const auto pushToken = context.optional("token", kPushTokenCharacters);
+    auto user = context.storage().findUserById(context.callerId());
+    if (!user) return ApiAnswer::fail("This account does not exist.");
+    if (!user->active) return ApiAnswer::fail(kInactive, nlohmann::json::array({AnswerRecords::inactiveUser(*user)}));
+    if (!pushToken.empty() && pushToken != user->fcmToken) {
+        context.storage().updateFcmToken(user->id, pushToken);
+        user->fcmToken = pushToken;
+    }
+    const auto app = context.storage().appInfo();
+    return ApiAnswer::ok("User details.", nlohmann::json::array({AnswerRecords::fullUser(
+                                              *user, app, context.settings(), context.issueToken(user->id))}));
+}
+
+ApiAnswer AccountHandlers::updateFcm(const HandlerContext& context) {
+    const auto pushToken = context.optional("fcm", kPushTokenCharacters);
+    const auto user = context.activeCaller();
+    context.storage().updateFcmToken(user.id, pushToken);
+    return ApiAnswer::ok("The push token has been saved.");
+}
+
+ApiAnswer AccountHandlers::updateUserStatus(const HandlerContext& context) {
+    const auto status = context.required("status", 1);
+    if (status != "0" && status != "1") throw Refusal("The field \"status\" must be 0 or 1.");
+    const auto user = context.activeCaller();
+    context.storage().updateOnlineStatus(user.id, status == "1", context.now());
+    return ApiAnswer::ok("The status has been saved.");
+}
+
+}  // namespace api

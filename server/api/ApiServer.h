@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "server/api/ApiService.h"
+
+namespace api {
+
+// HTTP/1.1 with keep-alive on Boost.Beast, in front of an ApiService. Bodies are limited to the
+// service's body_limit: a larger declared length is answered 413 before the body is read (and an
+// "Expect: 100-continue" sender never sends it). Beast stays out of this header on purpose.
+class ApiServer {
+public:
+    explicit ApiServer(const ApiService& service);
+    ~ApiServer();
+    ApiServer(const ApiServer&) = delete;
+    ApiServer& operator=(const ApiServer&) = delete;
+
+    // Binds settings().listen:settings().port and starts the worker threads; returns the bound port.
+    std::uint16_t start();
+    std::uint16_t port() const;
+    // Stops accepting, drops open connections and joins the threads. Safe to call twice.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace api

@@ -1,0 +1,107 @@
+#include "server/api/ApiService.h"
+
+#include <charconv>
+#include <ctime>
+#include <iostream>
+
+#include "server/api/AccountHandlers.h"
+#include "server/api/FormParser.h"
+#include "server/api/LobbyHandlers.h"
+#include "server/api/StorageError.h"
+#include "server/auth/SessionToken.h"
+
+namespace api {
+namespace {
+
+ApiReply reply(const ApiAnswer& answer, int httpStatus = 200) { return {httpStatus, answer.body()}; }
+
+ApiReply refuse(std::string message, int httpStatus = 200) {
+    return reply(ApiAnswer::fail(std::move(message)), httpStatus);
+}
+
+// The token of an "Authorization: Bearer <token>" header; empty when there is none.
+std::string_view bearerToken(std::string_view header) {
+    constexpr std::string_view scheme = "bearer ";
+    if (header.size() <= scheme.size()) return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(header[i])) != scheme[i]) return {};
+    header.remove_prefix(scheme.size());
+    while (!header.empty() && header.front() == ' ') header.remove_prefix(1);
+    while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
+    return header;
+}
+
+// A positive decimal user id, or 0.
+std::int64_t parseUserId(std::string_view text) {
+    std::int64_t id = 0;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    std::from_chars(text.data(), text.data() + text.size(), id);
+    return id;
+}
+
+}  // namespace
+
+ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
+    : settings_(std::move(settings)),
+      storage_(storage),
+      clock_(clock ? std::move(clock) : Clock([] { return static_cast<std::int64_t>(std::time(nullptr)); })),
+      hasher_(settings_.passwordOpsLimit, settings_.passwordMemLimit) {
+    settings_.validate();
+    AccountHandlers::registerAll(handlers_);
+    LobbyHandlers::registerAll(handlers_);
+}
+
+ApiReply ApiService::tooLarge() { return refuse("The request is too large.", 413); }
+
+ApiReply ApiService::handle(const ApiRequest& request) const {
+    try {
+        return dispatch(request);
+    } catch (const HandlerContext::Refusal& refusal) {
+        return refuse(refusal.what());
+    } catch (const StorageError& error) {
+        std::cerr << "rummy-api: storage error: " << error.what() << "\n";
+        return refuse("The server is busy. Please try again.", 503);
+    } catch (const std::exception& error) {
+        std::cerr << "rummy-api: request failed: " << error.what() << "\n";
+        return refuse("Something went wrong on the server. Please try again.", 500);
+    }
+}
+
+ApiReply ApiService::dispatch(const ApiRequest& request) const {
+    const auto path = std::string_view(request.target).substr(0, request.target.find('?'));
+    if (path != kPath) return refuse("Not found.", 404);
+    if (request.method != "POST") return refuse("Post the form to this address.", 405);
+
+    Form form;
+    try {
+        form = FormParser::parse(request.contentType, request.body);
+    } catch (const FormError& error) {
+        return refuse(error.what(), 400);
+    }
+    const auto tag = form.get("TAG");
+    if (!tag || tag->empty()) return refuse("Please fill in the field \"TAG\".");
+    const auto* entry = handlers_.find(*tag);
+    if (!entry) return refuse("Unknown operation.");
+
+    const auto now = clock_();
+    std::int64_t callerId = 0;
+    if (entry->access == HandlerTable::Access::User) {
+        const auto token = bearerToken(request.authorization);
+        if (token.empty()) return refuse("Please log in first.");
+        const auto claims = SessionToken::verify(token, settings_.tokenSecret, now);
+        if (!claims) return refuse("Your session is not valid or has expired. Please log in again.");
+        callerId = parseUserId(claims->userId);
+        if (callerId == 0) return refuse("Your session is not valid or has expired. Please log in again.");
+        if (!entry->identityField.empty()) {
+            const auto named = form.get(entry->identityField);
+            const bool absent = !named || named->empty();
+            if (absent && entry->identityRequired)
+                return refuse("Please fill in the field \"" + entry->identityField + "\".");
+            if (!absent && parseUserId(*named) != callerId) return refuse("You can only act for your own account.");
+        }
+    }
+    const HandlerContext context(form, callerId, storage_, settings_, hasher_, now);
+    return reply(entry->run(context));
+}
+
+}  // namespace api

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "server/api/ApiSettings.h"
+#include "server/api/HandlerTable.h"
+#include "server/api/PasswordHasher.h"
+#include "server/api/Storage.h"
+
+namespace api {
+
+// One HTTP request as the service needs it, without the transport.
+struct ApiRequest {
+    std::string method;
+    std::string target;
+    std::string contentType;
+    std::string authorization;
+    std::string body;
+};
+
+struct ApiReply {
+    int httpStatus = 200;
+    std::string body;
+};
+
+// The web API without its sockets: the form is parsed, the TAG looked up, the session token and the
+// named user checked, and the handler run. Refusals are answered with status 200 and a "FAILED"
+// envelope, because the app reads the envelope; only transport faults (wrong path or method, an
+// unreadable or oversized body) get an HTTP error status, still with an envelope.
+// handle() is safe to call from several threads at once.
+class ApiService {
+public:
+    static constexpr std::string_view kPath = "/api/index.php";
+    using Clock = std::function<std::int64_t()>;
+
+    ApiService(ApiSettings settings, Storage& storage, Clock clock = {});
+
+    ApiReply handle(const ApiRequest& request) const;
+    // The answer to a body over the size limit, for the transport to send.
+    static ApiReply tooLarge();
+
+    const ApiSettings& settings() const { return settings_; }
+    HandlerTable& handlers() { return handlers_; }
+
+private:
+    ApiReply dispatch(const ApiRequest& request) const;
+
+    ApiSettings settings_;
+    Storage& storage_;
+    Clock clock_;
+    PasswordHasher hasher_;
+    HandlerTable handlers_;
+};
+
+}  // namespace api

@@ -1,0 +1,98 @@
+#include "server/api/ApiSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+
+namespace api {
+namespace {
+
+constexpr std::string_view kKeys[] = {
+    "listen", "port", "threads", "body_limit", "database_backend", "database", "token_secret", "token_lifetime",
+    "room_host", "room_port", "room_api_key", "password_opslimit", "password_memlimit"};
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+template <typename Number>
+Number parseNumber(std::string_view key, std::string_view value, Number low, Number high) {
+    Number number{};
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < low || number > high)
+        throw SettingsError("setting " + std::string(key) + " must be a number from " + std::to_string(low) +
+                            " to " + std::to_string(high));
+    return number;
+}
+
+std::string environmentName(std::string_view key) {
+    std::string name = "RUMMY_API_";
+    for (char c : key) name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return name;
+}
+
+}  // namespace
+
+ApiSettings ApiSettings::load(const std::string& filePath) {
+    return load(filePath, [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    });
+}
+
+ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environment) {
+    ApiSettings settings;
+    if (!filePath.empty()) {
+        std::ifstream file(filePath);
+        if (!file) throw SettingsError("cannot read the settings file " + filePath);
+        std::string line;
+        int number = 0;
+        while (std::getline(file, line)) {
+            ++number;
+            const auto text = trim(line);
+            if (text.empty() || text.front() == '#') continue;
+            const auto eq = text.find('=');
+            if (eq == std::string_view::npos)
+                throw SettingsError(filePath + ":" + std::to_string(number) + ": expected key = value");
+            settings.set(trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
+        }
+    }
+    for (const auto key : kKeys)
+        if (const auto value = environment(environmentName(key))) settings.set(key, *value);
+    settings.validate();
+    return settings;
+}
+
+void ApiSettings::set(std::string_view key, std::string_view value) {
+    if (key == "listen") listen = value;
+    else if (key == "port") port = parseNumber<std::uint16_t>(key, value, 0, 65535);
+    else if (key == "threads") threads = parseNumber(key, value, 1, 256);
+    else if (key == "body_limit") bodyLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
+    else if (key == "database_backend") databaseBackend = value;
+    else if (key == "database") databasePath = value;
+    else if (key == "token_secret") tokenSecret = value;
+    else if (key == "token_lifetime") tokenLifetimeSeconds = parseNumber<std::int64_t>(key, value, 60, 366LL * 86400);
+    else if (key == "room_host") roomHost = value;
+    else if (key == "room_port") roomPort = parseNumber(key, value, 0, 65535);
+    else if (key == "room_api_key") roomApiKey = value;
+    else if (key == "password_opslimit") passwordOpsLimit = parseNumber<unsigned long long>(key, value, 1, 10);
+    else if (key == "password_memlimit")
+        passwordMemLimit = parseNumber<std::size_t>(key, value, 8192, std::size_t{1} << 30);
+    else throw SettingsError("unknown setting " + std::string(key));
+}
+
+void ApiSettings::validate() const {
+    if (tokenSecret.size() < 32)
+        throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) must be set to at least 32 characters");
+    if (databaseBackend != "sqlite")
+        throw SettingsError("database_backend " + databaseBackend + " is not available in this build (use sqlite)");
+    if (databasePath.empty()) throw SettingsError("database must name a file");
+    if (listen.empty()) throw SettingsError("listen must name an address");
+}
+
+}  // namespace api

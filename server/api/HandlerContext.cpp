@@ -1,0 +1,44 @@
+#include "server/api/HandlerContext.h"
+
+#include "server/auth/SessionToken.h"
+
+namespace api {
+
+HandlerContext::HandlerContext(const Form& form, std::int64_t callerId, Storage& storage, const ApiSettings& settings,
+                               const PasswordHasher& hasher, std::int64_t now)
+    : form_(form), callerId_(callerId), storage_(storage), settings_(settings), hasher_(hasher), now_(now) {}
+
+std::string HandlerContext::required(std::string_view name, std::size_t maxCharacters) const {
+    auto value = optional(name, maxCharacters);
+    if (value.empty()) throw Refusal("Please fill in the field \"" + std::string(name) + "\".");
+    return value;
+}
+
+std::string HandlerContext::optional(std::string_view name, std::size_t maxCharacters) const {
+    const auto value = form_.get(name);
+    if (!value) return {};
+    if (characterCount(*value) > maxCharacters)
+        throw Refusal("The field \"" + std::string(name) + "\" is too long (at most " + std::to_string(maxCharacters) +
+                      " characters).");
+    return std::string(*value);
+}
+
+UserRecord HandlerContext::activeCaller() const {
+    auto user = storage_.findUserById(callerId_);
+    if (!user) throw Refusal("This account does not exist.");
+    if (!user->active) throw Refusal("Your account is inactive. Please contact support.");
+    return *user;
+}
+
+std::string HandlerContext::issueToken(std::int64_t userId) const {
+    return SessionToken::issue(std::to_string(userId), now_ + settings_.tokenLifetimeSeconds, settings_.tokenSecret);
+}
+
+std::size_t HandlerContext::characterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace api

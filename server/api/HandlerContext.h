@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "server/api/ApiSettings.h"
+#include "server/api/Form.h"
+#include "server/api/PasswordHasher.h"
+#include "server/api/Storage.h"
+
+namespace api {
+
+// What one operation's handler works with: the posted form, the caller the session token proved
+// (0 for public operations), the storage and the server's settings.
+class HandlerContext {
+public:
+    // Thrown by a handler (or the field readers) to refuse the request with this message;
+    // nothing has been written when it is thrown.
+    class Refusal : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    HandlerContext(const Form& form, std::int64_t callerId, Storage& storage, const ApiSettings& settings,
+                   const PasswordHasher& hasher, std::int64_t now);
+
+    const Form& form() const { return form_; }
+    std::int64_t callerId() const { return callerId_; }
+    Storage& storage() const { return storage_; }
+    const ApiSettings& settings() const { return settings_; }
+    const PasswordHasher& hasher() const { return hasher_; }
+    std::int64_t now() const { return now_; }
+
+    // A required, non-empty field of at most maxCharacters characters.
+    std::string required(std::string_view name, std::size_t maxCharacters) const;
+    // A field that may be absent or empty (read as empty text), of at most maxCharacters characters.
+    std::string optional(std::string_view name, std::size_t maxCharacters) const;
+    // The caller's record; refuses a missing or inactive account.
+    UserRecord activeCaller() const;
+    // A new session token for this user, valid for the configured lifetime.
+    std::string issueToken(std::int64_t userId) const;
+
+    static std::size_t characterCount(std::string_view utf8);
+
+private:
+    const Form& form_;
+    std::int64_t callerId_;
+    Storage& storage_;
+    const ApiSettings& settings_;
+    const PasswordHasher& hasher_;
+    std::int64_t now_;
+};
+
+}  // namespace api

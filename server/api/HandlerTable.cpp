@@ -1,0 +1,19 @@
+#include "server/api/HandlerTable.h"
+
+#include <stdexcept>
+
+namespace api {
+
+void HandlerTable::add(std::string tag, Entry entry) {
+    if (!entry.run) throw std::invalid_argument("handler for " + tag + " is empty");
+    if (entry.access == Access::Public) entry.identityField.clear();
+    if (!entries_.emplace(std::move(tag), std::move(entry)).second)
+        throw std::invalid_argument("a handler is registered twice");
+}
+
+const HandlerTable::Entry* HandlerTable::find(std::string_view tag) const {
+    const auto found = entries_.find(tag);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+}  // namespace api

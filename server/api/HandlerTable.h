@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "server/api/ApiAnswer.h"
+#include "server/api/HandlerContext.h"
+
+namespace api {
+
+// The operations the server knows, by their "TAG". An entry says whether the caller must prove who
+// they are with a session token and which form field names the user the operation acts for; the
+// service checks both before the handler runs, so a handler never sees someone else's id.
+class HandlerTable {
+public:
+    enum class Access { Public, User };
+    using Handler = std::function<ApiAnswer(const HandlerContext&)>;
+
+    struct Entry {
+        Access access = Access::Public;
+        // The field naming the user; empty when the operation names none.
+        std::string identityField;
+        // When false the field may be left out or empty, and the token's user is meant.
+        bool identityRequired = true;
+        Handler run;
+    };
+
+    void add(std::string tag, Entry entry);
+    const Entry* find(std::string_view tag) const;
+
+private:
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+}  // namespace api

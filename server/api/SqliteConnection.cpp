@@ -1,0 +1,88 @@
+#include "server/api/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include "server/api/StorageError.h"
+
+namespace api {
+
+SqliteConnection::Query::Query(sqlite3_stmt* statement, sqlite3* db) : statement_(statement), db_(db) {}
+
+SqliteConnection::Query::~Query() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+SqliteConnection::Query& SqliteConnection::Query::bind(int index, std::int64_t value) {
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) throw StorageError(sqlite3_errmsg(db_));
+    return *this;
+}
+
+SqliteConnection::Query& SqliteConnection::Query::bind(int index, std::string_view value) {
+    if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+        SQLITE_OK)
+        throw StorageError(sqlite3_errmsg(db_));
+    return *this;
+}
+
+bool SqliteConnection::Query::step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    constraintFailed_ = (rc & 0xFF) == SQLITE_CONSTRAINT;
+    if (constraintFailed_) return false;
+    throw StorageError(sqlite3_errmsg(db_));
+}
+
+std::int64_t SqliteConnection::Query::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+std::string SqliteConnection::Query::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (data == nullptr) return {};
+    return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+SqliteConnection::SqliteConnection(const std::string& path) {
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StorageError("cannot open database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw StorageError(message);
+    }
+}
+
+SqliteConnection::Query SqliteConnection::query(const std::string& sql) {
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK)
+            throw StorageError(sqlite3_errmsg(db_));
+        found = statements_.emplace(sql, statement).first;
+    }
+    return Query(found->second, db_);
+}
+
+int SqliteConnection::changes() const { return sqlite3_changes(db_); }
+
+}  // namespace api

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace api {
+
+// One SQLite connection in WAL mode with synchronous=FULL, and its prepared statements, kept for
+// reuse. Used by one thread at a time (SqliteStorage hands connections out from a pool).
+class SqliteConnection {
+public:
+    // A cached statement being bound and stepped; it is reset when the Query goes away.
+    class Query {
+    public:
+        Query(sqlite3_stmt* statement, sqlite3* db);
+        Query(const Query&) = delete;
+        Query& operator=(const Query&) = delete;
+        ~Query();
+
+        Query& bind(int index, std::int64_t value);
+        Query& bind(int index, std::string_view value);
+        // True while a row is available; false when done. Throws StorageError on failure,
+        // with constraintFailed() telling a UNIQUE violation apart.
+        bool step();
+        std::int64_t integer(int column) const;
+        std::string text(int column) const;
+        bool constraintFailed() const { return constraintFailed_; }
+
+    private:
+        sqlite3_stmt* statement_;
+        sqlite3* db_;
+        bool constraintFailed_ = false;
+    };
+
+    explicit SqliteConnection(const std::string& path);
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    ~SqliteConnection();
+
+    // Runs statements without parameters (pragmas, schema changes, transaction control).
+    void exec(const std::string& sql);
+    Query query(const std::string& sql);
+    int changes() const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+};
+
+}  // namespace api

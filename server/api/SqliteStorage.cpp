@@ -1,0 +1,319 @@
+#include "server/api/SqliteStorage.h"
+
+#include "server/api/StorageError.h"
+
+namespace api {
+namespace {
+
+const std::string kUserColumns =
+    "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, parent_id, "
+    "first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, aadhar_number, "
+    "kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, email_v, prime, image";
+
+UserRecord readUser(const SqliteConnection::Query& row) {
+    UserRecord user;
+    int c = 0;
+    user.id = row.integer(c++);
+    user.name = row.text(c++);
+    user.email = row.text(c++);
+    user.mobile = row.text(c++);
+    user.passwordHash = row.text(c++);
+    user.state = row.text(c++);
+    user.coinPaise = row.integer(c++);
+    user.depositPaise = row.integer(c++);
+    user.bonusPaise = row.integer(c++);
+    user.referralCode = row.text(c++);
+    user.parentId = row.integer(c++);
+    user.firstPayment = static_cast<int>(row.integer(c++));
+    user.active = row.integer(c++) == 1;
+    user.fcmToken = row.text(c++);
+    user.icardVerify = static_cast<int>(row.integer(c++));
+    user.bankVerify = static_cast<int>(row.integer(c++));
+    user.aadharVerification = static_cast<int>(row.integer(c++));
+    user.panNumber = row.text(c++);
+    user.aadharNumber = row.text(c++);
+    user.kycName = row.text(c++);
+    user.accountName = row.text(c++);
+    user.accountNumber = row.text(c++);
+    user.ifsc = row.text(c++);
+    user.bankDocument = row.text(c++);
+    user.icardDocument = row.text(c++);
+    user.mobileVerified = row.integer(c++) == 1;
+    user.emailVerified = row.integer(c++) == 1;
+    user.prime = static_cast<int>(row.integer(c++));
+    user.image = row.text(c++);
+    return user;
+}
+
+// Rolls back unless committed, so an exception never leaves a transaction open on a pooled connection.
+class Transaction {
+public:
+    explicit Transaction(SqliteConnection& connection) : connection_(connection) {
+        connection_.exec("BEGIN IMMEDIATE");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction() {
+        if (!done_) {
+            try {
+                connection_.exec("ROLLBACK");
+            } catch (const StorageError&) {
+                // The connection already rolled back on its own.
+            }
+        }
+    }
+    void commit() {
+        connection_.exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    SqliteConnection& connection_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+const std::vector<std::string>& SqliteStorage::migrations() {
+    static const std::vector<std::string> steps = {
+        // 1: accounts.
+        "CREATE TABLE users ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " name TEXT NOT NULL,"
+        " email TEXT NOT NULL COLLATE NOCASE UNIQUE,"
+        " mobile TEXT NOT NULL UNIQUE,"
+        " password_hash TEXT NOT NULL,"
+        " state TEXT NOT NULL DEFAULT '',"
+        " coin_paise INTEGER NOT NULL DEFAULT 0,"
+        " deposit_paise INTEGER NOT NULL DEFAULT 0,"
+        " bonus_paise INTEGER NOT NULL DEFAULT 0,"
+        " r_code TEXT NOT NULL UNIQUE,"
+        " parent_id INTEGER NOT NULL DEFAULT 0,"
+        " first_payment INTEGER NOT NULL DEFAULT 0,"
+        " status INTEGER NOT NULL DEFAULT 1,"
+        " online INTEGER NOT NULL DEFAULT 0,"
+        " last_seen INTEGER NOT NULL DEFAULT 0,"
+        " fcm_token TEXT NOT NULL DEFAULT '',"
+        " icard_verify INTEGER NOT NULL DEFAULT 0,"
+        " bank_verify INTEGER NOT NULL DEFAULT 0,"
+        " aadhar_verification INTEGER NOT NULL DEFAULT 0,"
+        " pan_number TEXT NOT NULL DEFAULT '',"
+        " aadhar_number TEXT NOT NULL DEFAULT '',"
+        " kyc_name TEXT NOT NULL DEFAULT '',"
+        " account_name TEXT NOT NULL DEFAULT '',"
+        " account_number TEXT NOT NULL DEFAULT '',"
+        " ifsc TEXT NOT NULL DEFAULT '',"
+        " bank_document TEXT NOT NULL DEFAULT '0',"
+        " icard_document TEXT NOT NULL DEFAULT '0',"
+        " mobile_v INTEGER NOT NULL DEFAULT 0,"
+        " email_v INTEGER NOT NULL DEFAULT 0,"
+        " prime INTEGER NOT NULL DEFAULT 0,"
+        " image TEXT NOT NULL DEFAULT '',"
+        " created_at INTEGER NOT NULL DEFAULT 0);",
+        // 2: what the app is told about itself, and the table offers of the lobby.
+        "CREATE TABLE app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO app_settings (key, value) VALUES ('app_version', '1.0'), ('app_url', ''), ('update_pop', '0');"
+        "CREATE TABLE pre_rooms ("
+        " id INTEGER PRIMARY KEY,"
+        " game_type INTEGER NOT NULL,"
+        " game_veriant INTEGER NOT NULL,"
+        " veriant_type INTEGER NOT NULL,"
+        " price_paise INTEGER NOT NULL,"
+        " max_player INTEGER NOT NULL,"
+        " number_of_player INTEGER NOT NULL DEFAULT 0,"
+        " active INTEGER NOT NULL DEFAULT 1,"
+        " sort_order INTEGER NOT NULL DEFAULT 0);"
+        "INSERT INTO pre_rooms (id, game_type, game_veriant, veriant_type, price_paise, max_player, sort_order) VALUES"
+        " (1, 1, 1, 0, 50, 2, 1), (2, 1, 1, 0, 50, 6, 2), (3, 1, 2, 2, 1000, 2, 3),"
+        " (4, 1, 3, 101, 2500, 6, 4), (5, 1, 3, 201, 5000, 6, 5);",
+    };
+    return steps;
+}
+
+SqliteStorage::Lease::Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection)
+    : owner_(owner), connection_(std::move(connection)) {}
+
+SqliteStorage::Lease::~Lease() {
+    std::lock_guard lock(owner_.mutex_);
+    owner_.idle_.push_back(std::move(connection_));
+}
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path) { migrate(); }
+
+SqliteStorage::~SqliteStorage() = default;
+
+SqliteStorage::Lease SqliteStorage::acquire() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+    }
+    return Lease(*this, std::make_unique<SqliteConnection>(path_));
+}
+
+void SqliteStorage::migrate() {
+    auto db = acquire();
+    db->exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    const auto& steps = migrations();
+    const int current = schemaVersion();
+    if (current > static_cast<int>(steps.size()))
+        throw StorageError("the database " + path_ + " has schema version " + std::to_string(current) +
+                           ", newer than this server knows (" + std::to_string(steps.size()) + ")");
+    for (int version = current + 1; version <= static_cast<int>(steps.size()); ++version) {
+        Transaction transaction(*db);
+        db->exec(steps[static_cast<std::size_t>(version - 1)]);
+        db->query("INSERT INTO schema_version (version) VALUES (?1)").bind(1, std::int64_t{version}).step();
+        transaction.commit();
+    }
+}
+
+int SqliteStorage::schemaVersion() {
+    auto db = acquire();
+    auto query = db->query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    query.step();
+    return static_cast<int>(query.integer(0));
+}
+
+std::optional<UserRecord> SqliteStorage::findUser(const std::string& where, const std::string& key) {
+    auto db = acquire();
+    auto query = db->query("SELECT " + kUserColumns + " FROM users WHERE " + where);
+    query.bind(1, key);
+    if (!query.step()) return std::nullopt;
+    return readUser(query);
+}
+
+std::optional<UserRecord> SqliteStorage::findUserById(std::int64_t id) {
+    auto db = acquire();
+    auto query = db->query("SELECT " + kUserColumns + " FROM users WHERE id = ?1");
+    query.bind(1, id);
+    if (!query.step()) return std::nullopt;
+    return readUser(query);
+}
+
+std::optional<UserRecord> SqliteStorage::findUserByLogin(const std::string& login) {
+    return findUser("email = ?1 OR mobile = ?1 ORDER BY id LIMIT 1", login);
+}
+
+bool SqliteStorage::emailTaken(const std::string& email) {
+    auto db = acquire();
+    auto query = db->query("SELECT 1 FROM users WHERE email = ?1");
+    return query.bind(1, email).step();
+}
+
+bool SqliteStorage::mobileTaken(const std::string& mobile) {
+    auto db = acquire();
+    auto query = db->query("SELECT 1 FROM users WHERE mobile = ?1");
+    return query.bind(1, mobile).step();
+}
+
+std::optional<std::int64_t> SqliteStorage::findUserIdByReferralCode(const std::string& code) {
+    auto db = acquire();
+    auto query = db->query("SELECT id FROM users WHERE r_code = ?1");
+    if (!query.bind(1, code).step()) return std::nullopt;
+    return query.integer(0);
+}
+
+Storage::CreateResult SqliteStorage::createUser(const NewUser& user) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    // Checked inside the write transaction so two sign-ups with the same address cannot both pass.
+    if (db->query("SELECT 1 FROM users WHERE email = ?1").bind(1, user.email).step())
+        return {CreateOutcome::EmailTaken, 0};
+    if (db->query("SELECT 1 FROM users WHERE mobile = ?1").bind(1, user.mobile).step())
+        return {CreateOutcome::MobileTaken, 0};
+    {
+        auto insert = db->query(
+            "INSERT INTO users (name, email, mobile, password_hash, r_code, parent_id, created_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        insert.bind(1, user.name).bind(2, user.email).bind(3, user.mobile).bind(4, user.passwordHash);
+        insert.bind(5, user.referralCode).bind(6, user.parentId).bind(7, user.createdAt);
+        insert.step();
+        if (insert.constraintFailed()) return {CreateOutcome::ReferralCodeTaken, 0};
+    }
+    auto id = db->query("SELECT last_insert_rowid()");
+    id.step();
+    const auto newId = id.integer(0);
+    transaction.commit();
+    return {CreateOutcome::Created, newId};
+}
+
+bool SqliteStorage::updateUser(const std::string& sql, std::int64_t id, const std::string& value) {
+    auto db = acquire();
+    {
+        auto query = db->query(sql);
+        query.bind(1, value).bind(2, id).step();
+    }
+    return db->changes() > 0;
+}
+
+bool SqliteStorage::updatePasswordHash(std::int64_t id, const std::string& hash) {
+    return updateUser("UPDATE users SET password_hash = ?1 WHERE id = ?2", id, hash);
+}
+
+bool SqliteStorage::updateFcmToken(std::int64_t id, const std::string& token) {
+    return updateUser("UPDATE users SET fcm_token = ?1 WHERE id = ?2", id, token);
+}
+
+bool SqliteStorage::updateOnlineStatus(std::int64_t id, bool online, std::int64_t at) {
+    auto db = acquire();
+    {
+        auto query = db->query("UPDATE users SET online = ?1, last_seen = ?2 WHERE id = ?3");
+        query.bind(1, std::int64_t{online ? 1 : 0}).bind(2, at).bind(3, id).step();
+    }
+    return db->changes() > 0;
+}
+
+bool SqliteStorage::setUserActive(std::int64_t id, bool active) {
+    auto db = acquire();
+    {
+        auto query = db->query("UPDATE users SET status = ?1 WHERE id = ?2");
+        query.bind(1, std::int64_t{active ? 1 : 0}).bind(2, id).step();
+    }
+    return db->changes() > 0;
+}
+
+Storage::AppInfo SqliteStorage::appInfo() {
+    auto db = acquire();
+    auto query = db->query("SELECT key, value FROM app_settings WHERE key IN ('app_version', 'app_url', 'update_pop')");
+    AppInfo info;
+    while (query.step()) {
+        const auto key = query.text(0);
+        if (key == "app_version") info.appVersion = query.text(1);
+        else if (key == "app_url") info.appUrl = query.text(1);
+        else info.updatePopup = query.text(1) == "1";
+    }
+    return info;
+}
+
+void SqliteStorage::setAppSetting(const std::string& key, const std::string& value) {
+    auto db = acquire();
+    db->query("INSERT INTO app_settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2")
+        .bind(1, key)
+        .bind(2, value)
+        .step();
+}
+
+std::vector<PreRoom> SqliteStorage::preRooms() {
+    auto db = acquire();
+    auto query = db->query(
+        "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player "
+        "FROM pre_rooms WHERE active = 1 ORDER BY sort_order, id");
+    std::vector<PreRoom> rooms;
+    while (query.step()) {
+        PreRoom room;
+        room.id = query.integer(0);
+        room.gameType = static_cast<int>(query.integer(1));
+        room.gameVeriant = static_cast<int>(query.integer(2));
+        room.veriantType = static_cast<int>(query.integer(3));
+        room.pricePaise = query.integer(4);
+        room.maxPlayer = static_cast<int>(query.integer(5));
+        room.numberOfPlayer = static_cast<int>(query.integer(6));
+        rooms.push_back(room);
+    }
+    return rooms;
+}
+
+}  // namespace api

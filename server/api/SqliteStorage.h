@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/api/SqliteConnection.h"
+#include "server/api/Storage.h"
+
+namespace api {
+
+// Storage in one SQLite file. Opening it brings the schema up to date (the schema_version table
+// records each step); a file from a newer server is refused rather than guessed at. Each thread
+// borrows its own connection from a pool, so readers run side by side under WAL.
+class SqliteStorage : public Storage {
+public:
+    explicit SqliteStorage(const std::string& path);
+    ~SqliteStorage() override;
+
+    // The schema steps in order; step i (from 1) takes the file from version i-1 to i.
+    static const std::vector<std::string>& migrations();
+
+    int schemaVersion() override;
+    std::optional<UserRecord> findUserById(std::int64_t id) override;
+    std::optional<UserRecord> findUserByLogin(const std::string& login) override;
+    bool emailTaken(const std::string& email) override;
+    bool mobileTaken(const std::string& mobile) override;
+    std::optional<std::int64_t> findUserIdByReferralCode(const std::string& code) override;
+    CreateResult createUser(const NewUser& user) override;
+    bool updatePasswordHash(std::int64_t id, const std::string& hash) override;
+    bool updateFcmToken(std::int64_t id, const std::string& token) override;
+    bool updateOnlineStatus(std::int64_t id, bool online, std::int64_t at) override;
+    bool setUserActive(std::int64_t id, bool active) override;
+    AppInfo appInfo() override;
+    void setAppSetting(const std::string& key, const std::string& value) override;
+    std::vector<PreRoom> preRooms() override;
+
+private:
+    // A pooled connection, given back when the lease ends.
+    class Lease {
+    public:
+        Lease(SqliteStorage& owner, std::unique_ptr<SqliteConnection> connection);
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        SqliteConnection* operator->() const { return connection_.get(); }
+        SqliteConnection& operator*() const { return *connection_; }
+
+    private:
+        SqliteStorage& owner_;
+        std::unique_ptr<SqliteConnection> connection_;
+    };
+
+    Lease acquire();
+    void migrate();
+    std::optional<UserRecord> findUser(const std::string& where, const std::string& key);
+    bool updateUser(const std::string& sql, std::int64_t id, const std::string& value);
+
+    std::string path_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<SqliteConnection>> idle_;
+};
+
+}  // namespace api
