@@ -1,0 +1,5 @@
+#include "account/UserController.h"
+
+void UserController::Awake() {
+    if (!claimInstance()) return;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/SingleInstance.h"
+
+// The signed-in player for the whole run: identity, balances, verification state and what the server
+// announces with every refresh. Screens read the fields directly.
+class UserController : public engine::SingleInstance<UserController> {
+public:
+    static UserController* getInstance() { return instance(); }
+
+    std::string ConnectionId;
+    std::string Name;
+    std::string RealName;
+    std::string Email;
+    std::string Mobile;
+    std::string State;
+    float Coin = 0;
+    float Deposite = 0;
+    std::int32_t Free_coin = 0;
+    std::string ACCESS_TOKEN;
+    std::string REFFERAL_CODE;
+    std::int32_t FirstPayment = 0;
+    std::string AppVersion;
+    std::string appURL;
+    bool forceUpdatePopUp = false;
+    bool status = false;
+    std::int32_t iCardVerification = 0;
+    std::int32_t BankVerification = 0;
+    std::string icard;
+    std::string bank_document;
+    std::string AccountName;
+    std::string AccountNumber;
+    std::string IFSCCode;
+    bool MobileVerified = false;
+    bool EmailVerified = false;
+    std::string DOB;
+    std::string GENDER;
+    std::int32_t isWinner = 0;
+    bool isDrop = false;
+    bool Referrable = false;
+    bool ParentRegister = false;
+    std::string parentName;
+
+    void Awake() override;
+};

@@ -1,0 +1,88 @@
+#include "engine/Component.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+Component::~Component() {
+    // A component freed without being destroyed (its node lived outside the engine's trees).
+    if (!destroyed_)
+        if (auto* engine = Engine::currentOrNull()) engine->unregisterComponent(*this);
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    refreshLiveness();
+}
+
+void Component::refreshLiveness() {
+    try {
+        applyLiveness();
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("component lifecycle failed on ") + node_->path() + ": " + error.what());
+    }
+}
+
+void Component::applyLiveness() {
+    if (destroyed_ || !node_) return;
+    const bool nodeActive = node_->activeInHierarchy();
+    if (nodeActive && !awoken_) {
+        awoken_ = true;
+        Awake();
+        // Awake may have destroyed the node (a second copy of a single-instance component).
+        if (destroyed_ || !node_->activeInHierarchy()) return;
+    }
+    const bool shouldBeLive = enabled_ && nodeActive;
+    if (shouldBeLive == live_) return;
+    live_ = shouldBeLive;
+    if (live_) {
+        OnEnable();
+    } else {
+        OnDisable();
+        enabledSubscriptions_.clear();
+    }
+}
+
+void Component::runStartIfNeeded() {
+    if (started_ || !live_) return;
+    started_ = true;
+    Start();
+}
+
+void Component::markDestroyed() {
+    if (destroyed_) return;
+    if (live_) {
+        live_ = false;
+        OnDisable();
+        enabledSubscriptions_.clear();
+    }
+    destroyed_ = true;
+    if (awoken_) OnDestroy();
+    enabledSubscriptions_.clear();
+    if (auto* engine = Engine::currentOrNull()) engine->forgetComponent(*this);
+}
+
+void Component::Invoke(const std::string& name, double delaySeconds, std::function<void()> call) {
+    Engine::current().scheduler().invoke(this, name, delaySeconds, std::move(call));
+}
+
+void Component::InvokeRepeating(const std::string& name, double delaySeconds, double rateSeconds,
+                                std::function<void()> call) {
+    Engine::current().scheduler().invokeRepeating(this, name, delaySeconds, rateSeconds, std::move(call));
+}
+
+void Component::CancelInvoke() { Engine::current().scheduler().cancelAll(this); }
+
+void Component::CancelInvoke(const std::string& name) { Engine::current().scheduler().cancel(this, name); }
+
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::current().scheduler().isInvoking(this, name);
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Http.h"
+#include "engine/InputSystem.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "engine/Scheduler.h"
+#include "engine/TweenRunner.h"
+
+namespace engine {
+
+class Component;
+class Node;
+
+// The game engine: the node trees of the current screen and of the objects that outlive screens, the
+// virtual clock and its frame, delayed calls, tweens, input and the device services. One engine runs at
+// a time; components reach it through Engine::current().
+//
+// One frame, in order: work posted from other threads and HTTP completions, fixed steps of 0.02 s,
+// Start and Update, due delayed and repeating calls, tweens, layouts, end-of-frame calls, then a pending
+// screen load and the release of destroyed nodes.
+class Engine {
+public:
+    using ScreenBuilder = std::function<void(Node& root)>;
+    static constexpr double kFixedStep = 0.02;
+
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // Services. The log defaults to standard error; the others must be given before use.
+    void setPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
+    void setHttp(std::unique_ptr<Http> http) { http_ = std::move(http); }
+    void setPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
+    void setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+    void setLog(std::unique_ptr<Log> log) { log_ = std::move(log); }
+    Prefs& prefs() const;
+    Http& http() const;
+    Platform& platform() const;
+    Audio& audio() const;
+    Log& log() const { return *log_; }
+
+    // Trees. A screen's root is named after the screen; objects kept across screens are roots of their own.
+    Node& createRoot(std::string name);
+    void dontDestroyOnLoad(Node& node);
+    // "Root/Child/..." over every root, the screen's first.
+    Node* find(std::string_view path) const;
+    // Screen roots, then the roots kept across screens, which are drawn over them.
+    std::vector<Node*> drawOrder() const;
+
+    // Screens by name.
+    void registerScreen(std::string name, ScreenBuilder builder);
+    bool hasScreen(std::string_view name) const;
+    // Loads at the end of the current frame (at once when called outside a frame).
+    void loadScreen(std::string name);
+    const std::string& activeScreen() const { return activeScreen_; }
+    Node* screenRoot() const;
+
+    // Time.
+    void frame(double dt);
+    double time() const { return time_; }
+    double deltaTime() const { return deltaTime_; }
+    long frameCount() const { return frameCount_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenRunner& tweens() { return tweens_; }
+    InputSystem& input() { return input_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    void atEndOfFrame(std::function<void()> call) { endOfFrame_.push_back(std::move(call)); }
+    // Runs at the start of every frame with the posted work (a network client's pump).
+    void addFramePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
+
+    void applicationFocus(bool focused);
+    void applicationQuit();
+
+    // For nodes and components.
+    void registerComponent(Component& component);
+    void forgetComponent(Component& component);
+    void unregisterComponent(Component& component);
+    void bury(std::unique_ptr<Node> node);
+    std::unique_ptr<Node> detachRoot(Node& root);
+
+private:
+    struct Root {
+        std::unique_ptr<Node> node;
+        bool persistent;
+    };
+    void runScreenLoad(const std::string& name);
+    void forEachLiveComponent(const std::function<void(Component&)>& call);
+    void guarded(const char* stage, Component& component, const std::function<void()>& call);
+    void applyLayouts();
+    void sweep();
+
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Http> http_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Log> log_;
+
+    std::vector<Root> roots_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<Component*> components_;
+    std::map<std::string, ScreenBuilder, std::less<>> screens_;
+    std::string activeScreen_;
+    std::string pendingScreen_;
+    bool inFrame_ = false;
+
+    double time_ = 0;
+    double deltaTime_ = 0;
+    double fixedAccumulator_ = 0;
+    long frameCount_ = 0;
+    Scheduler scheduler_;
+    TweenRunner tweens_;
+    InputSystem input_;
+    MainThreadQueue mainThread_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<std::function<void()>> pollers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/RecordingAudio.h"
+#include "tests/support/RecordingHttp.h"
+#include "tests/support/RecordingLog.h"
+#include "tests/support/RecordingRoomChat.h"
+
+// Runs the real engine headless in virtual time with recording services, for tests that drive the real
+// screens: open a screen, feed room chat, advance time, tap and drag by path, then read back nodes,
+// stored preferences, toasts, the message popup, chat sent and web requests posted.
+class Harness {
+public:
+    struct Popup {
+        bool shown = false;
+        std::string title;
+        std::string description;
+    };
+
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    engine::Engine& engine() { return engine_; }
+
+    // Screens.
+    void registerScreen(const std::string& name, engine::Engine::ScreenBuilder builder);
+    // Loads the screen and runs one frame, so its components have started.
+    void open(const std::string& name);
+
+    // Time.
+    void frame(double dt = kFrame);
+    void advance(double seconds, double dt = kFrame);
+
+    // Room chat from the server, as the link hands it to the hub.
+    void chat(const std::string& text, const std::string& sender = "server");
+    void chat(const nlohmann::json& message, const std::string& sender = "server");
+
+    // Nodes by path; node() throws with the path when it is missing.
+    engine::Node& node(const std::string& path) const;
+    engine::Node* tryNode(const std::string& path) const;
+    bool shown(const std::string& path) const;
+    std::string text(const std::string& path) const;
+    std::string sprite(const std::string& path) const;
+
+    // Input through the real hit test: what the player would touch at that place.
+    void tap(const std::string& path);
+    void tapAt(engine::Vec2 point);
+    void drag(const std::string& fromPath, engine::Vec2 to, int steps = 6);
+    void drag(const std::string& fromPath, const std::string& toPath, int steps = 6);
+    void type(const std::string& path, const std::string& text);
+    void pressBack();
+
+    // What the app did.
+    engine::Prefs& prefs() const { return engine_.prefs(); }
+    FakePlatform& platform() { return *platform_; }
+    RecordingHttp& http() { return *http_; }
+    RecordingAudio& audio() { return *audio_; }
+    RecordingLog& log() { return *log_; }
+    RecordingRoomChat& room() { return chat_; }
+    const std::vector<std::string>& toasts() const { return platform_->toasts; }
+    std::vector<nlohmann::json> sentMessages() const;
+    Popup popup() const;
+
+    static constexpr double kFrame = 1.0 / 60.0;
+
+private:
+    engine::Engine engine_;
+    FakePlatform* platform_;
+    RecordingHttp* http_;
+    RecordingAudio* audio_;
+    RecordingLog* log_;
+    RecordingRoomChat chat_;
+};
