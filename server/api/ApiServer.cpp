@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -150,7 +151,10 @@ struct ApiServer::Impl {
     void accept() {
         acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
-            if (!ec) std::make_shared<Session>(std::move(socket), service)->start();
+            if (!ec) {
+                ++accepted;
+                std::make_shared<Session>(std::move(socket), service)->start();
+            }
             accept();
         });
     }
@@ -160,6 +164,7 @@ struct ApiServer::Impl {
     tcp::acceptor acceptor;
     std::vector<std::thread> threads;
     std::uint16_t port = 0;
+    std::atomic<std::uint64_t> accepted{0};
     bool running = false;
 };
 
@@ -182,6 +187,8 @@ std::uint16_t ApiServer::start() {
 }
 
 std::uint16_t ApiServer::port() const { return impl_->port; }
+
+std::uint64_t ApiServer::acceptedConnections() const { return impl_->accepted.load(); }
 
 void ApiServer::stop() {
     if (!impl_->running) return;

@@ -19,6 +19,8 @@ public:
     // Binds settings().listen:settings().port and starts the worker threads; returns the bound port.
     std::uint16_t start();
     std::uint16_t port() const;
+    // Connections accepted so far; shows whether clients reuse theirs.
+    std::uint64_t acceptedConnections() const;
     // Stops accepting, drops open connections and joins the threads. Safe to call twice.
     void stop();
 

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "tests/api/ApiServerFixture.h"
+
+namespace {
+
+class ApiBadInputTest : public ApiServerFixture {
+protected:
+    static Fields signupForm() {
+        return {{"TAG", "SIGNUP"}, {"name", "Meera"}, {"email", "meera@example.in"}, {"password", "pass-word-2"},
+                {"mobile", "9123456789"}, {"refralCode", ""}};
+    }
+    static Fields without(Fields fields, const std::string& name) {
+        std::erase_if(fields, [&](const auto& field) { return field.first == name; });
+        return fields;
+    }
+    static Fields with(Fields fields, const std::string& name, const std::string& value) {
+        for (auto& field : fields)
+            if (field.first == name) field.second = value;
+        return fields;
+    }
+};
+
+TEST_F(ApiBadInputTest, EveryBadFormGetsAClearRefusalAndChangesNothing) {
+    const auto account = signUp("Asha", "asha@example.in", "9876543210");
+    struct Case {
+        std::string what;
+        Fields fields;
+        long httpStatus = 200;
+    };
+    std::vector<Case> cases;
+    for (const char* field : {"name", "email", "password", "mobile"}) {
+        cases.push_back({std::string("SIGNUP without ") + field, without(signupForm(), field)});
+        cases.push_back({std::string("SIGNUP with empty ") + field, with(signupForm(), field, "")});
+    }
+    for (const auto& [field, length] : std::vector<std::pair<std::string, std::size_t>>{
+             {"name", 51}, {"email", 255}, {"password", 129}, {"mobile", 11}, {"refralCode", 33}})
+        cases.push_back({"SIGNUP with overlong " + field, with(signupForm(), field, std::string(length, '7'))});
+    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"a stray byte", "ab\xff"}, {"an overlong slash", "\xc0\xaf"}, {"a surrogate", "\xed\xa0\x80"},
+             {"a cut sequence", "abc\xe2\x82"}, {"a NUL", std::string("a\0b", 3)}}) {
+        for (const char* field : {"name", "email", "password", "mobile", "refralCode"})
+            cases.push_back({"SIGNUP " + std::string(field) + " with " + what, with(signupForm(), field, bytes), 400});
+        cases.push_back({"field name with " + what, {{"TAG", "PRE_ROOMS"}, {bytes, "x"}}, 400});
+    }
+    cases.push_back({"SIGNUP with letters in the mobile", with(signupForm(), "mobile", "98765abcde")});
+    cases.push_back({"SIGNUP with a bad email", with(signupForm(), "email", "meera.example.in")});
+    cases.push_back({"SIGNUP with a control character in the name", with(signupForm(), "name", "Mee\tra")});
+    cases.push_back({"LOGIN without password", {{"TAG", "LOGIN"}, {"email", "asha@example.in"}}});
+    cases.push_back({"LOGIN without email", {{"TAG", "LOGIN"}, {"password", "pass-word-1"}}});
+    cases.push_back({"LOGIN with overlong password", {{"TAG", "LOGIN"}, {"email", "asha@example.in"}, {"password", std::string(200, 'p')}}});
+    cases.push_back({"no TAG", {{"email", "asha@example.in"}}});
+    cases.push_back({"empty TAG", {{"TAG", ""}}});
+    cases.push_back({"unknown TAG", {{"TAG", "DROP_EVERYTHING"}}});
+    cases.push_back({"lower-case TAG", {{"TAG", "login"}, {"email", "asha@example.in"}, {"password", "pass-word-1"}}});
+    cases.push_back({"overlong field name", {{"TAG", "PRE_ROOMS"}, {std::string(65, 'n'), "x"}}, 400});
+    Fields tooMany = {{"TAG", "PRE_ROOMS"}};
+    for (int i = 0; i < 300; ++i) tooMany.emplace_back("f" + std::to_string(i), "x");
+    cases.push_back({"too many fields", tooMany, 400});
+    cases.push_back({"a 10 MB body", with(signupForm(), "name", std::string(10 * 1024 * 1024, 'a')), 413});
+
+    const auto before = databaseSnapshot();
+    for (const auto& c : cases) {
+        const auto response = post(c.fields, account.token);
+        ASSERT_TRUE(response.completed) << c.what << ": " << response.error;
+        EXPECT_EQ(response.status, c.httpStatus) << c.what;
+        const auto answer = nlohmann::json::parse(response.body, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << c.what << ": " << response.body.substr(0, 200);
+        EXPECT_EQ(answer["status"], "FAILED") << c.what;
+        EXPECT_FALSE(answer["message"].get<std::string>().empty()) << c.what;
+    }
+    EXPECT_EQ(databaseSnapshot(), before);
+    // The server is still there, and the limits count characters, not bytes.
+    EXPECT_EQ(postJson({{"TAG", "PRE_ROOMS"}})["status"], "OK");
+    std::string fiftyLetters;
+    for (int i = 0; i < 50; ++i) fiftyLetters += "\xe0\xa4\x85";  // Devanagari letter A
+    EXPECT_FALSE(signUp(fiftyLetters, "long@example.in", "9000000009").id.empty());
+}
+
+TEST_F(ApiBadInputTest, WrongPathOrMethodIsAnHttpErrorWithAnEnvelope) {
+    engine::HttpRequest wrongPath;
+    wrongPath.url = url_.substr(0, url_.find("/api/")) + "/api/other.php";
+    wrongPath.fields = {{"TAG", "PRE_ROOMS"}};
+    const auto notFound = send(wrongPath);
+    EXPECT_EQ(notFound.status, 404);
+    EXPECT_EQ(nlohmann::json::parse(notFound.body)["status"], "FAILED");
+
+    engine::HttpRequest get;
+    get.url = url_;
+    get.fields = {{"TAG", "PRE_ROOMS"}};
+    const auto notAllowed = send(get, false);
+    EXPECT_EQ(notAllowed.status, 405);
+    EXPECT_EQ(nlohmann::json::parse(notAllowed.body)["status"], "FAILED");
+}
+
+TEST_F(ApiBadInputTest, UserInfoWithoutTheIdIsRefused) {
+    const auto account = signUp("Asha", "asha@example.in", "9876543210");
+    for (const Fields& form : std::vector<Fields>{{{"TAG", "USER_INFO"}}, {{"TAG", "USER_INFO"}, {"id", ""}},
+                                                  {{"TAG", "USER_INFO"}, {"id", "0" + account.id + "x"}}}) {
+        const auto answer = postJson(form, account.token);
+        EXPECT_EQ(answer["status"], "FAILED");
+        EXPECT_FALSE(answer["message"].get<std::string>().empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/api/ApiServer.h"
+#include "server/api/ApiService.h"
+#include "server/api/SqliteStorage.h"
+#include "webclient/CurlHttp.h"
+
+// The real web API server on 127.0.0.1, port 0, with a fresh database, driven through the real
+// HTTP client. Hashing runs at libsodium's minimum cost so the suite stays fast under sanitizers.
+class ApiServerFixture : public ::testing::Test {
+protected:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    static constexpr const char* kSecret = "test-secret-0123456789-abcdefghijklmnop";
+
+    struct Account {
+        std::string id;
+        std::string token;
+    };
+
+    void SetUp() override {
+        char pattern[] = "/tmp/rummy-api-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        settings_.tokenSecret = kSecret;
+        settings_.databasePath = directory_ + "/api.sqlite";
+        settings_.threads = 2;
+        settings_.passwordOpsLimit = 1;
+        settings_.passwordMemLimit = 8192;
+        settings_.roomHost = "127.0.0.1";
+        settings_.roomPort = 9933;
+        settings_.roomApiKey = "room-key-for-tests";
+        storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
+        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
+        server_ = std::make_unique<api::ApiServer>(*service_);
+        const auto port = server_->start();
+        url_ = "http://127.0.0.1:" + std::to_string(port) + "/api/index.php";
+    }
+
+    void TearDown() override {
+        server_->stop();
+        server_.reset();
+        service_.reset();
+        storage_.reset();
+        std::filesystem::remove_all(directory_);
+    }
+
+    // Runs one request to completion through poll(), as the frame loop would, with a deadline.
+    engine::HttpResponse send(engine::HttpRequest request, bool isPost = true) {
+        bool done = false;
+        engine::HttpResponse result;
+        auto complete = [&](const engine::HttpResponse& response) {
+            result = response;
+            done = true;
+        };
+        if (isPost) http_.post(std::move(request), complete);
+        else http_.get(std::move(request), complete);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            http_.poll();
+            if (!done) http_.wait(50);
+        }
+        EXPECT_TRUE(done) << "no answer before the deadline";
+        return result;
+    }
+
+    engine::HttpResponse post(Fields fields, const std::string& token = {}) {
+        engine::HttpRequest request;
+        request.url = url_;
+        request.fields = std::move(fields);
+        if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+        return send(std::move(request));
+    }
+
+    // The answer envelope; fails the test when the body is not one.
+    nlohmann::json postJson(Fields fields, const std::string& token = {}) {
+        const auto response = post(std::move(fields), token);
+        EXPECT_TRUE(response.completed) << response.error;
+        auto answer = nlohmann::json::parse(response.body, nullptr, false);
+        EXPECT_TRUE(answer.is_object()) << response.body;
+        if (!answer.is_object()) return nlohmann::json::object();
+        EXPECT_TRUE(answer.contains("status") && answer.contains("message") && answer.contains("data"))
+            << response.body;
+        return answer;
+    }
+
+    Account signUp(const std::string& name, const std::string& email, const std::string& mobile,
+                   const std::string& password = "pass-word-1", const std::string& referral = "") {
+        const auto answer = postJson({{"TAG", "SIGNUP"},
+                                      {"name", name},
+                                      {"email", email},
+                                      {"password", password},
+                                      {"mobile", mobile},
+                                      {"refralCode", referral}});
+        EXPECT_EQ(answer.value("status", ""), "OK") << answer.dump();
+        if (answer.value("status", "") != "OK") return {};
+        return {answer["data"][0]["id"].get<std::string>(), answer["data"][0]["session_token"].get<std::string>()};
+    }
+
+    // Reads the database file directly, as an outside observer of what the server wrote.
+    std::string queryText(const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(settings_.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        std::string value = "<error>";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            value = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)
+                        ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                        : "<none>";
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
+    }
+
+    // Everything a refused request could have changed, as one comparable text.
+    std::string databaseSnapshot() {
+        return queryText(
+            "SELECT COUNT(*) || '|' || COALESCE(GROUP_CONCAT(id || ',' || name || ',' || email || ',' || mobile || ',' "
+            "|| password_hash || ',' || fcm_token || ',' || online || ',' || status || ',' || parent_id, ';'), '') "
+            "FROM users");
+    }
+
+    std::string directory_;
+    api::ApiSettings settings_;
+    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::ApiService> service_;
+    std::unique_ptr<api::ApiServer> server_;
+    std::string url_;
+    webclient::CurlHttp http_;
+};

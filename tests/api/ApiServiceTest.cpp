@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "server/api/ApiService.h"
+#include "server/api/SqliteStorage.h"
+
+namespace {
+
+// Bodies no well-behaved client produces, handed to the service without a socket.
+class ApiServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/rummy-service-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        settings_.tokenSecret = std::string(40, 'k');
+        settings_.passwordOpsLimit = 1;
+        settings_.passwordMemLimit = 8192;
+        storage_ = std::make_unique<api::SqliteStorage>(directory_ + "/api.sqlite");
+        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
+    }
+    void TearDown() override {
+        service_.reset();
+        storage_.reset();
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::pair<int, nlohmann::json> call(const std::string& contentType, const std::string& body,
+                                        const std::string& target = "/api/index.php") {
+        const auto reply = service_->handle({"POST", target, contentType, "", body});
+        return {reply.httpStatus, nlohmann::json::parse(reply.body)};
+    }
+
+    std::string directory_;
+    api::ApiSettings settings_;
+    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::ApiService> service_;
+};
+
+TEST_F(ApiServiceTest, MultipartFormsWorkLikeUrlEncodedOnes) {
+    std::string body;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"TAG", "SIGNUP"}, {"name", "Multi Part"}, {"email", "mp@example.in"}, {"password", "pw"},
+             {"mobile", "9111111111"}, {"refralCode", ""}})
+        body += "--B0\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    body += "--B0--\r\n";
+    const auto [status, answer] = call("multipart/form-data; boundary=B0", body);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(answer["status"], "OK") << answer.dump();
+    EXPECT_EQ(answer["data"][0]["name"], "Multi Part");
+    // The query string is not the path.
+    EXPECT_EQ(call("application/x-www-form-urlencoded", "TAG=PRE_ROOMS", "/api/index.php?x=1").second["status"], "OK");
+}
+
+TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {
+    for (const auto& [type, body] : std::vector<std::pair<std::string, std::string>>{
+             {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=%zz"},
+             {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=\xff"},
+             {"application/json", "{\"TAG\":\"PRE_ROOMS\"}"},
+             {"multipart/form-data", "--x\r\n"},
+             {"", "TAG=PRE_ROOMS"}}) {
+        const auto [status, answer] = call(type, body);
+        EXPECT_EQ(status, 400) << type << " " << body;
+        EXPECT_EQ(answer["status"], "FAILED");
+        EXPECT_FALSE(answer["message"].get<std::string>().empty());
+    }
+    const auto tooLarge = api::ApiService::tooLarge();
+    EXPECT_EQ(tooLarge.httpStatus, 413);
+    EXPECT_EQ(nlohmann::json::parse(tooLarge.body)["status"], "FAILED");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "server/api/ApiSettings.h"
+
+namespace {
+
+using api::ApiSettings;
+using api::SettingsError;
+
+ApiSettings::Lookup environment(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+const std::string kSecret(40, 's');
+
+TEST(ApiSettingsTest, FileThenEnvironment) {
+    const std::string path = testing::TempDir() + "api-settings-test.conf";
+    {
+        std::ofstream file(path);
+        file << "# the web API\nport = 8081\ndatabase=/tmp/x.sqlite\n\nroom_host = rooms.local\nroom_port=9933\n"
+             << "token_secret = " << kSecret << "\n";
+    }
+    const auto settings = ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"}, {"RUMMY_API_ROOM_API_KEY", "k"}}));
+    EXPECT_EQ(settings.port, 0);
+    EXPECT_EQ(settings.databasePath, "/tmp/x.sqlite");
+    EXPECT_EQ(settings.roomHost, "rooms.local");
+    EXPECT_EQ(settings.roomPort, 9933);
+    EXPECT_EQ(settings.roomApiKey, "k");
+    EXPECT_EQ(settings.listen, "127.0.0.1");
+    std::remove(path.c_str());
+}
+
+TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
+    EXPECT_THROW(ApiSettings::load("", environment({})), SettingsError);
+    EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", "short"}})), SettingsError);
+    EXPECT_NO_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}})));
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"RUMMY_API_PORT", "70000"}, {"RUMMY_API_PORT", "80x"}, {"RUMMY_API_THREADS", "0"},
+             {"RUMMY_API_DATABASE_BACKEND", "postgresql"}, {"RUMMY_API_BODY_LIMIT", "-1"}})
+        EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
+                     SettingsError)
+            << name << "=" << value;
+    ApiSettings settings;
+    EXPECT_THROW(settings.set("no_such_key", "1"), SettingsError);
+    EXPECT_THROW(ApiSettings::load("/nonexistent/api.conf", environment({})), SettingsError);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "server/api/SqliteStorage.h"
+#include "server/api/StorageError.h"
+
+namespace {
+
+class SqliteStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/rummy-storage-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        path_ = directory_ + "/api.sqlite";
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    // Runs SQL on the file outside the storage, as an older server or an operator would have.
+    void execRaw(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    std::string directory_;
+    std::string path_;
+};
+
+TEST_F(SqliteStorageTest, FreshFileGetsTheLatestSchemaInWalMode) {
+    api::SqliteStorage storage(path_);
+    EXPECT_EQ(storage.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
+    EXPECT_EQ(storage.preRooms().size(), 5u);
+    EXPECT_EQ(storage.appInfo().appVersion, "1.0");
+    EXPECT_TRUE(std::filesystem::exists(path_ + "-wal"));
+}
+
+TEST_F(SqliteStorageTest, OlderFileIsMigratedAndKeepsItsAccounts) {
+    execRaw("CREATE TABLE schema_version (version INTEGER NOT NULL);" + api::SqliteStorage::migrations()[0] +
+            "INSERT INTO schema_version VALUES (1);"
+            "INSERT INTO users (name, email, mobile, password_hash, r_code) VALUES ('Old', 'old@x.in', '9000000000', 'h', 'OLDCODE1');");
+    api::SqliteStorage storage(path_);
+    EXPECT_EQ(storage.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
+    const auto user = storage.findUserByLogin("OLD@x.in");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->name, "Old");
+    EXPECT_EQ(storage.findUserIdByReferralCode("OLDCODE1"), user->id);
+    EXPECT_FALSE(storage.preRooms().empty());
+}
+
+TEST_F(SqliteStorageTest, ReopeningChangesNothingAndANewerFileIsRefused) {
+    { api::SqliteStorage first(path_); }
+    { api::SqliteStorage second(path_); }
+    execRaw("SELECT 1");
+    {
+        api::SqliteStorage third(path_);
+        EXPECT_EQ(third.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
+        EXPECT_EQ(third.preRooms().size(), 5u);
+    }
+    execRaw("INSERT INTO schema_version VALUES (999)");
+    EXPECT_THROW(api::SqliteStorage newer(path_), api::StorageError);
+}
+
+TEST_F(SqliteStorageTest, CreateUserRefusesTakenAddressesAndCodes) {
+    api::SqliteStorage storage(path_);
+    api::Storage::NewUser user{"A", "a@x.in", "9000000001", "hash", "CODE0001", 0, 1};
+    const auto created = storage.createUser(user);
+    ASSERT_EQ(created.outcome, api::Storage::CreateOutcome::Created);
+    auto again = user;
+    again.email = "A@X.IN";
+    again.mobile = "9000000002";
+    EXPECT_EQ(storage.createUser(again).outcome, api::Storage::CreateOutcome::EmailTaken);
+    again = user;
+    again.email = "b@x.in";
+    EXPECT_EQ(storage.createUser(again).outcome, api::Storage::CreateOutcome::MobileTaken);
+    again.mobile = "9000000003";
+    EXPECT_EQ(storage.createUser(again).outcome, api::Storage::CreateOutcome::ReferralCodeTaken);
+    again.referralCode = "CODE0002";
+    EXPECT_EQ(storage.createUser(again).outcome, api::Storage::CreateOutcome::Created);
+    EXPECT_TRUE(storage.findUserById(created.id));
+    EXPECT_FALSE(storage.findUserById(created.id + 100));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "webclient/CurlHttp.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+
+namespace webclient {
+namespace {
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl failed to start");
+    });
+}
+
+long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0) : 0L; }
+
+void appendEscaped(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+            out.push_back(c);
+        } else if (byte == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+}
+
+}  // namespace
+
+struct CurlHttp::Transfer {
+    engine::HttpHandle handle = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    Completion done;
+    std::string requestBody;
+    std::string responseBody;
+    bool tooLarge = false;
+    char error[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    static std::size_t write(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        const std::size_t bytes = size * count;
+        if (transfer->responseBody.size() + bytes > kMaxResponseBytes) {
+            transfer->tooLarge = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        transfer->responseBody.append(data, bytes);
+        return bytes;
+    }
+};
+
+CurlHttp::CurlHttp() {
+    initialiseCurl();
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) throw std::runtime_error("libcurl could not create a multi handle");
+}
+
+CurlHttp::~CurlHttp() {
+    for (auto& [handle, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    transfers_.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::string CurlHttp::encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out.push_back('&');
+        appendEscaped(out, name);
+        out.push_back('=');
+        appendEscaped(out, value);
+    }
+    return out;
+}
+
+engine::HttpHandle CurlHttp::post(engine::HttpRequest request, Completion done) {
+    return start(std::move(request), std::move(done), true);
+}
+
+engine::HttpHandle CurlHttp::get(engine::HttpRequest request, Completion done) {
+    return start(std::move(request), std::move(done), false);
+}
+
+engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done, bool isPost) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->handle = nextHandle_++;
+    transfer->done = std::move(done);
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) throw std::runtime_error("libcurl could not create a transfer");
+    CURL* easy = transfer->easy;
+
+    std::string url = request.url;
+    if (isPost) {
+        transfer->requestBody = encodeForm(request.fields);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+    } else if (!request.fields.empty()) {
+        url += (url.find('?') == std::string::npos ? "?" : "&") + encodeForm(request.fields);
+    }
+    for (const auto& [name, value] : request.headers)
+        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK)
+        throw std::runtime_error("libcurl could not start a transfer");
+    const auto handle = transfer->handle;
+    transfers_.emplace(handle, std::move(transfer));
+    return handle;
+}
+
+void CurlHttp::cancel(engine::HttpHandle handle) {
+    const auto found = transfers_.find(handle);
+    if (found != transfers_.end()) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), found->second->easy);
+        transfers_.erase(found);
+    }
+    // A transfer that finished in this poll but whose completion has not run yet is dropped too.
+    std::erase_if(ready_, [handle](const Finished& finished) { return finished.handle == handle; });
+}
+
+void CurlHttp::collectFinished() {
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+        const CURLcode result = message->data.result;
+        engine::HttpResponse response;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &response.status);
+        response.completed = result == CURLE_OK && response.status > 0;
+        if (response.completed) {
+            response.body = std::move(transfer->responseBody);
+        } else if (transfer->tooLarge) {
+            response.error = "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+        } else {
+            response.error = transfer->error[0] != '\0' ? transfer->error : curl_easy_strerror(result);
+        }
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), message->easy_handle);
+        const auto found = transfers_.find(transfer->handle);
+        ready_.push_back({transfer->handle, std::move(found->second->done), std::move(response)});
+        transfers_.erase(found);
+    }
+}
+
+void CurlHttp::poll() {
+    collectFinished();
+    // Each completion may post or cancel requests; cancel() also removes from ready_.
+    std::exception_ptr firstFailure;
+    while (!ready_.empty()) {
+        Finished finished = std::move(ready_.front());
+        ready_.pop_front();
+        try {
+            if (finished.done) finished.done(finished.response);
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void CurlHttp::wait(int milliseconds) {
+    int events = 0;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, milliseconds, &events);
+}
+
+}  // namespace webclient
