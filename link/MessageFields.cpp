@@ -101,3 +101,8 @@ const nlohmann::json& MessageFields::array(const nlohmann::json& message, std::s
     if (!value || !value->is_array()) throw FieldError(std::string(key) + " is not an array");
     return *value;
 }
+
+bool MessageFields::isLocalPlayer(const nlohmann::json& message, const std::string& connectionId) {
+    const char* key = has(message, "PLAYER") ? "PLAYER" : "PLAYER_ID";
+    return has(message, key) && text(message, key) == connectionId;
+}

@@ -24,6 +24,10 @@ public:
     // The array under a key; FieldError when it is missing or not an array.
     static const nlohmann::json& array(const nlohmann::json& message, std::string_view key);
 
+    // Whether a message is about the local player: its "PLAYER" (or "PLAYER_ID" where it carries that
+    // key instead) equals the connection id exactly, letter case included.
+    static bool isLocalPlayer(const nlohmann::json& message, const std::string& connectionId);
+
     // The same parsing rules on plain text, for fields that arrive as text elsewhere.
     static std::optional<std::int32_t> parseInt32(std::string_view text);
     static std::optional<float> parseAmount(std::string_view text);

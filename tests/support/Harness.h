@@ -41,6 +41,7 @@ public:
 
     // Room chat from the server, as the link hands it to the hub.
     void chat(const std::string& text, const std::string& sender = "server");
+    void chat(const char* text, const std::string& sender = "server") { chat(std::string(text), sender); }
     void chat(const nlohmann::json& message, const std::string& sender = "server");
 
     // Nodes by path; node() throws with the path when it is missing.
