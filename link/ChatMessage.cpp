@@ -1,5 +1,6 @@
 #include "link/ChatMessage.h"
 
+#include "link/FastJsonReader.h"
 #include "link/MessageFields.h"
 #include "link/Tags.h"
 
@@ -7,7 +8,7 @@ void ChatMessage::parse() const {
     if (parsed_) return;
     parsed_ = true;
     // No exceptions: a text that is not JSON is an ordinary case, ignored by every subscriber.
-    value_ = nlohmann::json::parse(text_, nullptr, /*allow_exceptions=*/false);
+    value_ = FastJsonReader::parse(text_);
     if (!value_.is_object()) {
         value_ = nlohmann::json();
         return;

@@ -78,22 +78,38 @@ std::optional<bool> MessageFields::parseFlag(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+// Parses a field through its text form without copying it when the value already is text.
+template <class T, class Parse>
+T readScalar(const nlohmann::json& message, std::string_view key, Parse parse, const char* what) {
+    const nlohmann::json* value = lookup(message, key);
+    std::optional<T> parsed;
+    std::string form;
+    if (value && value->is_string()) {
+        const auto& text = value->get_ref<const std::string&>();
+        parsed = parse(text);
+        if (!parsed) form = text;
+    } else {
+        form = value ? MessageFields::textOf(*value) : std::string();
+        parsed = parse(form);
+    }
+    if (parsed) return *parsed;
+    throw FieldError(std::string(key) + " is not " + what + ": \"" + shown(form) + "\"");
+}
+
+}  // namespace
+
 std::int32_t MessageFields::int32(const nlohmann::json& message, std::string_view key) {
-    const std::string value = text(message, key);
-    if (auto parsed = parseInt32(value)) return *parsed;
-    throw FieldError(std::string(key) + " is not an integer: \"" + shown(value) + "\"");
+    return readScalar<std::int32_t>(message, key, &MessageFields::parseInt32, "an integer");
 }
 
 float MessageFields::amount(const nlohmann::json& message, std::string_view key) {
-    const std::string value = text(message, key);
-    if (auto parsed = parseAmount(value)) return *parsed;
-    throw FieldError(std::string(key) + " is not an amount: \"" + shown(value) + "\"");
+    return readScalar<float>(message, key, &MessageFields::parseAmount, "an amount");
 }
 
 bool MessageFields::flag(const nlohmann::json& message, std::string_view key) {
-    const std::string value = text(message, key);
-    if (auto parsed = parseFlag(value)) return *parsed;
-    throw FieldError(std::string(key) + " is not a flag: \"" + shown(value) + "\"");
+    return readScalar<bool>(message, key, &MessageFields::parseFlag, "a flag");
 }
 
 const nlohmann::json& MessageFields::array(const nlohmann::json& message, std::string_view key) {
