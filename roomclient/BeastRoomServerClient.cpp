@@ -1,0 +1,409 @@
+#include "roomclient/BeastRoomServerClient.h"
+
+#include "roomclient/ClientConnection.h"
+#include "roomclient/RoomServerWire.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace roomclient {
+
+namespace asio = boost::asio;
+using nlohmann::json;
+
+namespace {
+
+enum class State { Uninitialised, Idle, Connecting, Connected, Broken, Closing };
+
+const char* describe(State state) {
+    switch (state) {
+    case State::Uninitialised: return "the client is not initialised";
+    case State::Idle: return "the client is not connected";
+    case State::Connecting: return "a connect or resume is under way";
+    case State::Connected: return "the client is connected";
+    case State::Broken: return "the connection is broken";
+    case State::Closing: return "the client is disconnecting";
+    }
+    return "unknown state";
+}
+
+// The listener is set and read on the main thread only; posted tasks reach it through this slot so a
+// task that runs after the client died does nothing.
+struct ListenerSlot {
+    RoomServerListener* listener = nullptr;
+};
+
+}  // namespace
+
+struct BeastRoomServerClient::Impl {
+    Impl(Poster p, BeastRoomServerClientOptions o) : poster(std::move(p)), options(std::move(o)) {
+        network = std::thread([this] { io.run(); });
+    }
+
+    ~Impl() {
+        slot->listener = nullptr;
+        asio::post(io, [this] {
+            ++generation;
+            if (auto old = std::move(connection)) old->abort();
+        });
+        work.reset();
+        io.stop();
+        if (network.joinable()) network.join();
+    }
+
+    // ---- main thread -------------------------------------------------------------------------
+
+    void require(bool ok, State current) const {
+        if (!ok) throw std::logic_error(std::string("room server: ") + describe(current));
+    }
+
+    void requireConnected() const {
+        const State current = state.load();
+        require(current == State::Connected, current);
+    }
+
+    void open(bool resume, std::int64_t sessionId, const std::string& userName, const std::string& auth) {
+        const State current = state.load();
+        require(current == State::Idle || current == State::Broken, current);
+        state = State::Connecting;
+        Endpoint endpoint = target;
+        json hello = resume ? wire::resumeRequest(sessionId, userName, auth, appKey, allowanceSeconds)
+                            : wire::connectRequest(userName, auth, appKey, allowanceSeconds);
+        asio::post(io, [this, endpoint, hello = std::move(hello), resume]() mutable {
+            startConnection(endpoint, std::move(hello), resume);
+        });
+    }
+
+    void request(json body) {
+        requireConnected();
+        asio::post(io, [this, body = std::move(body)]() mutable { sendRequest(std::move(body)); });
+    }
+
+    // ---- network thread ----------------------------------------------------------------------
+
+    void deliver(std::function<void(RoomServerListener&)> call) {
+        poster([slot = slot, call = std::move(call)] {
+            if (slot->listener) call(*slot->listener);
+        });
+    }
+
+    void startConnection(const Endpoint& endpoint, json hello, bool resume) {
+        ++generation;
+        if (auto old = std::move(connection)) old->abort();
+        resuming = resume;
+        pending.clear();
+        helloId = nextId++;
+        hello["id"] = helloId;
+        if (endpoint.tls && !tlsContext) tlsContext = makeTlsContext();
+        ClientConnection::Handlers handlers;
+        const std::uint64_t gen = generation;
+        handlers.onOpen = [this, gen, frame = hello.dump()] {
+            if (gen == generation) connection->send(frame);
+        };
+        handlers.onFrame = [this, gen](const std::string& frame) {
+            if (gen == generation) onFrame(frame);
+        };
+        handlers.onClosed = [this, gen] {
+            if (gen == generation) onClosed();
+        };
+        connection = ClientConnection::create(io, endpoint, tlsContext.get(), options, std::move(handlers));
+        connection->start();
+    }
+
+    std::shared_ptr<asio::ssl::context> makeTlsContext() {
+        auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+        ctx->set_default_verify_paths();
+        if (!options.caFile.empty()) ctx->load_verify_file(options.caFile);
+        ctx->set_verify_mode(asio::ssl::verify_peer);
+        return ctx;
+    }
+
+    void sendRequest(json body) {
+        if (!connection || state.load() != State::Connected) {
+            fail(body.value("op", ""), ResultCode::ConnectionError, body);
+            return;
+        }
+        const std::int64_t id = nextId++;
+        body["id"] = id;
+        pending.emplace(id, body);
+        connection->send(body.dump());
+    }
+
+    void onFrame(const std::string& text) {
+        json frame = json::parse(text, nullptr, false);
+        if (!frame.is_object()) return;  // a frame we cannot read changes nothing
+        if (frame.contains("push")) {
+            onPush(frame);
+            return;
+        }
+        const auto id = frame.value("id", std::int64_t{-1});
+        const int result = frame.value("result", ResultCode::BadRequest);
+        if (id == helloId) {
+            onHelloAnswer(result, frame);
+            return;
+        }
+        auto it = pending.find(id);
+        if (it == pending.end()) return;
+        json requestBody = std::move(it->second);
+        pending.erase(it);
+        answer(requestBody.value("op", ""), result, frame, requestBody);
+    }
+
+    void onHelloAnswer(int result, const json& frame) {
+        helloId = -1;
+        if (result == ResultCode::Success || result == ResultCode::Resumed) {
+            if (result == ResultCode::Success) sessionId = frame.value("session", std::int64_t{0});
+            state = State::Connected;
+        } else {
+            state = State::Idle;
+            ++generation;  // whatever the old socket still reports is stale now
+            if (connection) connection->close();
+        }
+        deliver([result](RoomServerListener& l) { l.onConnectDone(result); });
+    }
+
+    void onClosed() {
+        const State before = state.load();
+        connection.reset();
+        const bool wasOpen = before == State::Connected;
+        failAllPending();
+        if (before == State::Closing) {
+            finishDisconnect();
+            return;
+        }
+        int code = ResultCode::ConnectionError;
+        if (wasOpen && sessionId > 0) {
+            brokenAt = std::chrono::steady_clock::now();
+            code = ResultCode::Recoverable;
+        } else if (before == State::Connecting && resuming && withinAllowance()) {
+            code = ResultCode::Recoverable;
+        }
+        state = code == ResultCode::Recoverable ? State::Broken : State::Idle;
+        deliver([code](RoomServerListener& l) { l.onConnectDone(code); });
+    }
+
+    bool withinAllowance() const {
+        return std::chrono::steady_clock::now() - brokenAt < std::chrono::seconds(allowanceSeconds);
+    }
+
+    void startDisconnect() {
+        state = State::Closing;
+        if (connection && state.load() == State::Closing) {
+            json body = wire::request("disconnect");
+            body["id"] = nextId++;
+            connection->send(body.dump());
+            connection->close();  // the server answers and closes; our close follows the queued frame
+            return;
+        }
+        finishDisconnect();
+    }
+
+    void finishDisconnect() {
+        ++generation;
+        if (auto old = std::move(connection)) old->abort();
+        failAllPending();
+        sessionId = 0;
+        state = State::Idle;
+        deliver([](RoomServerListener& l) { l.onDisconnectDone(ResultCode::Success); });
+    }
+
+    void failAllPending() {
+        auto stale = std::move(pending);
+        pending.clear();
+        for (auto& [id, body] : stale) fail(body.value("op", ""), ResultCode::ConnectionError, body);
+    }
+
+    void fail(const std::string& op, int code, const json& requestBody) {
+        answer(op, code, json::object(), requestBody);
+    }
+
+    // Turns one answer (or a local failure) into the matching callback.
+    void answer(const std::string& op, int result, const json& frame, const json& requestBody) {
+        if (op == "chat") {
+            deliver([result](RoomServerListener& l) { l.onSendChatDone(result); });
+        } else if (op == "joinLobby" || op == "subscribeLobby") {
+            const LobbyEvent event{result};
+            if (op == "joinLobby")
+                deliver([event](RoomServerListener& l) { l.onJoinLobbyDone(event); });
+            else
+                deliver([event](RoomServerListener& l) { l.onSubscribeLobbyDone(event); });
+        } else if (op == "getAllRooms") {
+            AllRoomsEvent event{result, wire::stringList(frame, "rooms")};
+            deliver([event = std::move(event)](RoomServerListener& l) { l.onGetAllRoomsDone(event); });
+        } else if (op == "getLiveRoomInfo") {
+            LiveRoomInfoEvent event;
+            event.result = result;
+            event.room = wire::roomData(frame, requestBody.value("room", ""));
+            event.properties = wire::properties(frame, "properties");
+            event.users = wire::stringList(frame, "users");
+            deliver([event = std::move(event)](RoomServerListener& l) { l.onGetLiveRoomInfoDone(event); });
+        } else {
+            answerRoomOperation(op, RoomEvent{result, wire::roomData(frame, requestBody.value("room", ""))});
+        }
+    }
+
+    void answerRoomOperation(const std::string& op, RoomEvent event) {
+        using Callback = void (RoomServerListener::*)(const RoomEvent&);
+        static const std::map<std::string, Callback> callbacks = {
+            {"createRoom", &RoomServerListener::onCreateRoomDone},
+            {"joinRoom", &RoomServerListener::onJoinRoomDone},
+            {"joinRoomWithProperties", &RoomServerListener::onJoinRoomDone},
+            {"subscribeRoom", &RoomServerListener::onSubscribeRoomDone},
+            {"leaveRoom", &RoomServerListener::onLeaveRoomDone},
+        };
+        auto it = callbacks.find(op);
+        if (it == callbacks.end()) return;
+        deliver([event = std::move(event), callback = it->second](RoomServerListener& l) { (l.*callback)(event); });
+    }
+
+    void onPush(const json& frame) {
+        const std::string kind = frame.value("push", "");
+        if (kind == "chat") {
+            ChatEvent event{wire::text(frame, "sender"), wire::text(frame, "text"), wire::text(frame, "room")};
+            deliver([event = std::move(event)](RoomServerListener& l) { l.onChatReceived(event); });
+            return;
+        }
+        const RoomData room = wire::roomData(frame, "");
+        const std::string user = wire::text(frame, "user");
+        if (kind == "roomCreated") {
+            deliver([room](RoomServerListener& l) { l.onRoomCreated(room); });
+        } else if (kind == "userJoinedRoom") {
+            deliver([room, user](RoomServerListener& l) { l.onUserJoinedRoom(room, user); });
+        } else if (kind == "userLeftRoom") {
+            deliver([room, user](RoomServerListener& l) { l.onUserLeftRoom(room, user); });
+        } else if (kind == "userJoinedLobby") {
+            deliver([user](RoomServerListener& l) { l.onUserJoinedLobby(user); });
+        } else if (kind == "userLeftLobby") {
+            deliver([user](RoomServerListener& l) { l.onUserLeftLobby(user); });
+        } else if (kind == "roomPropertyChanged") {
+            RoomProperties props = wire::properties(frame, "properties");
+            RoomProperties locked = wire::properties(frame, "locked");
+            deliver([room, props = std::move(props), locked = std::move(locked)](RoomServerListener& l) {
+                l.onRoomPropertyChanged(room, props, locked);
+            });
+        }
+    }
+
+    Poster poster;
+    BeastRoomServerClientOptions options;
+    std::shared_ptr<ListenerSlot> slot = std::make_shared<ListenerSlot>();
+
+    // Main-thread configuration.
+    std::string appKey;
+    Endpoint target;
+    int allowanceSeconds = 120;
+    std::string userName;
+    std::string authData;
+
+    std::atomic<State> state{State::Uninitialised};
+    std::atomic<std::int64_t> sessionId{0};
+
+    // Network-thread state.
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    std::shared_ptr<asio::ssl::context> tlsContext;
+    std::shared_ptr<ClientConnection> connection;
+    std::map<std::int64_t, json> pending;
+    std::int64_t nextId = 1;
+    std::int64_t helloId = -1;
+    std::uint64_t generation = 0;
+    bool resuming = false;
+    std::chrono::steady_clock::time_point brokenAt{};
+
+    std::thread network;  // last: starts after every member above exists
+};
+
+BeastRoomServerClient::BeastRoomServerClient(Poster poster, BeastRoomServerClientOptions options)
+    : impl_(std::make_unique<Impl>(std::move(poster), std::move(options))) {}
+
+BeastRoomServerClient::~BeastRoomServerClient() = default;
+
+void BeastRoomServerClient::initialize(const std::string& appKey, const std::string& host, int port) {
+    const State current = impl_->state.load();
+    impl_->require(current == State::Uninitialised || current == State::Idle || current == State::Broken, current);
+    if (port <= 0 || port > 65535) throw std::invalid_argument("room server: port out of range");
+    impl_->appKey = appKey;
+    impl_->target = Endpoint::parse(host, port, impl_->options.tls);
+    if (current == State::Uninitialised) impl_->state = State::Idle;
+}
+
+void BeastRoomServerClient::setRecoveryAllowance(int seconds) {
+    if (seconds < 0) throw std::invalid_argument("room server: negative recovery allowance");
+    impl_->allowanceSeconds = seconds;
+}
+
+void BeastRoomServerClient::registerListener(RoomServerListener* listener) { impl_->slot->listener = listener; }
+
+void BeastRoomServerClient::connect(const std::string& userName, const std::string& authData) {
+    impl_->open(false, 0, userName, authData);
+    impl_->userName = userName;
+    impl_->authData = authData;
+}
+
+void BeastRoomServerClient::resumeSession(std::int64_t sessionId, const std::string& userName) {
+    if (impl_->authData.empty()) throw std::logic_error("room server: resume needs an earlier connect");
+    impl_->open(true, sessionId, userName, impl_->authData);
+}
+
+std::int64_t BeastRoomServerClient::currentSessionId() const {
+    if (impl_->state.load() == State::Uninitialised) throw std::logic_error("room server: not initialised");
+    return impl_->sessionId.load();
+}
+
+void BeastRoomServerClient::disconnect() {
+    const State current = impl_->state.load();
+    impl_->require(current != State::Uninitialised, current);
+    impl_->state = State::Closing;
+    asio::post(impl_->io, [impl = impl_.get()] { impl->startDisconnect(); });
+}
+
+void BeastRoomServerClient::joinLobby() { impl_->request(wire::request("joinLobby")); }
+
+void BeastRoomServerClient::subscribeLobby() { impl_->request(wire::request("subscribeLobby")); }
+
+void BeastRoomServerClient::getAllRooms() { impl_->request(wire::request("getAllRooms")); }
+
+void BeastRoomServerClient::getLiveRoomInfo(const std::string& roomId) {
+    impl_->request(wire::roomRequest("getLiveRoomInfo", roomId));
+}
+
+void BeastRoomServerClient::createRoom(const std::string& name, const std::string& owner, int maxUsers,
+                                       const RoomProperties& properties) {
+    impl_->request(wire::createRoomRequest(name, owner, maxUsers, properties));
+}
+
+void BeastRoomServerClient::joinRoom(const std::string& roomId) {
+    impl_->request(wire::roomRequest("joinRoom", roomId));
+}
+
+void BeastRoomServerClient::joinRoomWithProperties(const RoomProperties& properties) {
+    impl_->request(wire::joinWithPropertiesRequest(properties));
+}
+
+void BeastRoomServerClient::subscribeRoom(const std::string& roomId) {
+    impl_->request(wire::roomRequest("subscribeRoom", roomId));
+}
+
+void BeastRoomServerClient::leaveRoom(const std::string& roomId) {
+    impl_->request(wire::roomRequest("leaveRoom", roomId));
+}
+
+void BeastRoomServerClient::sendChat(const std::string& text) { impl_->request(wire::chatRequest(text)); }
+
+void BeastRoomServerClient::abortConnectionForTest() {
+    asio::post(impl_->io, [impl = impl_.get()] {
+        if (auto current = impl->connection) current->abort();
+    });
+}
+
+}  // namespace roomclient

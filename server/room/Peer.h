@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace roomserver {
+
+// One serialised frame; a broadcast builds it once and hands the same buffer to every member.
+using Frame = std::shared_ptr<const std::string>;
+
+inline Frame makeFrame(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
+// One live connection as the room service sees it.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void send(Frame frame) = 0;
+    // Close after the queued frames; the connection reports its end to the service later.
+    virtual void close() = 0;
+};
+
+}  // namespace roomserver

@@ -1,0 +1,98 @@
+#include "server/room/RoomServer.h"
+
+#include "server/room/RoomService.h"
+#include "server/room/ServerConnection.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <thread>
+#include <unordered_map>
+
+namespace roomserver {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+struct RoomServer::Impl {
+    Impl(RoomServerSettings s, const ServerClock& clock)
+        : settings(std::move(s)), service(settings, clock, RoomService::defaultLogicFactory(settings)),
+          acceptor(io), timer(io) {
+        const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen(asio::socket_base::max_listen_connections);
+        port = acceptor.local_endpoint().port();
+        accept();
+        scheduleTick();
+    }
+
+    void accept() {
+        acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+            if (ec) {
+                if (acceptor.is_open() && ec != asio::error::operation_aborted) accept();
+                return;
+            }
+            auto connection = ServerConnection::create(std::move(socket), service, settings,
+                                                       [this](ServerConnection* c) { connections.erase(c); });
+            connections.emplace(connection.get(), connection);
+            connection->start();
+            accept();
+        });
+    }
+
+    void scheduleTick() {
+        timer.expires_after(std::chrono::milliseconds(settings.tickMillis));
+        timer.async_wait([this](boost::system::error_code ec) {
+            if (ec) return;
+            service.tick();
+            scheduleTick();
+        });
+    }
+
+    void shutdown() {
+        boost::system::error_code ignored;
+        acceptor.close(ignored);
+        timer.cancel();
+        auto open = connections;
+        for (auto& [raw, weak] : open)
+            if (auto connection = weak.lock()) connection->abort();
+        io.stop();
+    }
+
+    RoomServerSettings settings;
+    asio::io_context io{1};
+    RoomService service;
+    tcp::acceptor acceptor;
+    asio::steady_timer timer;
+    std::unordered_map<ServerConnection*, std::weak_ptr<ServerConnection>> connections;
+    int port = 0;
+    std::thread thread;
+};
+
+RoomServer::RoomServer(RoomServerSettings settings, const ServerClock& clock)
+    : impl_(std::make_unique<Impl>(std::move(settings), clock)) {}
+
+RoomServer::~RoomServer() {
+    stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int RoomServer::port() const { return impl_->port; }
+
+void RoomServer::run() {
+    impl_->io.run();
+}
+
+void RoomServer::start() {
+    impl_->thread = std::thread([this] { run(); });
+}
+
+void RoomServer::stop() {
+    asio::post(impl_->io, [impl = impl_.get()] { impl->shutdown(); });
+}
+
+}  // namespace roomserver

@@ -1,0 +1,30 @@
+#pragma once
+#include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
+
+#include <memory>
+
+namespace roomserver {
+
+// The room server on one thread: a WebSocket listener in front of the room service, plus the tick
+// timer. run() blocks; start() runs it on a thread of its own (for tests and embedding).
+class RoomServer {
+public:
+    RoomServer(RoomServerSettings settings, const ServerClock& clock);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Binds at once, so port() is known before the server runs.
+    int port() const;
+    void run();
+    void start();
+    // Closes every connection and ends run(); safe from any thread.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace roomserver

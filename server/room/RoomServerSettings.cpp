@@ -1,0 +1,53 @@
+#include "server/room/RoomServerSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace roomserver {
+
+namespace {
+
+long long parseInteger(const std::string& name, const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw std::invalid_argument(name + " must be an integer from " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+    return value;
+}
+
+}  // namespace
+
+RoomServerSettings RoomServerSettings::fromEnvironment(
+    const std::function<std::optional<std::string>(const std::string&)>& lookup) {
+    auto get = [&](const std::string& name) -> std::optional<std::string> {
+        if (lookup) return lookup(name);
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+    RoomServerSettings settings;
+    if (auto v = get("RUMMY_ROOM_ADDRESS")) settings.address = *v;
+    if (auto v = get("RUMMY_ROOM_PORT")) settings.port = static_cast<int>(parseInteger("RUMMY_ROOM_PORT", *v, 0, 65535));
+    if (auto v = get("RUMMY_ROOM_TOKEN_SECRET")) settings.tokenSecret = *v;
+    if (auto v = get("RUMMY_ROOM_API_KEY")) settings.apiKey = *v;
+    if (auto v = get("RUMMY_ROOM_IDLE_TIMEOUT"))
+        settings.idleTimeoutSeconds = static_cast<int>(parseInteger("RUMMY_ROOM_IDLE_TIMEOUT", *v, 2, 3600));
+    if (auto v = get("RUMMY_ROOM_KEEPALIVE_MS"))
+        settings.keepAliveMillis = parseInteger("RUMMY_ROOM_KEEPALIVE_MS", *v, 100, 3'600'000);
+    if (auto v = get("RUMMY_ROOM_REQUESTS_PER_SECOND"))
+        settings.requestsPerSecond = static_cast<double>(parseInteger("RUMMY_ROOM_REQUESTS_PER_SECOND", *v, 1, 100000));
+    if (auto v = get("RUMMY_ROOM_REQUEST_BURST"))
+        settings.requestBurst = static_cast<double>(parseInteger("RUMMY_ROOM_REQUEST_BURST", *v, 1, 100000));
+    if (auto v = get("RUMMY_ROOM_BENCH_ROOMS")) settings.benchRooms = *v == "1";
+    return settings;
+}
+
+void RoomServerSettings::validate() const {
+    if (tokenSecret.size() < 16) throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (16 characters or more)");
+    if (apiKey.empty()) throw std::invalid_argument("RUMMY_ROOM_API_KEY must be set");
+    if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
+}
+
+}  // namespace roomserver

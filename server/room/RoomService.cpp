@@ -1,0 +1,469 @@
+#include "server/room/RoomService.h"
+
+#include "server/auth/SessionToken.h"
+#include "server/room/BenchTableLogic.h"
+#include "server/room/MinimalTableLogic.h"
+#include "server/room/ProtocolFrames.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace roomserver {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 64;
+constexpr std::size_t kMaxProperties = 32;
+constexpr std::size_t kMaxPropertyKey = 64;
+constexpr std::size_t kMaxPropertyValue = 1024;
+constexpr int kMaxUsersLimit = 64;
+constexpr std::size_t kMaxUserName = 64;
+
+std::optional<std::string> stringField(const json& body, const char* key, std::size_t maxLength) {
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_string()) return std::nullopt;
+    const auto& text = it->get_ref<const std::string&>();
+    if (text.size() > maxLength) return std::nullopt;
+    return text;
+}
+
+std::optional<std::int64_t> integerField(const json& body, const char* key) {
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<std::int64_t>();
+}
+
+bool isServerKept(const std::string& key) { return key == "PLAYER" || key == "LOCK"; }
+
+}  // namespace
+
+RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, LogicFactory logicFactory)
+    : settings_(std::move(settings)), clock_(clock), logicFactory_(std::move(logicFactory)),
+      random_(std::random_device{}()) {
+    settings_.validate();
+}
+
+RoomService::~RoomService() = default;
+
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings) {
+    const std::int64_t keepAlive = settings.keepAliveMillis;
+    const bool bench = settings.benchRooms;
+    return [keepAlive, bench](const Room& room) -> std::unique_ptr<TableLogic> {
+        if (room.name() == "rummy") return std::make_unique<MinimalTableLogic>(keepAlive);
+        if (bench && room.name() == "load")
+            return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % 1000));
+        return nullptr;
+    };
+}
+
+// ---- connections ---------------------------------------------------------------------------------
+
+void RoomService::onOpen(Peer* peer) {
+    Connection connection;
+    connection.tokens = settings_.requestBurst;
+    connection.refilledAtMillis = clock_.nowMillis();
+    connections_[peer] = connection;
+}
+
+void RoomService::onClosed(Peer* peer) {
+    auto it = connections_.find(peer);
+    if (it == connections_.end()) return;
+    if (Session* session = it->second.session) {
+        session->peer = nullptr;
+        session->brokenAtMillis = clock_.nowMillis();
+    }
+    connections_.erase(it);
+}
+
+bool RoomService::takeToken(Connection& connection) {
+    const std::int64_t now = clock_.nowMillis();
+    const double elapsed = static_cast<double>(std::max<std::int64_t>(0, now - connection.refilledAtMillis)) / 1000.0;
+    connection.tokens = std::min(settings_.requestBurst, connection.tokens + elapsed * settings_.requestsPerSecond);
+    connection.refilledAtMillis = now;
+    if (connection.tokens < 1.0) return false;
+    connection.tokens -= 1.0;
+    return true;
+}
+
+void RoomService::onFrame(Peer* peer, std::string_view text) {
+    auto it = connections_.find(peer);
+    if (it == connections_.end()) return;
+    Connection& connection = it->second;
+    if (text.size() > settings_.maxFrameBytes) {
+        replyError(peer, std::nullopt, Result::TooLarge, "frame too large");
+        peer->close();
+        return;
+    }
+    const json body = json::parse(text, nullptr, false);
+    if (!body.is_object()) {
+        replyError(peer, std::nullopt, Result::BadRequest, "frame is not a JSON object");
+        return;
+    }
+    const auto id = integerField(body, "id");
+    if (!id) {
+        replyError(peer, std::nullopt, Result::BadRequest, "request needs an integer \"id\"");
+        return;
+    }
+    if (!takeToken(connection)) {
+        replyError(peer, id, Result::RateLimited, "too many requests");
+        return;
+    }
+    const auto op = stringField(body, "op", 64);
+    if (!op) {
+        replyError(peer, id, Result::BadRequest, "request needs a text \"op\"");
+        return;
+    }
+    dispatch(peer, connection, Request{*id, *op, body});
+}
+
+void RoomService::dispatch(Peer* peer, Connection& connection, const Request& request) {
+    const std::string& op = request.op;
+    if (op == "connect" || op == "resume") return handleConnect(peer, connection, request, op == "resume");
+    if (!connection.session) return replyError(peer, request.id, Result::WrongState, "connect first");
+    Session& session = *connection.session;
+    if (op == "disconnect") return handleDisconnect(peer, connection, request);
+    if (op == "joinLobby" || op == "subscribeLobby" || op == "leaveLobby" || op == "unsubscribeLobby")
+        return handleLobby(session, request);
+    if (op == "getAllRooms") return handleGetAllRooms(session, request);
+    if (op == "getLiveRoomInfo") return handleLiveRoomInfo(session, request);
+    if (op == "createRoom") return handleCreateRoom(session, request);
+    if (op == "joinRoom") return handleJoinRoom(session, request);
+    if (op == "joinRoomWithProperties") return handleJoinWithProperties(session, request);
+    if (op == "subscribeRoom") return handleSubscribeRoom(session, request);
+    if (op == "leaveRoom") return handleLeaveRoom(session, request);
+    if (op == "chat") return handleChat(session, request);
+    replyError(peer, request.id, Result::BadRequest, "unknown operation \"" + op + "\"");
+}
+
+// ---- sessions ------------------------------------------------------------------------------------
+
+void RoomService::handleConnect(Peer* peer, Connection& connection, const Request& request, bool resume) {
+    if (connection.session) return replyError(peer, request.id, Result::WrongState, "already connected");
+    const auto user = stringField(request.body, "user", kMaxUserName);
+    const auto auth = stringField(request.body, "auth", 512);
+    const auto appKey = stringField(request.body, "appKey", 256);
+    if (!user || !auth || !appKey) return replyError(peer, request.id, Result::BadRequest, "user, auth and appKey are needed");
+    if (*appKey != settings_.apiKey) return replyError(peer, request.id, Result::AuthError, "unknown application key");
+    const auto claims = SessionToken::verify(*auth, settings_.tokenSecret, clock_.nowSeconds());
+    if (!claims || claims->userId != *user)
+        return replyError(peer, request.id, Result::AuthError, "session token refused");
+
+    int allowance = settings_.defaultRecoveryAllowanceSeconds;
+    if (auto asked = integerField(request.body, "recoveryAllowance"))
+        allowance = static_cast<int>(std::clamp<std::int64_t>(*asked, 0, settings_.maxRecoveryAllowanceSeconds));
+
+    if (resume) {
+        const auto sessionId = integerField(request.body, "session");
+        auto it = sessionId ? sessions_.find(*sessionId) : sessions_.end();
+        Session* session = it == sessions_.end() ? nullptr : it->second.get();
+        const bool expired = session && !session->peer &&
+                             clock_.nowMillis() - session->brokenAtMillis > session->allowanceSeconds * 1000LL;
+        if (!session || session->userId != claims->userId || expired) {
+            if (session && expired) endSession(*session);
+            return replyError(peer, request.id, Result::NotFound, "no session to resume");
+        }
+        if (session->peer) {
+            // The old socket has not noticed its end yet: this connection takes the session over.
+            connections_[session->peer].session = nullptr;
+            session->peer->close();
+        }
+        session->peer = peer;
+        session->allowanceSeconds = allowance;
+        connection.session = session;
+        reply(*session, request, Result::Resumed, json{{"session", session->id}});
+        return;
+    }
+
+    // One session per user: a fresh connect replaces an older one.
+    if (auto old = sessionsByUser_.find(claims->userId); old != sessionsByUser_.end()) {
+        Session& previous = *old->second;
+        if (previous.peer) {
+            connections_[previous.peer].session = nullptr;
+            previous.peer->close();
+        }
+        endSession(previous);
+    }
+    auto session = std::make_unique<Session>();
+    session->id = newSessionId();
+    session->userId = claims->userId;
+    session->peer = peer;
+    session->allowanceSeconds = allowance;
+    Session* raw = session.get();
+    sessionsByUser_[raw->userId] = raw;
+    sessions_.emplace(raw->id, std::move(session));
+    connection.session = raw;
+    reply(*raw, request, Result::Success, json{{"session", raw->id}});
+}
+
+void RoomService::handleDisconnect(Peer* peer, Connection& connection, const Request& request) {
+    Session& session = *connection.session;
+    reply(session, request, Result::Success, json::object());
+    connection.session = nullptr;
+    session.peer = nullptr;
+    endSession(session);
+    peer->close();
+}
+
+void RoomService::endSession(Session& session) {
+    leaveRoom(session);
+    for (Room* room : session.subscribedRooms) room->removeSubscriber(&session);
+    session.subscribedRooms.clear();
+    std::erase(lobbySubscribers_, &session);
+    if (session.inLobby) notifyLobby(ProtocolFrames::lobbyEvent("userLeftLobby", session.userId));
+    if (auto it = sessionsByUser_.find(session.userId); it != sessionsByUser_.end() && it->second == &session)
+        sessionsByUser_.erase(it);
+    sessions_.erase(session.id);  // destroys the session
+}
+
+std::int64_t RoomService::newSessionId() {
+    // Positive 31-bit ids fit every client's integer preference.
+    std::uniform_int_distribution<std::int64_t> pick(1, 0x7fffffff);
+    std::int64_t id = pick(random_);
+    while (sessions_.count(id)) id = pick(random_);
+    return id;
+}
+
+// ---- lobby ---------------------------------------------------------------------------------------
+
+void RoomService::handleLobby(Session& session, const Request& request) {
+    const std::string& op = request.op;
+    if (op == "joinLobby" && !session.inLobby) {
+        session.inLobby = true;
+        notifyLobby(ProtocolFrames::lobbyEvent("userJoinedLobby", session.userId));
+    } else if (op == "leaveLobby" && session.inLobby) {
+        session.inLobby = false;
+        notifyLobby(ProtocolFrames::lobbyEvent("userLeftLobby", session.userId));
+    } else if (op == "subscribeLobby" && !session.lobbySubscribed) {
+        session.lobbySubscribed = true;
+        lobbySubscribers_.push_back(&session);
+    } else if (op == "unsubscribeLobby" && session.lobbySubscribed) {
+        session.lobbySubscribed = false;
+        std::erase(lobbySubscribers_, &session);
+    }
+    reply(session, request, Result::Success, json::object());
+}
+
+void RoomService::notifyLobby(const Frame& frame) {
+    for (const Session* s : lobbySubscribers_) s->send(frame);
+}
+
+void RoomService::handleGetAllRooms(Session& session, const Request& request) {
+    std::vector<const Room*> ordered;
+    ordered.reserve(rooms_.size());
+    for (const auto& [id, room] : rooms_) ordered.push_back(room.get());
+    std::sort(ordered.begin(), ordered.end(), [](const Room* a, const Room* b) { return a->sequence() < b->sequence(); });
+    json ids = json::array();
+    for (const Room* room : ordered) ids.push_back(room->roomId());
+    reply(session, request, Result::Success, json{{"rooms", std::move(ids)}});
+}
+
+void RoomService::handleLiveRoomInfo(Session& session, const Request& request) {
+    Room* room = findRoom(request.body);
+    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    reply(session, request, Result::Success,
+          json{{"room", room->describe()}, {"properties", ProtocolFrames::properties(*room)},
+               {"users", room->memberIds()}});
+}
+
+// ---- rooms ---------------------------------------------------------------------------------------
+
+Room* RoomService::findRoom(const json& body) {
+    const auto id = stringField(body, "room", kMaxNameLength);
+    if (!id) return nullptr;
+    auto it = rooms_.find(*id);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::optional<Room::Properties> RoomService::readProperties(const json& body, std::string& why) const {
+    auto it = body.find("properties");
+    if (it == body.end() || !it->is_object()) {
+        why = "\"properties\" must be an object";
+        return std::nullopt;
+    }
+    if (it->size() > kMaxProperties) {
+        why = "too many properties";
+        return std::nullopt;
+    }
+    Room::Properties properties;
+    for (const auto& [key, value] : it->items()) {
+        std::string text;
+        if (value.is_string()) text = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean()) text = value.dump();
+        else {
+            why = "property \"" + key + "\" must be text, a number or a flag";
+            return std::nullopt;
+        }
+        if (key.empty() || key.size() > kMaxPropertyKey || text.size() > kMaxPropertyValue) {
+            why = "property too long";
+            return std::nullopt;
+        }
+        properties.emplace(key, std::move(text));
+    }
+    return properties;
+}
+
+std::string RoomService::newRoomId() {
+    // Seven digits: short enough to type as a private table's number.
+    std::uniform_int_distribution<int> pick(1'000'000, 9'999'999);
+    std::string id = std::to_string(pick(random_));
+    while (rooms_.count(id)) id = std::to_string(pick(random_));
+    return id;
+}
+
+void RoomService::handleCreateRoom(Session& session, const Request& request) {
+    const auto name = stringField(request.body, "name", kMaxNameLength);
+    const auto owner = stringField(request.body, "owner", kMaxNameLength);
+    const auto maxUsers = integerField(request.body, "maxUsers");
+    std::string why;
+    const auto properties = readProperties(request.body, why);
+    if (!name || name->empty() || !owner)
+        return reply(session, request, Result::BadRequest, json{{"error", "name and owner must be short texts"}});
+    if (!maxUsers || *maxUsers < 1 || *maxUsers > kMaxUsersLimit)
+        return reply(session, request, Result::BadRequest, json{{"error", "maxUsers must be 1 to 64"}});
+    if (!properties) return reply(session, request, Result::BadRequest, json{{"error", why}});
+    for (const auto& [key, value] : *properties)
+        if (isServerKept(key))
+            return reply(session, request, Result::BadRequest, json{{"error", "\"" + key + "\" is kept by the server"}});
+    if (rooms_.size() >= settings_.maxRooms)
+        return reply(session, request, Result::Full, json{{"error", "the server holds too many rooms"}});
+
+    auto room = std::make_unique<Room>(newRoomId(), *name, *owner, static_cast<int>(*maxUsers), *properties,
+                                       ++roomSequence_, clock_.nowMillis());
+    if (logicFactory_) room->setLogic(logicFactory_(*room));
+    room->setPropertyListener([this](Room& changed) { onRoomPropertiesChanged(changed); });
+    Room& created = *room;
+    rooms_.emplace(created.roomId(), std::move(room));
+    reply(session, request, Result::Success, json{{"room", created.describe()}});
+    notifyLobby(ProtocolFrames::roomEvent("roomCreated", created));
+}
+
+void RoomService::handleJoinRoom(Session& session, const Request& request) {
+    Room* room = findRoom(request.body);
+    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    if (!room->hasMember(&session) && room->full())
+        return reply(session, request, Result::Full, json{{"room", room->describe()}, {"error", "the room is full"}});
+    join(session, *room, request);
+}
+
+void RoomService::handleJoinWithProperties(Session& session, const Request& request) {
+    std::string why;
+    auto wanted = readProperties(request.body, why);
+    if (!wanted) return reply(session, request, Result::BadRequest, json{{"error", why}});
+    std::erase_if(*wanted, [](const auto& entry) { return isServerKept(entry.first); });
+    // The fullest open room first, so tables fill before new ones start; the oldest among equals.
+    Room* best = nullptr;
+    bool anyMatch = false;
+    for (const auto& [id, room] : rooms_) {
+        if (room->locked() || !room->matches(*wanted)) continue;
+        anyMatch = true;
+        if (room->full() && !room->hasMember(&session)) continue;
+        if (!best || room->memberCount() > best->memberCount() ||
+            (room->memberCount() == best->memberCount() && room->sequence() < best->sequence()))
+            best = room.get();
+    }
+    if (!best)
+        return reply(session, request, anyMatch ? Result::Full : Result::NotFound,
+                     json{{"error", anyMatch ? "every matching room is full" : "no room matches"}});
+    join(session, *best, request);
+}
+
+void RoomService::join(Session& session, Room& room, const Request& request) {
+    const bool rejoin = room.hasMember(&session);
+    if (!rejoin) {
+        if (session.room) leaveRoom(session);
+        room.addMember(&session);
+        session.room = &room;
+    }
+    reply(session, request, Result::Success, json{{"room", room.describe()}});
+    if (!rejoin) {
+        notifyLobby(ProtocolFrames::userRoomEvent("userJoinedRoom", room, session.userId));
+        onRoomPropertiesChanged(room);
+    }
+    if (TableLogic* logic = room.logic()) logic->onJoin(room, session.userId, rejoin);
+}
+
+void RoomService::leaveRoom(Session& session) {
+    Room* room = session.room;
+    if (!room) return;
+    room->removeMember(&session);
+    session.room = nullptr;
+    if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
+    notifyLobby(ProtocolFrames::userRoomEvent("userLeftRoom", *room, session.userId));
+    onRoomPropertiesChanged(*room);
+    if (TableLogic* logic = room->logic()) logic->onLeave(*room, session.userId);
+}
+
+void RoomService::onRoomPropertiesChanged(Room& room) {
+    const Frame frame = ProtocolFrames::propertyChanged(room);
+    notifyLobby(frame);
+    room.sendToAudience(frame);
+}
+
+void RoomService::handleSubscribeRoom(Session& session, const Request& request) {
+    Room* room = findRoom(request.body);
+    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    room->addSubscriber(&session);
+    session.subscribedRooms.insert(room);
+    reply(session, request, Result::Success, json{{"room", room->describe()}});
+}
+
+void RoomService::handleLeaveRoom(Session& session, const Request& request) {
+    Room* room = findRoom(request.body);
+    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    if (session.room != room)
+        return reply(session, request, Result::WrongState, json{{"room", room->describe()}, {"error", "not in this room"}});
+    room->removeSubscriber(&session);
+    session.subscribedRooms.erase(room);
+    reply(session, request, Result::Success, json{{"room", room->describe()}});
+    leaveRoom(session);
+}
+
+void RoomService::handleChat(Session& session, const Request& request) {
+    const auto text = stringField(request.body, "text", settings_.maxChatBytes);
+    if (!text) return reply(session, request, Result::BadRequest, json{{"error", "chat needs a text of at most 8 KiB"}});
+    Room* room = session.room;
+    if (!room) return reply(session, request, Result::WrongState, json{{"error", "join a room first"}});
+    reply(session, request, Result::Success, json::object());
+    // The sender is the authenticated user; a room with game logic hands the text to it alone.
+    if (TableLogic* logic = room->logic())
+        logic->onChat(*room, session.userId, *text);
+    else
+        room->relay(session.userId, *text);
+}
+
+// ---- answers and time ----------------------------------------------------------------------------
+
+void RoomService::reply(const Session& session, const Request& request, int result, json body) {
+    session.send(ProtocolFrames::answer(request.id, result, std::move(body)));
+}
+
+void RoomService::replyError(Peer* peer, std::optional<std::int64_t> id, int result, const std::string& why) {
+    peer->send(ProtocolFrames::error(id, result, why));
+}
+
+void RoomService::tick() {
+    const std::int64_t now = clock_.nowMillis();
+    std::vector<Session*> expired;
+    for (const auto& [id, session] : sessions_)
+        if (!session->peer && now - session->brokenAtMillis > session->allowanceSeconds * 1000LL)
+            expired.push_back(session.get());
+    for (Session* session : expired) endSession(*session);
+
+    std::vector<std::string> idle;
+    for (const auto& [id, room] : rooms_) {
+        if (room->memberCount() == 0 && now - room->emptySinceMillis() > settings_.emptyRoomLifetimeMillis)
+            idle.push_back(id);
+        else if (TableLogic* logic = room->logic())
+            logic->onTick(*room, now);
+    }
+    for (const std::string& id : idle) {
+        Room& room = *rooms_.at(id);
+        for (Session* subscriber : room.subscribers()) subscriber->subscribedRooms.erase(&room);
+        rooms_.erase(id);
+    }
+}
+
+}  // namespace roomserver

@@ -1,0 +1,99 @@
+#pragma once
+#include "server/room/Peer.h"
+#include "server/room/Room.h"
+#include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
+#include "server/room/Session.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace roomserver {
+
+// The room server's protocol and state, apart from the sockets: connections hand it their frames and
+// their end, it answers through Peer. Everything runs on the one server thread.
+class RoomService {
+public:
+    // Makes the game logic of a new room from its name; null for a room without logic.
+    using LogicFactory = std::function<std::unique_ptr<TableLogic>(const Room&)>;
+
+    RoomService(RoomServerSettings settings, const ServerClock& clock, LogicFactory logicFactory = {});
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    // The standard rooms: "rummy" hosts the table logic; "load" the load-test logic when configured.
+    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings);
+
+    void onOpen(Peer* peer);
+    void onFrame(Peer* peer, std::string_view text);
+    // The connection ended (any cause). The session, if any, stays resumable.
+    void onClosed(Peer* peer);
+    // Expires sessions and idle rooms, and drives the rooms' logic clocks.
+    void tick();
+
+    std::size_t sessionCount() const { return sessions_.size(); }
+    std::size_t roomCount() const { return rooms_.size(); }
+    std::size_t connectionCount() const { return connections_.size(); }
+
+private:
+    struct Connection {
+        Session* session = nullptr;
+        double tokens = 0;
+        std::int64_t refilledAtMillis = 0;
+    };
+    struct Request {
+        std::int64_t id;
+        std::string op;
+        const nlohmann::json& body;
+    };
+
+    bool takeToken(Connection& connection);
+    void dispatch(Peer* peer, Connection& connection, const Request& request);
+
+    void handleConnect(Peer* peer, Connection& connection, const Request& request, bool resume);
+    void handleDisconnect(Peer* peer, Connection& connection, const Request& request);
+    void handleLobby(Session& session, const Request& request);
+    void handleGetAllRooms(Session& session, const Request& request);
+    void handleLiveRoomInfo(Session& session, const Request& request);
+    void handleCreateRoom(Session& session, const Request& request);
+    void handleJoinRoom(Session& session, const Request& request);
+    void handleJoinWithProperties(Session& session, const Request& request);
+    void handleSubscribeRoom(Session& session, const Request& request);
+    void handleLeaveRoom(Session& session, const Request& request);
+    void handleChat(Session& session, const Request& request);
+
+    // Shared steps.
+    void reply(const Session& session, const Request& request, int result, nlohmann::json body);
+    void replyError(Peer* peer, std::optional<std::int64_t> id, int result, const std::string& why);
+    Room* findRoom(const nlohmann::json& body);
+    void join(Session& session, Room& room, const Request& request);
+    void leaveRoom(Session& session);
+    void endSession(Session& session);
+    void notifyLobby(const Frame& frame);
+    void onRoomPropertiesChanged(Room& room);
+    std::int64_t newSessionId();
+    std::string newRoomId();
+    std::optional<Room::Properties> readProperties(const nlohmann::json& body, std::string& why) const;
+
+    RoomServerSettings settings_;
+    const ServerClock& clock_;
+    LogicFactory logicFactory_;
+    std::mt19937_64 random_;
+    std::uint64_t roomSequence_ = 0;
+    std::unordered_map<Peer*, Connection> connections_;
+    std::unordered_map<std::int64_t, std::unique_ptr<Session>> sessions_;
+    std::unordered_map<std::string, Session*> sessionsByUser_;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::vector<Session*> lobbySubscribers_;
+};
+
+}  // namespace roomserver

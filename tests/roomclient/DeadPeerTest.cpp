@@ -1,0 +1,70 @@
+#include "tests/roomclient/RoomTestSupport.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+// A server that answers the connect and then goes silent without closing: a peer that died behind a
+// router. Only pings and the idle timeout can reveal it.
+class SilentServer {
+public:
+    SilentServer() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SilentServer() {
+        release_ = true;
+        thread_.join();
+    }
+    int port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    void serve() {
+        tcp::socket socket(io_);
+        acceptor_.accept(socket);
+        beast::websocket::stream<tcp::socket> ws(std::move(socket));
+        ws.accept();
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        const auto hello = nlohmann::json::parse(beast::buffers_to_string(buffer.data()));
+        ws.write(asio::buffer(nlohmann::json{{"id", hello["id"]}, {"result", 0}, {"session", 77}}.dump()));
+        while (!release_) std::this_thread::yield();  // holds the socket open, reads nothing
+    }
+
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    std::atomic<bool> release_{false};
+    std::thread thread_;
+};
+
+TEST(DeadPeerTest, ASilentServerIsReportedAsARecoverableBreakWithinTheIdleTimeout) {
+    roomtest::TestQueue queue;
+    SilentServer server;
+    roomtest::RecordingListener listener;
+    roomclient::BeastRoomServerClientOptions options;
+    options.idleTimeout = std::chrono::milliseconds(300);
+    roomclient::BeastRoomServerClient client(queue.poster(), options);
+    client.initialize("key", "ws://127.0.0.1", server.port());
+    client.registerListener(&listener);
+    client.connect("5", "token");
+    ASSERT_TRUE(queue.waitUntil([&] { return !listener.connectResults.empty(); }));
+    ASSERT_EQ(listener.connectResults[0], 0);
+    EXPECT_EQ(client.currentSessionId(), 77);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(queue.waitUntil([&] { return listener.connectResults.size() == 2; }, std::chrono::seconds(3)));
+    EXPECT_EQ(listener.connectResults[1], roomclient::ResultCode::Recoverable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+}  // namespace
