@@ -16,6 +16,8 @@ void initialiseCurl() {
     });
 }
 
+constexpr std::size_t kIdleEasyHandles = 8;
+
 long milliseconds(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0) : 0L; }
 
 void appendEscaped(std::string& out, const std::string& text) {
@@ -73,6 +75,7 @@ CurlHttp::CurlHttp() {
 CurlHttp::~CurlHttp() {
     for (auto& [handle, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     transfers_.clear();
+    for (void* easy : idleEasy_) curl_easy_cleanup(static_cast<CURL*>(easy));
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -99,7 +102,7 @@ engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done,
     auto transfer = std::make_unique<Transfer>();
     transfer->handle = nextHandle_++;
     transfer->done = std::move(done);
-    transfer->easy = curl_easy_init();
+    transfer->easy = static_cast<CURL*>(takeEasyHandle());
     if (transfer->easy == nullptr) throw std::runtime_error("libcurl could not create a transfer");
     CURL* easy = transfer->easy;
 
@@ -110,7 +113,8 @@ engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done,
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
     } else if (!request.fields.empty()) {
-        url += (url.find('?') == std::string::npos ? "?" : "&") + encodeForm(request.fields);
+        url.push_back(url.find('?') == std::string::npos ? '?' : '&');
+        url.append(encodeForm(request.fields));
     }
     for (const auto& [name, value] : request.headers)
         transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
@@ -164,10 +168,28 @@ void CurlHttp::collectFinished() {
             response.error = transfer->error[0] != '\0' ? transfer->error : curl_easy_strerror(result);
         }
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), message->easy_handle);
+        keepEasyHandle(transfer->easy);
+        transfer->easy = nullptr;
         const auto found = transfers_.find(transfer->handle);
         ready_.push_back({transfer->handle, std::move(found->second->done), std::move(response)});
         transfers_.erase(found);
     }
+}
+
+void* CurlHttp::takeEasyHandle() {
+    if (idleEasy_.empty()) return curl_easy_init();
+    void* easy = idleEasy_.back();
+    idleEasy_.pop_back();
+    return easy;
+}
+
+void CurlHttp::keepEasyHandle(void* easy) {
+    if (idleEasy_.size() >= kIdleEasyHandles) {
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+        return;
+    }
+    curl_easy_reset(static_cast<CURL*>(easy));
+    idleEasy_.push_back(easy);
 }
 
 void CurlHttp::poll() {

@@ -51,10 +51,14 @@ private:
 
     engine::HttpHandle start(engine::HttpRequest request, Completion done, bool isPost);
     void collectFinished();
+    void* takeEasyHandle();
+    void keepEasyHandle(void* easy);
 
     void* multi_ = nullptr;
     std::map<engine::HttpHandle, std::unique_ptr<Transfer>> transfers_;
     std::deque<Finished> ready_;
+    // Finished easy handles, reset and kept for the next requests instead of being rebuilt each time.
+    std::vector<void*> idleEasy_;
     engine::HttpHandle nextHandle_ = 1;
 };
 

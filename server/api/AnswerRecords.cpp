@@ -13,74 +13,88 @@ std::string AnswerRecords::rupees(std::int64_t paise) {
     const bool negative = paise < 0;
     // Through unsigned so the most negative value does not overflow on negation.
     const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(paise) : static_cast<std::uint64_t>(paise);
-    std::string fraction = std::to_string(magnitude % 100);
-    if (fraction.size() < 2) fraction.insert(0, "0");
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+    std::string text;
+    if (negative) text.push_back('-');
+    text.append(std::to_string(magnitude / 100));
+    text.push_back('.');
+    const auto fraction = magnitude % 100;
+    text.push_back(static_cast<char>('0' + fraction / 10));
+    text.push_back(static_cast<char>('0' + fraction % 10));
+    return text;
 }
 
 nlohmann::json AnswerRecords::signedIn(const UserRecord& user, const std::string& sessionToken) {
-    return {{"id", std::to_string(user.id)},
-            {"name", user.name},
-            {"email", user.email},
-            {"mobile", user.mobile},
-            {"state", user.state},
-            {"coin", rupees(user.coinPaise)},
-            {"parent_id", std::to_string(user.parentId)},
-            {"image", user.image},
-            {"session_token", sessionToken}};
+    nlohmann::json record = nlohmann::json::object();
+    record.emplace("id", std::to_string(user.id));
+    record.emplace("name", user.name);
+    record.emplace("email", user.email);
+    record.emplace("mobile", user.mobile);
+    record.emplace("state", user.state);
+    record.emplace("coin", rupees(user.coinPaise));
+    record.emplace("parent_id", std::to_string(user.parentId));
+    record.emplace("image", user.image);
+    record.emplace("session_token", sessionToken);
+    return record;
 }
 
 nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::AppInfo& app,
                                        const ApiSettings& settings, const std::string& sessionToken) {
-    return {{"id", std::to_string(user.id)},
-            {"name", user.name},
-            {"email", user.email},
-            {"mobile", user.mobile},
-            {"state", user.state},
-            {"image", user.image},
-            {"status", flag(user.active)},
-            {"coin", rupees(user.coinPaise)},
-            {"deposite", rupees(user.depositPaise)},
-            {"bonus", std::to_string(user.bonusPaise / 100)},
-            {"r_code", user.referralCode},
-            {"parent_id", std::to_string(user.parentId)},
-            {"first_payment", std::to_string(user.firstPayment)},
-            {"access_token", sessionToken},
-            {"session_token", sessionToken},
-            {"app_version", app.appVersion},
-            {"app_url", app.appUrl},
-            {"update_pop", flag(app.updatePopup)},
-            {"icard_verify", std::to_string(user.icardVerify)},
-            {"bank_verify", std::to_string(user.bankVerify)},
-            {"pan_number", user.panNumber},
-            {"kyc_name", user.kycName},
-            {"aadhar_verification", std::to_string(user.aadharVerification)},
-            {"aadhar_number", user.aadharNumber},
-            {"prime", std::to_string(user.prime)},
-            {"Bank", user.bankDocument},
-            {"Identitycard", user.icardDocument},
-            {"mobile_v", flag(user.mobileVerified)},
-            {"email_v", flag(user.emailVerified)},
-            {"account_name", user.accountName},
-            {"account_number", user.accountNumber},
-            {"ifsc", user.ifsc},
-            {"api_key", settings.roomApiKey},
-            {"port", std::to_string(settings.roomPort)},
-            {"ipAddress", settings.roomHost}};
+    nlohmann::json record = nlohmann::json::object();
+    record.emplace("id", std::to_string(user.id));
+    record.emplace("name", user.name);
+    record.emplace("email", user.email);
+    record.emplace("mobile", user.mobile);
+    record.emplace("state", user.state);
+    record.emplace("image", user.image);
+    record.emplace("status", flag(user.active));
+    record.emplace("coin", rupees(user.coinPaise));
+    record.emplace("deposite", rupees(user.depositPaise));
+    record.emplace("bonus", std::to_string(user.bonusPaise / 100));
+    record.emplace("r_code", user.referralCode);
+    record.emplace("parent_id", std::to_string(user.parentId));
+    record.emplace("first_payment", std::to_string(user.firstPayment));
+    record.emplace("access_token", sessionToken);
+    record.emplace("session_token", sessionToken);
+    record.emplace("app_version", app.appVersion);
+    record.emplace("app_url", app.appUrl);
+    record.emplace("update_pop", flag(app.updatePopup));
+    record.emplace("icard_verify", std::to_string(user.icardVerify));
+    record.emplace("bank_verify", std::to_string(user.bankVerify));
+    record.emplace("pan_number", user.panNumber);
+    record.emplace("kyc_name", user.kycName);
+    record.emplace("aadhar_verification", std::to_string(user.aadharVerification));
+    record.emplace("aadhar_number", user.aadharNumber);
+    record.emplace("prime", std::to_string(user.prime));
+    record.emplace("Bank", user.bankDocument);
+    record.emplace("Identitycard", user.icardDocument);
+    record.emplace("mobile_v", flag(user.mobileVerified));
+    record.emplace("email_v", flag(user.emailVerified));
+    record.emplace("account_name", user.accountName);
+    record.emplace("account_number", user.accountNumber);
+    record.emplace("ifsc", user.ifsc);
+    record.emplace("api_key", settings.roomApiKey);
+    record.emplace("port", std::to_string(settings.roomPort));
+    record.emplace("ipAddress", settings.roomHost);
+    return record;
 }
 
 nlohmann::json AnswerRecords::inactiveUser(const UserRecord& user) {
-    return {{"id", std::to_string(user.id)}, {"status", flag(user.active)}};
+    nlohmann::json record = nlohmann::json::object();
+    record.emplace("id", std::to_string(user.id));
+    record.emplace("status", flag(user.active));
+    return record;
 }
 
 nlohmann::json AnswerRecords::preRoom(const PreRoom& room) {
-    return {{"id", std::to_string(room.id)},
-            {"game_type", std::to_string(room.gameType)},
-            {"game_veriant", std::to_string(room.gameVeriant)},
-            {"veriant_type", std::to_string(room.veriantType)},
-            {"price", rupees(room.pricePaise)},
-            {"max_player", std::to_string(room.maxPlayer)},
-            {"number_of_player", std::to_string(room.numberOfPlayer)}};
+    nlohmann::json record = nlohmann::json::object();
+    record.emplace("id", std::to_string(room.id));
+    record.emplace("game_type", std::to_string(room.gameType));
+    record.emplace("game_veriant", std::to_string(room.gameVeriant));
+    record.emplace("veriant_type", std::to_string(room.veriantType));
+    record.emplace("price", rupees(room.pricePaise));
+    record.emplace("max_player", std::to_string(room.maxPlayer));
+    record.emplace("number_of_player", std::to_string(room.numberOfPlayer));
+    return record;
 }
 
 }  // namespace api

@@ -3,7 +3,11 @@
 namespace api {
 
 ApiAnswer::ApiAnswer(std::string status, std::string message, nlohmann::json data)
-    : status_(std::move(status)), message_(std::move(message)), data_(std::move(data)) {}
+    : envelope_(nlohmann::json::object()) {
+    envelope_.emplace("status", std::move(status));
+    envelope_.emplace("message", std::move(message));
+    envelope_.emplace("data", std::move(data));
+}
 
 ApiAnswer ApiAnswer::ok(std::string message, nlohmann::json data) {
     return ApiAnswer(kOk, std::move(message), std::move(data));
@@ -13,11 +17,14 @@ ApiAnswer ApiAnswer::fail(std::string message, nlohmann::json data) {
     return ApiAnswer(kFailed, std::move(message), std::move(data));
 }
 
-bool ApiAnswer::isOk() const { return status_ == kOk; }
+bool ApiAnswer::isOk() const { return envelope_["status"] == kOk; }
+
+std::string ApiAnswer::message() const { return envelope_["message"].get<std::string>(); }
+
+const nlohmann::json& ApiAnswer::data() const { return envelope_["data"]; }
 
 std::string ApiAnswer::body() const {
-    const nlohmann::json envelope = {{"status", status_}, {"message", message_}, {"data", data_}};
-    return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return envelope_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace api

@@ -16,17 +16,16 @@ public:
     static ApiAnswer fail(std::string message, nlohmann::json data = nlohmann::json::array());
 
     bool isOk() const;
-    const std::string& message() const { return message_; }
-    const nlohmann::json& data() const { return data_; }
+    std::string message() const;
+    const nlohmann::json& data() const;
     // The JSON text; texts that are not UTF-8 are replaced rather than thrown over.
     std::string body() const;
 
 private:
     ApiAnswer(std::string status, std::string message, nlohmann::json data);
 
-    std::string status_;
-    std::string message_;
-    nlohmann::json data_;
+    // Built once, with the data moved in: records can be large and are never copied.
+    nlohmann::json envelope_;
 };
 
 }  // namespace api

@@ -145,14 +145,25 @@ private:
 
 }  // namespace
 
+// One io_context per thread, each run by its own thread: a connection stays on one thread and no
+// handler is handed between threads, which keeps wake-ups and locking off the request path.
 struct ApiServer::Impl {
-    explicit Impl(const ApiService& s) : service(s), io(s.settings().threads), acceptor(net::make_strand(io)) {}
+    explicit Impl(const ApiService& s) : service(s) {
+        for (int i = 0; i < s.settings().threads; ++i) {
+            contexts.push_back(std::make_unique<net::io_context>(1));
+            guards.emplace_back(net::make_work_guard(*contexts.back()));
+        }
+        acceptor.emplace(*contexts.front());
+    }
 
     void accept() {
-        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+        auto& context = *contexts[next++ % contexts.size()];
+        acceptor->async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
             if (!ec) {
                 ++accepted;
+                beast::error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::make_shared<Session>(std::move(socket), service)->start();
             }
             accept();
@@ -160,9 +171,11 @@ struct ApiServer::Impl {
     }
 
     const ApiService& service;
-    net::io_context io;
-    tcp::acceptor acceptor;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+    std::optional<tcp::acceptor> acceptor;
     std::vector<std::thread> threads;
+    std::size_t next = 0;
     std::uint16_t port = 0;
     std::atomic<std::uint64_t> accepted{0};
     bool running = false;
@@ -175,14 +188,15 @@ ApiServer::~ApiServer() { stop(); }
 std::uint16_t ApiServer::start() {
     const auto& settings = impl_->service.settings();
     const tcp::endpoint endpoint(net::ip::make_address(settings.listen), settings.port);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(net::socket_base::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen(net::socket_base::max_listen_connections);
-    impl_->port = impl_->acceptor.local_endpoint().port();
+    auto& acceptor = *impl_->acceptor;
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(net::socket_base::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen(net::socket_base::max_listen_connections);
+    impl_->port = acceptor.local_endpoint().port();
     impl_->running = true;
     impl_->accept();
-    for (int i = 0; i < settings.threads; ++i) impl_->threads.emplace_back([this] { impl_->io.run(); });
+    for (auto& context : impl_->contexts) impl_->threads.emplace_back([&io = *context] { io.run(); });
     return impl_->port;
 }
 
@@ -193,13 +207,11 @@ std::uint64_t ApiServer::acceptedConnections() const { return impl_->accepted.lo
 void ApiServer::stop() {
     if (!impl_->running) return;
     impl_->running = false;
-    net::post(impl_->acceptor.get_executor(), [this] {
-        beast::error_code ignored;
-        impl_->acceptor.close(ignored);
-    });
-    impl_->io.stop();
+    for (auto& context : impl_->contexts) context->stop();
     for (auto& thread : impl_->threads) thread.join();
     impl_->threads.clear();
+    beast::error_code ignored;
+    impl_->acceptor->close(ignored);
 }
 
 }  // namespace api

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace api {
 namespace {
@@ -36,6 +37,11 @@ std::string environmentName(std::string_view key) {
 }
 
 }  // namespace
+
+int ApiSettings::defaultThreads() {
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 8);
+}
 
 ApiSettings ApiSettings::load(const std::string& filePath) {
     return load(filePath, [](const std::string& name) -> std::optional<std::string> {

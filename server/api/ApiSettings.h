@@ -20,7 +20,7 @@ public:
 struct ApiSettings {
     std::string listen = "127.0.0.1";          // listen
     std::uint16_t port = 0;                    // port; 0 picks a free one
-    int threads = 4;                           // threads
+    int threads = defaultThreads();            // threads; one per core up to 8
     std::size_t bodyLimit = 1024 * 1024;       // body_limit, bytes
     std::string databaseBackend = "sqlite";    // database_backend: sqlite (postgresql is not built in yet)
     std::string databasePath = "rummy-api.sqlite";  // database
@@ -32,6 +32,8 @@ struct ApiSettings {
     // argon2id cost: two passes over 19 MiB keeps a LOGIN at about 20 ms of one core.
     unsigned long long passwordOpsLimit = 2;                 // password_opslimit
     std::size_t passwordMemLimit = 19 * 1024 * 1024;         // password_memlimit, bytes
+
+    static int defaultThreads();
 
     using Lookup = std::function<std::optional<std::string>(const std::string&)>;
 

@@ -186,8 +186,9 @@ std::optional<UserRecord> SqliteStorage::findUser(const std::string& where, cons
 }
 
 std::optional<UserRecord> SqliteStorage::findUserById(std::int64_t id) {
+    static const std::string sql = "SELECT " + kUserColumns + " FROM users WHERE id = ?1";
     auto db = acquire();
-    auto query = db->query("SELECT " + kUserColumns + " FROM users WHERE id = ?1");
+    auto query = db->query(sql);
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
     return readUser(query);
@@ -277,13 +278,15 @@ bool SqliteStorage::setUserActive(std::int64_t id, bool active) {
 
 Storage::AppInfo SqliteStorage::appInfo() {
     auto db = acquire();
-    auto query = db->query("SELECT key, value FROM app_settings WHERE key IN ('app_version', 'app_url', 'update_pop')");
+    // The table is a handful of rows; an IN list would make SQLite build a temporary index every time.
+    static const std::string sql = "SELECT key, value FROM app_settings";
+    auto query = db->query(sql);
     AppInfo info;
     while (query.step()) {
         const auto key = query.text(0);
         if (key == "app_version") info.appVersion = query.text(1);
         else if (key == "app_url") info.appUrl = query.text(1);
-        else info.updatePopup = query.text(1) == "1";
+        else if (key == "update_pop") info.updatePopup = query.text(1) == "1";
     }
     return info;
 }

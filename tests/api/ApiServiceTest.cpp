@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "server/api/AnswerRecords.h"
 #include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
 
@@ -70,6 +72,17 @@ TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {
     const auto tooLarge = api::ApiService::tooLarge();
     EXPECT_EQ(tooLarge.httpStatus, 413);
     EXPECT_EQ(nlohmann::json::parse(tooLarge.body)["status"], "FAILED");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnswerRecordsTest, PaiseAreWrittenAsRupeesWithTwoDecimals) {
+    for (const auto& [paise, text] : std::vector<std::pair<std::int64_t, std::string>>{
+             {0, "0.00"}, {5, "0.05"}, {50, "0.50"}, {12345, "123.45"}, {-105, "-1.05"},
+             {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"}})
+        EXPECT_EQ(api::AnswerRecords::rupees(paise), text) << paise;
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The web API over loopback from 8 concurrent clients (each its own thread and CurlHttp, one request
+// after another on a kept-alive connection), next to a bare loop of the same SQLite statements.
+// Password hashing runs at the server's default argon2id cost, so LOGIN shows what a player waits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/api/ApiServer.h"
+#include "server/api/ApiService.h"
+#include "server/api/PasswordHasher.h"
+#include "server/api/SqliteStorage.h"
+#include "server/auth/SessionToken.h"
+#include "webclient/CurlHttp.h"
+
+namespace {
+
+constexpr int kClients = 8;
+constexpr const char* kPassword = "bench-pass-word";
+
+struct Account {
+    std::string id;
+    std::string email;
+    std::string token;
+};
+
+// One server and database for the whole run, with one account per client.
+class BenchServer {
+public:
+    static BenchServer& instance() {
+        static BenchServer server;
+        return server;
+    }
+
+    api::SqliteStorage& storage() { return *storage_; }
+    const api::ApiService& service() const { return *service_; }
+    const api::ApiSettings& settings() const { return settings_; }
+    const std::string& url() const { return url_; }
+    const std::vector<Account>& accounts() const { return accounts_; }
+
+private:
+    BenchServer() {
+        char pattern[] = "/tmp/rummy-api-bench-XXXXXX";
+        directory_ = mkdtemp(pattern);
+        settings_.tokenSecret = "bench-secret-0123456789-abcdefghijklmnop";
+        settings_.databasePath = directory_ + "/api.sqlite";
+        if (const char* threads = std::getenv("RUMMY_API_THREADS")) settings_.threads = std::atoi(threads);
+        settings_.roomPort = 9933;
+        storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
+        const api::PasswordHasher hasher(settings_.passwordOpsLimit, settings_.passwordMemLimit);
+        const auto hash = hasher.hash(kPassword);
+        for (int i = 0; i < kClients; ++i) {
+            const auto email = "bench" + std::to_string(i) + "@example.in";
+            const auto created = storage_->createUser(
+                {"Bench " + std::to_string(i), email, "90000000" + std::to_string(10 + i), hash,
+                 "BENCH" + std::to_string(100 + i), 0, 0});
+            const auto id = std::to_string(created.id);
+            accounts_.push_back({id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings_.tokenSecret)});
+        }
+        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
+        server_ = std::make_unique<api::ApiServer>(*service_);
+        url_ = "http://127.0.0.1:" + std::to_string(server_->start()) + "/api/index.php";
+    }
+    ~BenchServer() {
+        server_->stop();
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::string directory_;
+    api::ApiSettings settings_;
+    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::ApiService> service_;
+    std::unique_ptr<api::ApiServer> server_;
+    std::string url_;
+    std::vector<Account> accounts_;
+};
+
+// Sends `count` requests one after another and records each round trip in microseconds.
+void runClient(const engine::HttpRequest& request, int count, std::vector<double>& latencies, int& failures) {
+    webclient::CurlHttp http;
+    for (int i = 0; i < count; ++i) {
+        bool done = false;
+        const auto started = std::chrono::steady_clock::now();
+        http.post(request, [&](const engine::HttpResponse& response) {
+            done = true;
+            if (!response.completed || response.body.find("\"status\":\"OK\"") == std::string::npos) ++failures;
+        });
+        while (!done) {
+            http.poll();
+            if (!done) http.wait(5);
+        }
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+    }
+}
+
+void runLoad(benchmark::State& state, bool login, int perClient) {
+    auto& server = BenchServer::instance();
+    std::vector<double> all;
+    int failures = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> latencies(kClients);
+        std::vector<int> clientFailures(kClients, 0);
+        std::vector<std::thread> clients;
+        const auto started = std::chrono::steady_clock::now();
+        for (int c = 0; c < kClients; ++c) {
+            const auto& account = server.accounts()[static_cast<std::size_t>(c)];
+            engine::HttpRequest request;
+            request.url = server.url();
+            if (login) {
+                request.fields = {{"TAG", "LOGIN"}, {"email", account.email}, {"password", kPassword}};
+            } else {
+                request.fields = {{"TAG", "USER_INFO"}, {"id", account.id}};
+                request.headers = {{"Authorization", "Bearer " + account.token}};
+            }
+            clients.emplace_back(runClient, request, perClient, std::ref(latencies[static_cast<std::size_t>(c)]),
+                                 std::ref(clientFailures[static_cast<std::size_t>(c)]));
+        }
+        for (auto& client : clients) client.join();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        for (int c = 0; c < kClients; ++c) {
+            all.insert(all.end(), latencies[static_cast<std::size_t>(c)].begin(),
+                       latencies[static_cast<std::size_t>(c)].end());
+            failures += clientFailures[static_cast<std::size_t>(c)];
+        }
+    }
+    std::sort(all.begin(), all.end());
+    const auto at = [&](double q) { return all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]; };
+    state.counters["answers_per_s"] = static_cast<double>(all.size()) / seconds;
+    state.counters["p50_ms"] = at(0.50) / 1000.0;
+    state.counters["p99_ms"] = at(0.99) / 1000.0;
+    state.counters["failures"] = failures;
+    state.counters["server_threads"] = server.settings().threads;
+}
+
+void BM_UserInfoOverHttp8Clients(benchmark::State& state) { runLoad(state, false, 4000); }
+BENCHMARK(BM_UserInfoOverHttp8Clients)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoginOverHttp8Clients(benchmark::State& state) { runLoad(state, true, 40); }
+BENCHMARK(BM_LoginOverHttp8Clients)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The statements USER_INFO runs (the user row, then the app settings), without HTTP, tokens or JSON.
+void BM_UserInfoStatementsBare(benchmark::State& state) {
+    auto& server = BenchServer::instance();
+    const auto id = std::stoll(server.accounts()[static_cast<std::size_t>(state.thread_index())].id);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(server.storage().findUserById(id));
+        benchmark::DoNotOptimize(server.storage().appInfo());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UserInfoStatementsBare)->Threads(1)->Threads(8)->UseRealTime();
+
+// USER_INFO through the service (form parsing, token check, statements, JSON) without sockets.
+void BM_UserInfoServiceNoSocket(benchmark::State& state) {
+    auto& server = BenchServer::instance();
+    const auto& account = server.accounts()[static_cast<std::size_t>(state.thread_index())];
+    const api::ApiRequest request{"POST", "/api/index.php", "application/x-www-form-urlencoded",
+                                  "Bearer " + account.token, "TAG=USER_INFO&id=" + account.id};
+    for (auto _ : state) benchmark::DoNotOptimize(server.service().handle(request));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UserInfoServiceNoSocket)->Threads(1)->Threads(8)->UseRealTime();
+
+// LOGIN's statement and its argon2id verification, without HTTP.
+void BM_LoginStatementAndHashBare(benchmark::State& state) {
+    auto& server = BenchServer::instance();
+    const api::PasswordHasher hasher(server.settings().passwordOpsLimit, server.settings().passwordMemLimit);
+    const auto& email = server.accounts()[static_cast<std::size_t>(state.thread_index())].email;
+    for (auto _ : state) {
+        const auto user = server.storage().findUserByLogin(email);
+        benchmark::DoNotOptimize(hasher.verify(user->passwordHash, kPassword));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LoginStatementAndHashBare)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
