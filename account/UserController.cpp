@@ -1,5 +1,117 @@
 #include "account/UserController.h"
 
-void UserController::Awake() {
-    if (!claimInstance()) return;
+#include "account/PrefKeys.h"
+#include "account/SessionTokenStore.h"
+#include "account/WebOperations.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "link/GameDelegate.h"
+#include "link/GameManager.h"
+#include "link/MessageFields.h"
+
+using engine::Debug;
+using json = nlohmann::json;
+
+namespace {
+
+bool isOne(const json& record, const char* key) { return MessageFields::int32(record, key) == 1; }
+
+}  // namespace
+
+void UserController::Awake() { claimInstance(); }
+
+void UserController::clearStoredSession() {
+    engine::Engine::current().prefs().DeleteAll();
+    SessionTokenStore::forget();
+}
+
+void UserController::Refresh() {
+    const auto& prefs = engine::Engine::current().prefs();
+    std::optional<std::string> pushToken;
+    if (prefs.HasKey(PrefKeys::FCM_TOKEN)) pushToken = prefs.GetString(PrefKeys::FCM_TOKEN);
+    // The envelope's status is not looked at: an inactive account's record says so itself.
+    requests_.post(WebOperations::USER_INFO(ConnectionId, pushToken),
+                   {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
+                        applyRefresh(answer.record());
+                    }});
+}
+
+void UserController::applyRefresh(const json& record) {
+    auto& prefs = engine::Engine::current().prefs();
+
+    status = isOne(record, "status");
+    if (!status) return;
+
+    AppVersion = MessageFields::text(record, "app_version");
+    appURL = MessageFields::text(record, "app_url");
+    forceUpdatePopUp = isOne(record, "update_pop");
+
+    const std::string id = MessageFields::text(record, "id");
+    const std::string name = MessageFields::text(record, "name");
+    const std::string email = MessageFields::text(record, "email");
+    const std::string mobile = MessageFields::text(record, "mobile");
+    const float coin = MessageFields::amount(record, "coin");
+    const float deposite = MessageFields::amount(record, "deposite");
+    const std::int32_t bonus = MessageFields::int32(record, "bonus");
+    const std::string referralCode = MessageFields::text(record, "r_code");
+    const std::int32_t firstPayment = MessageFields::int32(record, "first_payment");
+    const std::string accessToken = MessageFields::text(record, "access_token");
+
+    iCardVerification = MessageFields::int32(record, "icard_verify");
+    BankVerification = MessageFields::int32(record, "bank_verify");
+
+    const bool panVerified = iCardVerification == 1;
+    prefs.SetString(PrefKeys::PAN_NUMBER, panVerified ? MessageFields::text(record, "pan_number") : "");
+    prefs.SetString(PrefKeys::PAN_NAME, panVerified ? MessageFields::text(record, "kyc_name") : "");
+    prefs.SetInt(PrefKeys::PAN_ID, panVerified ? 1 : 0);
+
+    const bool aadharVerified = isOne(record, "aadhar_verification");
+    prefs.SetString(PrefKeys::AADHAR_NUMBER, aadharVerified ? MessageFields::text(record, "aadhar_number") : "");
+    prefs.SetString(PrefKeys::AADHAR_NAME, aadharVerified ? MessageFields::text(record, "kyc_name") : "");
+    prefs.SetInt(PrefKeys::AADHAR_ID, aadharVerified ? 1 : 0);
+
+    MessageFields::int32(record, "prime");  // read for its check only
+    prefs.SetString(PrefKeys::ConnectionId, id);
+    bank_document = MessageFields::text(record, "Bank");
+    icard = MessageFields::text(record, "Identitycard");
+    MobileVerified = isOne(record, "mobile_v");
+    EmailVerified = isOne(record, "email_v");
+
+    ConnectionId = id;
+    Email = email;
+    Coin = coin;
+    Deposite = deposite;
+    Free_coin = bonus;
+    Name = name;
+    RealName = name;
+    ACCESS_TOKEN = accessToken;
+    REFFERAL_CODE = referralCode;
+    FirstPayment = firstPayment;
+    Mobile = mobile;
+
+    // A renewed session keeps the player signed in past the old token's expiry.
+    if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
+        SessionTokenStore::remember(renewed);
+
+    // The room server's address and the bank details: a fault here skips the rest of this block and
+    // the withdrawal flag, but the record is still announced.
+    bool blockDone = false;
+    try {
+        GameManager* session = GameManager::getInstance();
+        if (!session) throw std::runtime_error("there is no game session");
+        session->copyRoomServer(record);
+        AccountName = MessageFields::text(record, "account_name");
+        AccountNumber = MessageFields::text(record, "account_number");
+        IFSCCode = MessageFields::text(record, "ifsc");
+        const bool bankVerified = BankVerification == 1;
+        prefs.SetString(PrefKeys::BANK_USER_NAME, bankVerified ? AccountName : "");
+        prefs.SetString(PrefKeys::BANK_NAME, bankVerified ? AccountNumber : "");
+        prefs.SetInt(PrefKeys::BANK_ID, bankVerified ? 1 : 0);
+        blockDone = true;
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("USER_INFO room server or bank details not used: ") + error.what());
+    }
+    if (blockDone) GameManager::getInstance()->Withdrawal = firstPayment > 0;
+
+    GameDelegate::refreshDone();
 }

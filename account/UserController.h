@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "account/WebRequests.h"
 #include "engine/SingleInstance.h"
 
 // The signed-in player for the whole run: identity, balances, verification state and what the server
-// announces with every refresh. Screens read the fields directly.
+// announces with every refresh. Screens read the fields directly. Log-in, sign-up and the start-up
+// restore fill their own subsets; Refresh() fills the whole record from USER_INFO and announces a
+// fresh record with GameDelegate::refreshDone.
 class UserController : public engine::SingleInstance<UserController> {
 public:
     static UserController* getInstance() { return instance(); }
@@ -43,5 +47,16 @@ public:
     bool ParentRegister = false;
     std::string parentName;
 
+    // Sends USER_INFO and applies the answer; several may be in flight, each applied as it arrives.
+    void Refresh();
+    // Applies one USER_INFO record (the refresh's answer handling).
+    void applyRefresh(const nlohmann::json& record);
+
+    // Signs the player out on this device: every stored preference and the session token go.
+    static void clearStoredSession();
+
     void Awake() override;
+
+private:
+    WebRequests requests_;
 };

@@ -1,0 +1,90 @@
+#include "account/APIManager.h"
+
+#include <exception>
+
+#include "account/PrefKeys.h"
+#include "account/UrlText.h"
+#include "account/WebOperations.h"
+#include "account/WebRequests.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+
+using engine::Debug;
+
+namespace {
+
+// Calls back once; a callback that throws is logged so that the frame goes on.
+void deliver(const RequestData& requestedData, bool status, const std::string& text) {
+    if (!requestedData) return;
+    try {
+        requestedData(status, text);
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("web request callback failed: ") + error.what());
+    }
+}
+
+}  // namespace
+
+void APIManager::Awake() { claimInstance(); }
+
+void APIManager::OnEnable() {
+    if (destroyed()) return;
+    auto& platform = engine::Engine::current().platform();
+    listen(platform.onTokenReceived, [this](const std::string& token) { tokenReceived(token); });
+    listen(platform.onMessageReceived, [](const engine::PushMessage& message) { messageReceived(message); });
+}
+
+void APIManager::Start() { updateFCM(); }
+
+WebForm APIManager::withDeviceFields(WebForm form) const {
+    const auto& platform = engine::Engine::current().platform();
+    form.emplace_back("gameVersion", platform.appVersion());
+    form.emplace_back("device", platform.deviceUniqueIdentifier());
+    form.emplace_back("device_id", device_id);
+    form.emplace_back("device_os", device_os);
+    return form;
+}
+
+void APIManager::StartPostRequest(WebForm form, RequestData requestedData) {
+    send(withDeviceFields(std::move(form)), std::move(requestedData));
+}
+
+void APIManager::StartBackgroundRequest(WebForm form, RequestData requestedData) {
+    send(withDeviceFields(std::move(form)), std::move(requestedData));
+}
+
+void APIManager::send(WebForm form, RequestData requestedData) {
+    auto done = [requestedData](const engine::HttpResponse& response) {
+        if (!response.completed) {
+            deliver(requestedData, false, response.error);
+        } else if (response.status >= 400) {
+            deliver(requestedData, false, "HTTP error " + std::to_string(response.status));
+        } else {
+            deliver(requestedData, true, UrlText::decode(response.body));
+        }
+    };
+    try {
+        engine::Engine::current().http().post(WebRequests::apiRequest(std::move(form)), std::move(done));
+    } catch (const std::exception& error) {
+        deliver(requestedData, false, error.what());
+    }
+}
+
+void APIManager::updateFCM() {
+    auto& prefs = engine::Engine::current().prefs();
+    if (!prefs.HasKey(PrefKeys::FCM_TOKEN)) return;
+    // The server knows the user from the session; USER_TOKEN is sent as it is stored.
+    StartBackgroundRequest(WebOperations::UPDATE_FCM(prefs.GetString(PrefKeys::FCM_TOKEN),
+                                                     prefs.GetString(PrefKeys::USER_TOKEN)));
+}
+
+void APIManager::tokenReceived(const std::string& token) {
+    engine::Engine::current().prefs().SetString(PrefKeys::FCM_TOKEN, token);
+    updateFCM();
+}
+
+void APIManager::messageReceived(const engine::PushMessage& message) {
+    Debug::Log("Title :" + message.title);
+    Debug::Log("Body :" + message.body);
+    for (const auto& [key, value] : message.data) Debug::Log(key + " :" + value);
+}

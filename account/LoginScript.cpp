@@ -1,0 +1,90 @@
+#include "account/LoginScript.h"
+
+#include "account/LocationScript.h"
+#include "account/PrefKeys.h"
+#include "account/SignedInRecord.h"
+#include "account/WebOperations.h"
+#include "account/WebPages.h"
+#include "chrome/PopUpController.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+namespace Pellora {
+
+namespace {
+
+std::string inputText(const engine::Node* node) {
+    return node && node->inputField() ? node->inputField()->text : std::string();
+}
+
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setActive(shown);
+}
+
+void showPopup(const std::string& title, const std::string& text) {
+    if (PopUpController* popup = PopUpController::getInstance()) popup->Show(title, text);
+}
+
+}  // namespace
+
+void LoginScript::OnEnable() {
+    locationIsValid = false;
+    listen(LocationScript::onLocationFetch, [this] { locationIsValid = true; });
+}
+
+void LoginScript::Start() {
+    auto& engine = engine::Engine::current();
+    engine.platform().setTargetFrameRate(30);
+    engine.prefs().SetInt(PrefKeys::POSTER, 1);
+    setShown(ForgetPasswordPanel, false);
+    setShown(loading, false);
+}
+
+void LoginScript::OnDisable() { requests_.cancelAll(); }
+
+void LoginScript::showError(const std::string& text) {
+    if (PopUpMessage && PopUpMessage->text()) PopUpMessage->text()->text = text;
+    setShown(PopUpContainer, true);
+}
+
+void LoginScript::Login() {
+    const std::string loginName = inputText(nickname);
+    const std::string secret = inputText(password);
+    if (loginName.empty()) return showError(kEmptyLogin);
+    if (secret.empty()) return showError(kEmptyPassword);
+
+    setShown(loading, true);
+    requests_.post(WebOperations::LOGIN(loginName, secret),
+                   {// The indicator comes down on a network failure too, so the player can try again.
+                    .networkError = [this](const std::string&) { setShown(loading, false); },
+                    .completed = [this] { setShown(loading, false); },
+                    .answer = [this](const WebAnswer& answer) { answered(answer); }});
+}
+
+void LoginScript::answered(const WebAnswer& answer) {
+    if (!answer.isOk()) return showPopup("Error", answer.message());
+    const SignedInRecord player = SignedInRecord::read(answer.record());
+    player.storeIdentity();
+    player.applyToUser();
+    engine::Engine::current().loadScreen("RummyLobby");
+}
+
+void LoginScript::SignUp() { engine::Engine::current().loadScreen("CreateAccount"); }
+
+void LoginScript::ForgetPassword() {
+    if (!ForgetPasswordPanel) return;
+    ForgetPasswordPanel->setAsLastSibling();
+    ForgetPasswordPanel->setActive(true);
+}
+
+void LoginScript::ClosePasswordPanel() { setShown(ForgetPasswordPanel, false); }
+
+void LoginScript::CloseErrorPanel() { setShown(PopUpContainer, false); }
+
+void LoginScript::backAction() { engine::Engine::current().loadScreen("Splash"); }
+
+void LoginScript::ShowTermCondition() { engine::Engine::current().platform().openURL(WebPages::termsOfUse()); }
+
+void LoginScript::ShowPrivacyPolicy() { engine::Engine::current().platform().openURL(WebPages::privacyPolicy()); }
+
+}  // namespace Pellora

@@ -1,0 +1,7 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// Completion of an APIManager or WebAPIManager request: status is true when the request completed with
+// a success status, and responsecode then holds the answer text; otherwise responsecode is the error text.
+using RequestData = std::function<void(bool status, const std::string& responsecode)>;

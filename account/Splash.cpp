@@ -1,0 +1,171 @@
+#include "account/Splash.h"
+
+#include "account/AppLoading.h"
+#include "account/PrefKeys.h"
+#include "account/SessionTokenStore.h"
+#include "account/UserController.h"
+#include "account/WebOperations.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "link/GameController.h"
+#include "link/GameManager.h"
+#include "link/MessageFields.h"
+
+using engine::Debug;
+using json = nlohmann::json;
+
+namespace {
+
+void setText(engine::Node* node, const std::string& value) {
+    if (node && node->text()) node->text()->text = value;
+}
+
+void setShown(engine::Node* node, bool shown) {
+    if (node) node->setActive(shown);
+}
+
+UserController& user() {
+    UserController* record = UserController::getInstance();
+    if (!record) throw std::runtime_error("there is no user record");
+    return *record;
+}
+
+}  // namespace
+
+void Splash::Start() {
+    auto& engine = engine::Engine::current();
+    setText(location, "");
+    setText(MessageNew, "");
+    showLoading(false);
+    engine.prefs().SetInt(PrefKeys::POSTER, 1);
+    engine.prefs().SetInt(PrefKeys::VIBRATION, 1);
+    if (UserController* record = UserController::getInstance()) record->isWinner = 0;
+
+    const std::string connectionId = engine.prefs().GetString(PrefKeys::ConnectionId);
+    if (connectionId.empty()) {
+        setShown(View, false);
+        return;
+    }
+    restore(connectionId);
+}
+
+void Splash::OnDisable() { requests_.cancelAll(); }
+
+void Splash::restore(const std::string& connectionId) {
+    showLoading(true);
+    requests_.post(WebOperations::USER_INFO(connectionId),
+                   {.networkError = [this](const std::string&) { showChoices(); },
+                    .completed = {},
+                    .answer = [this](const WebAnswer& answer) {
+                        try {
+                            restored(answer);
+                        } catch (...) {
+                            // An answer we cannot read: the player may still sign in by hand.
+                            showChoices();
+                            throw;
+                        }
+                    }});
+}
+
+void Splash::restored(const WebAnswer& answer) {
+    const json& record = answer.record();
+    if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
+        showLoading(false);
+        setShown(View, false);
+        UserController::clearStoredSession();
+        return;
+    }
+    const std::string id = MessageFields::text(record, "id");
+    const std::string name = MessageFields::text(record, "name");
+    const std::string email = MessageFields::text(record, "email");
+    const std::string mobile = MessageFields::text(record, "mobile");
+    const float coin = MessageFields::amount(record, "coin");
+    const float deposite = MessageFields::amount(record, "deposite");
+    const std::int32_t bonus = MessageFields::int32(record, "bonus");
+    const std::string referralCode = MessageFields::text(record, "r_code");
+    const std::int32_t firstPayment = MessageFields::int32(record, "first_payment");
+    const std::string accessToken = MessageFields::text(record, "access_token");
+
+    auto& engine = engine::Engine::current();
+    engine.prefs().SetString(PrefKeys::ConnectionId, id);
+    if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
+        SessionTokenStore::remember(renewed);
+    UserController& player = user();
+    player.Mobile = mobile;
+    player.Coin = coin;
+    player.Deposite = deposite;
+    player.Free_coin = bonus;
+    player.FirstPayment = firstPayment;
+    player.ConnectionId = id;
+    player.Email = email;
+    player.ACCESS_TOKEN = accessToken;
+    player.REFFERAL_CODE = referralCode;
+    player.Name = name;
+    player.RealName = name;
+    GameManager* session = GameManager::getInstance();
+    if (!session) throw std::runtime_error("there is no game session");
+    session->copyRoomServer(record);
+    engine.loadScreen(kScreens[3]);
+}
+
+void Splash::showChoices() {
+    showLoading(false);
+    setShown(View, false);
+}
+
+void Splash::showLoading(bool shown) {
+    setShown(loading, shown);
+    if (!loadingLabel) return;
+    if (shown) loadingLabel->Show();
+    else loadingLabel->Hide();
+}
+
+void Splash::FixedUpdate() {
+    auto& engine = engine::Engine::current();
+    if (engine.input().backPressed() && quitFrame_ != engine.frameCount()) {
+        quitFrame_ = engine.frameCount();
+        engine.platform().quit();
+    }
+    for (engine::Node* spinner : {loading, webLoading})
+        if (spinner && spinner->activeInHierarchy()) spinner->rotation += kSpinDegreesPerStep;
+}
+
+void Splash::MoveToNext(int index) {
+    if (index < 0 || index >= static_cast<int>(kScreens.size())) {
+        Debug::Log("no screen at position " + std::to_string(index));
+        return;
+    }
+    engine::Engine::current().loadScreen(kScreens[static_cast<std::size_t>(index)]);
+}
+
+void Splash::updateMessage(const std::string& value) {
+    try {
+        const json player = json::parse(value);
+        if (!player.is_object()) throw std::invalid_argument("the user is not a JSON object");
+        const std::string id = MessageFields::text(player, "id");
+        const std::string name = MessageFields::text(player, "name");
+        const std::string email = MessageFields::text(player, "email");
+        const std::string mobile = MessageFields::text(player, "mobile");
+        const std::string state = MessageFields::text(player, "state");
+        const float coin = MessageFields::amount(player, "coin");
+        MessageFields::int32(player, "parent_id");  // read for its check only
+
+        engine::Engine::current().prefs().SetString(PrefKeys::ConnectionId, id);
+        // An outside sign-in flow that hands over a session keeps the player signed in for requests.
+        if (const std::string session = MessageFields::text(player, "session_token"); !session.empty())
+            SessionTokenStore::remember(session);
+        UserController& record = user();
+        record.ConnectionId = id;
+        record.Email = email;
+        record.Mobile = mobile;
+        record.Coin = coin;
+        record.State = state;
+        record.Name = name;
+        record.RealName = name;
+        Pellora::GameController::coin = coin;
+        engine::Engine::current().loadScreen(kScreens[3]);
+    } catch (const std::exception& error) {
+        setText(MessageNew, std::string(kSignInError) + error.what());
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "account/WebAnswer.h"
+#include "account/WebForm.h"
+#include "engine/Http.h"
+
+// The requests one screen component has in flight to the web API, and the common way they complete:
+// a transport failure goes to networkError; a body that arrived (whatever its HTTP status) first
+// reaches completed, then, when it is a JSON envelope, answer; a body that is not one is logged and
+// dropped. A handler that throws (a number in the answer that does not parse) ends the handling of
+// that answer there, with the failure logged.
+//
+// The owner cancels everything when it is hidden or destroyed (cancelAll in OnDisable, and the
+// destructor): an answer for a screen that is gone is dropped without effect.
+class WebRequests {
+public:
+    struct Handlers {
+        std::function<void(const std::string& error)> networkError;
+        std::function<void()> completed;
+        std::function<void(const WebAnswer& answer)> answer;
+    };
+
+    WebRequests();
+    ~WebRequests();
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    // Posts the form to ApiURL with the session's Authorization header and the time limits.
+    void post(WebForm form, Handlers handlers);
+    void cancelAll();
+    std::size_t pending() const;
+
+    // A request as the app sends it: the time limits of the settings, and the session token as a
+    // bearer credential when the address is our web API (never to another service).
+    static engine::HttpRequest request(std::string url, WebForm form);
+    static engine::HttpRequest apiRequest(WebForm form);
+
+private:
+    struct State {
+        std::set<engine::HttpHandle> handles;
+    };
+    std::shared_ptr<State> state_;
+};

@@ -1,0 +1,29 @@
+#include "account/WebSettings.h"
+
+#include <cstdlib>
+
+WebSettings& WebSettings::current() {
+    static WebSettings settings;
+    return settings;
+}
+
+void WebSettings::applyEnvironment(const Lookup& lookup) {
+    const auto take = [&lookup](const char* name, std::string& target) {
+        if (auto value = lookup(name); value && !value->empty()) target = *value;
+    };
+    take("RUMMY_API_URL", ApiURL);
+    take("RUMMY_VERIFICATION_URL", VerificationURL);
+    take("RUMMY_DOCUMENT_DOMAIN", DocumentDomain);
+    take("RUMMY_SITE_URL", SiteURL);
+    take("RUMMY_HELP_SITE_URL", HelpSiteURL);
+    take("RUMMY_ACCOUNT_PAGE_URL", AccountPageURL);
+    take("RUMMY_PAYMENT_URL", PaymentURL);
+}
+
+void WebSettings::applyEnvironment() {
+    applyEnvironment([](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    });
+}

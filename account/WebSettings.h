@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+// Where the app's web services live. These are deployment values; the app sets them once at start
+// (from its configuration or the environment) before any screen posts a request.
+struct WebSettings {
+    // The web API endpoint, path "api/index.php".
+    std::string ApiURL = "http://127.0.0.1:8080/api/index.php";
+    // Base of the identity-verification service, ends with "/".
+    std::string VerificationURL = "http://127.0.0.1:8080/verify/";
+    // Base of uploaded KYC document images, ends with "/".
+    std::string DocumentDomain = "http://127.0.0.1:8080/uploads/";
+    // Base of the product web site, ends with "/".
+    std::string SiteURL = "http://127.0.0.1:8080/site/";
+    // Base of the help web site, ends with "/".
+    std::string HelpSiteURL = "http://127.0.0.1:8080/help/";
+    // The account web page.
+    std::string AccountPageURL = "http://127.0.0.1:8080/ViewController.php";
+    // The payment page.
+    std::string PaymentURL = "http://127.0.0.1:8080/app_payment.php";
+
+    // Every request gives up after these, so no spinner waits for good on a silent network.
+    double connectTimeoutSeconds = 10;
+    double totalTimeoutSeconds = 30;
+
+    static WebSettings& current();
+    static void set(WebSettings settings) { current() = std::move(settings); }
+
+    using Lookup = std::function<std::optional<std::string>(const std::string&)>;
+    // Overrides from RUMMY_API_URL, RUMMY_VERIFICATION_URL, RUMMY_DOCUMENT_DOMAIN, RUMMY_SITE_URL,
+    // RUMMY_HELP_SITE_URL, RUMMY_ACCOUNT_PAGE_URL and RUMMY_PAYMENT_URL.
+    void applyEnvironment(const Lookup& lookup);
+    void applyEnvironment();
+};
