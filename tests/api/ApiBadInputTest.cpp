@@ -104,3 +104,35 @@ TEST_F(ApiBadInputTest, UserInfoWithoutTheIdIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class ApiBodyLimitTest : public ApiServerFixture {};
+
+// With "Expect: 100-continue" the server answers before the body is sent (413 for an oversized one,
+// "100 Continue" otherwise); without it, it reads the oversized body away so the 413 still arrives.
+TEST_F(ApiBodyLimitTest, OversizedBodiesGet413WithOrWithoutExpectAndSmallOnesGoThrough) {
+    struct Case {
+        const char* what;
+        const char* expect;
+        std::size_t bytes;
+        long status;
+    };
+    for (const auto& c : std::vector<Case>{{"10 MB, client's own Expect", nullptr, 10u << 20, 413},
+                                           {"10 MB, no Expect", "", 10u << 20, 413},
+                                           {"2 MB, explicit Expect", "100-continue", 2u << 20, 413},
+                                           {"small, explicit Expect", "100-continue", 10, 200}}) {
+        engine::HttpRequest request;
+        request.url = url_;
+        request.fields = {{"TAG", "PRE_ROOMS"}, {"pad", std::string(c.bytes, 'x')}};
+        if (c.expect) request.headers.emplace_back("Expect", c.expect);
+        const auto response = send(request);
+        ASSERT_TRUE(response.completed) << c.what << ": " << response.error;
+        EXPECT_EQ(response.status, c.status) << c.what;
+        const auto answer = nlohmann::json::parse(response.body, nullptr, false);
+        EXPECT_EQ(answer.value("status", ""), c.status == 200 ? "OK" : "FAILED") << c.what;
+    }
+    EXPECT_EQ(postJson({{"TAG", "PRE_ROOMS"}})["status"], "OK");
+}
+
+}  // namespace
