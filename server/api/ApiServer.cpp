@@ -46,8 +46,17 @@ private:
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
+    // A request Beast could not parse gets a reason before the connection closes; a peer that went
+    // away or timed out gets nothing.
+    bool isParseError(beast::error_code ec) const {
+        return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+               ec != http::error::end_of_stream && ec != http::error::partial_message;
+    }
+
     void onHeader(beast::error_code ec) {
         if (ec == http::error::body_limit) return refuseTooLarge(11);
+        if (ec == http::error::header_limit) return refuseAndClose(ApiService::headerTooLarge());
+        if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
         const auto& request = parser_->get();
         if (beast::iequals(request[http::field::expect], "100-continue")) {
@@ -70,6 +79,7 @@ private:
 
     void onRequest(beast::error_code ec) {
         if (ec == http::error::body_limit) return refuseTooLarge(11);
+        if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
         const auto& request = parser_->get();
         ApiRequest apiRequest{std::string(request.method_string()), std::string(request.target()),
@@ -94,6 +104,8 @@ private:
                               self->shutdown();
                           });
     }
+
+    void refuseAndClose(const ApiReply& reply) { send(reply, 11, false); }
 
     void refuseTooLarge(unsigned version) {
         const auto reply = ApiService::tooLarge();

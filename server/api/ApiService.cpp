@@ -53,6 +53,10 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
 
 ApiReply ApiService::tooLarge() { return refuse("The request is too large.", 413); }
 
+ApiReply ApiService::headerTooLarge() { return refuse("The request headers are too large.", 431); }
+
+ApiReply ApiService::badHttp() { return refuse("The request is not valid HTTP.", 400); }
+
 ApiReply ApiService::handle(const ApiRequest& request) const {
     try {
         return dispatch(request);

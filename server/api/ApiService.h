@@ -40,8 +40,11 @@ public:
     ApiReply handle(const ApiRequest& request) const;
     // The answer to a body over the size limit, for the transport to send.
     static ApiReply tooLarge();
+    static ApiReply headerTooLarge();
+    static ApiReply badHttp();
 
     const ApiSettings& settings() const { return settings_; }
+    // For registering more operations; only before the server starts answering.
     HandlerTable& handlers() { return handlers_; }
 
 private:

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "tests/api/ApiServerFixture.h"
 
@@ -133,6 +136,64 @@ TEST_F(ApiBodyLimitTest, OversizedBodiesGet413WithOrWithoutExpectAndSmallOnesGoT
         EXPECT_EQ(answer.value("status", ""), c.status == 200 ? "OK" : "FAILED") << c.what;
     }
     EXPECT_EQ(postJson({{"TAG", "PRE_ROOMS"}})["status"], "OK");
+}
+
+}  // namespace
+
+namespace {
+
+class ApiRawHttpTest : public ApiServerFixture {
+protected:
+    // Sends raw bytes on a fresh connection and reads until the server closes it.
+    std::string exchange(const std::string& bytes) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(server_->port());
+        timeval timeout{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string answer;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            shutdown(fd, SHUT_WR);
+            char buffer[4096];
+            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        return answer;
+    }
+};
+
+TEST_F(ApiRawHttpTest, BrokenHttpIsAnsweredWithAReasonAndTheServerCarriesOn) {
+    const std::string huge(20 * 1024, 'h');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* statusLine;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"garbage", "GARBAGE\r\n\r\n", "HTTP/1.1 400"},
+             {"bad header line", "POST /api/index.php HTTP/1.1\r\nHost x\r\n\r\n", "HTTP/1.1 400"},
+             {"bad content length", "POST /api/index.php HTTP/1.1\r\nContent-Length: -5\r\n\r\n", "HTTP/1.1 400"},
+             {"oversized header", "POST /api/index.php HTTP/1.1\r\nX-Pad: " + huge + "\r\n\r\n", "HTTP/1.1 431"},
+             {"bad chunk", "POST /api/index.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400"},
+             {"chunked body over the limit",
+              "POST /api/index.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
+              "Content-Type: application/x-www-form-urlencoded\r\n\r\n200000\r\n" + std::string(0x200000, 'a') + "\r\n0\r\n\r\n",
+              "HTTP/1.1 413"},
+             {"cut off", "POST /api/index.php HTTP/1.1\r\nContent-Length: 100\r\n\r\nTAG=", ""}}) {
+        const auto answer = exchange(c.bytes);
+        EXPECT_EQ(answer.substr(0, std::string(c.statusLine).size()), c.statusLine) << c.what << ": " << answer.substr(0, 80);
+        if (*c.statusLine) {
+            EXPECT_NE(answer.find("\"status\":\"FAILED\""), std::string::npos) << c.what;
+        }
+    }
+    const auto good = exchange(
+        "POST /api/index.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 13\r\n\r\nTAG=PRE_ROOMS");
+    EXPECT_EQ(good.substr(0, 12), "HTTP/1.1 200");
+    EXPECT_NE(good.find("\"status\":\"OK\""), std::string::npos);
 }
 
 }  // namespace

@@ -57,6 +57,25 @@ TEST_F(ApiServiceTest, MultipartFormsWorkLikeUrlEncodedOnes) {
     EXPECT_EQ(call("application/x-www-form-urlencoded", "TAG=PRE_ROOMS", "/api/index.php?x=1").second["status"], "OK");
 }
 
+TEST_F(ApiServiceTest, LoginUpgradesAHashMadeAtAnOlderCost) {
+    const auto signup = call("application/x-www-form-urlencoded",
+                             "TAG=SIGNUP&name=Old&email=old%40example.in&password=pw&mobile=9111111111&refralCode=");
+    ASSERT_EQ(signup.second["status"], "OK");
+    const auto oldHash = storage_->findUserByLogin("old@example.in")->passwordHash;
+
+    auto stronger = settings_;
+    stronger.passwordOpsLimit = 2;
+    const api::ApiService upgraded(stronger, *storage_);
+    const auto login = upgraded.handle(
+        {"POST", "/api/index.php", "application/x-www-form-urlencoded", "", "TAG=LOGIN&email=old%40example.in&password=pw"});
+    EXPECT_EQ(nlohmann::json::parse(login.body)["status"], "OK");
+    const auto newHash = storage_->findUserByLogin("old@example.in")->passwordHash;
+    EXPECT_NE(newHash, oldHash);
+    EXPECT_NE(newHash.find("$argon2id$v=19$m=8,t=2,"), std::string::npos) << newHash;
+    // Both the old service and the upgraded one still accept the password.
+    EXPECT_EQ(call("application/x-www-form-urlencoded", "TAG=LOGIN&email=old%40example.in&password=pw").second["status"], "OK");
+}
+
 TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {
     for (const auto& [type, body] : std::vector<std::pair<std::string, std::string>>{
              {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=%zz"},
