@@ -83,5 +83,6 @@ void LocationScript::sendPosition() {
                         } else if (PopUpContainer) {
                             PopUpContainer->setActive(true);
                         }
-                    }});
+                    },
+                    .unreadable = {}});
 }

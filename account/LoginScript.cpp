@@ -58,7 +58,8 @@ void LoginScript::Login() {
                    {// The indicator comes down on a network failure too, so the player can try again.
                     .networkError = [this](const std::string&) { setShown(loading, false); },
                     .completed = [this] { setShown(loading, false); },
-                    .answer = [this](const WebAnswer& answer) { answered(answer); }});
+                    .answer = [this](const WebAnswer& answer) { answered(answer); },
+                    .unreadable = {}});
 }
 
 void LoginScript::answered(const WebAnswer& answer) {

@@ -101,7 +101,8 @@ void SignUpScript::CreateAccountAction() {
     requests_.post(WebOperations::FORM_VALIDATION(inputText(playerName), inputText(email), inputText(mobile)),
                    {.networkError = [this](const std::string& error) { networkFailed(error); },
                     .completed = [this] { showLoading(false); },
-                    .answer = [this](const WebAnswer& answer) { validated(answer); }});
+                    .answer = [this](const WebAnswer& answer) { validated(answer); },
+                    .unreadable = {}});
 }
 
 void SignUpScript::networkFailed(const std::string& error) {
@@ -121,7 +122,8 @@ void SignUpScript::sendSignUp() {
                                          inputText(mobile), inputText(refralCode)),
                    {.networkError = [this](const std::string& error) { networkFailed(error); },
                     .completed = [this] { showLoading(false); },
-                    .answer = [this](const WebAnswer& answer) { signedUp(answer); }});
+                    .answer = [this](const WebAnswer& answer) { signedUp(answer); },
+                    .unreadable = {}});
 }
 
 void SignUpScript::signedUp(const WebAnswer& answer) {

@@ -65,7 +65,8 @@ void Splash::restore(const std::string& connectionId) {
                             showChoices();
                             throw;
                         }
-                    }});
+                    },
+                    .unreadable = [this] { showChoices(); }});
 }
 
 void Splash::restored(const WebAnswer& answer) {
@@ -121,12 +122,13 @@ void Splash::showLoading(bool shown) {
     else loadingLabel->Hide();
 }
 
-void Splash::FixedUpdate() {
+// The back key is a flag of one frame, which a frame without a fixed step would miss.
+void Splash::Update() {
     auto& engine = engine::Engine::current();
-    if (engine.input().backPressed() && quitFrame_ != engine.frameCount()) {
-        quitFrame_ = engine.frameCount();
-        engine.platform().quit();
-    }
+    if (engine.input().backPressed()) engine.platform().quit();
+}
+
+void Splash::FixedUpdate() {
     for (engine::Node* spinner : {loading, webLoading})
         if (spinner && spinner->activeInHierarchy()) spinner->rotation += kSpinDegreesPerStep;
 }

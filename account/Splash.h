@@ -32,6 +32,7 @@ public:
     void updateMessage(const std::string& value);
 
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDisable() override;
 
@@ -42,5 +43,4 @@ private:
     void showLoading(bool shown);
 
     WebRequests requests_;
-    long quitFrame_ = -1;
 };

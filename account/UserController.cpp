@@ -33,7 +33,8 @@ void UserController::Refresh() {
     requests_.post(WebOperations::USER_INFO(ConnectionId, pushToken),
                    {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
                         applyRefresh(answer.record());
-                    }});
+                    },
+                    .unreadable = {}});
 }
 
 void UserController::applyRefresh(const json& record) {

@@ -70,6 +70,7 @@ void WebRequests::post(WebForm form, Handlers handlers) {
         const auto answer = WebAnswer::parse(response.body);
         if (!answer) {
             Debug::Log(tag + " answer is not a JSON object");
+            if (shared->unreadable) guarded(tag, [&] { shared->unreadable(); });
             return;
         }
         if (shared->answer) guarded(tag, [&] { shared->answer(*answer); });

@@ -10,8 +10,7 @@
 
 // The requests one screen component has in flight to the web API, and the common way they complete:
 // a transport failure goes to networkError; a body that arrived (whatever its HTTP status) first
-// reaches completed, then, when it is a JSON envelope, answer; a body that is not one is logged and
-// dropped. A handler that throws (a number in the answer that does not parse) ends the handling of
+// reaches completed, then answer when it is a JSON envelope, or unreadable when it is not. A handler that throws (a number in the answer that does not parse) ends the handling of
 // that answer there, with the failure logged.
 //
 // The owner cancels everything when it is hidden or destroyed (cancelAll in OnDisable, and the
@@ -22,6 +21,8 @@ public:
         std::function<void(const std::string& error)> networkError;
         std::function<void()> completed;
         std::function<void(const WebAnswer& answer)> answer;
+        // A body that is not a JSON envelope; it is logged either way.
+        std::function<void()> unreadable;
     };
 
     WebRequests();

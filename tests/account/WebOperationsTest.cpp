@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "account/UrlText.h"
+#include "account/WebAnswer.h"
+#include "account/WebOperations.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names namesOf(const WebForm& form) {
+    Names names;
+    for (const auto& field : form) names.push_back(field.first);
+    return names;
+}
+
+std::string valueOf(const WebForm& form, const std::string& name) {
+    for (const auto& [key, value] : form)
+        if (key == name) return value;
+    return "<missing>";
+}
+
+struct Row {
+    WebForm form;
+    std::string tag;
+    Names fields;  // after "TAG"
+};
+
+TEST(WebOperationsTest, EveryOperationSendsItsFieldsInTheCatalogueOrderAfterItsTag) {
+    using W = WebOperations;
+    const std::vector<Row> rows = {
+        {W::LOGIN("a", "b"), "LOGIN", {"email", "password"}},
+        {W::FORM_VALIDATION("n", "e", "m"), "FORM_VALIDATION", {"name", "email", "mobile"}},
+        {W::SIGNUP("n", "e", "p", "m", ""), "SIGNUP", {"name", "email", "password", "mobile", "refralCode"}},
+        {W::USER_INFO("7", std::string("push")), "USER_INFO", {"id", "token"}},
+        {W::USER_INFO("7"), "USER_INFO", {"id"}},
+        {W::FORGET_PASSWORD("e", "m"), "FORGET_PASSWORD", {"email", "mobile"}},
+        {W::CHANGE_PASSWORD("7", "p"), "CHANGE_PASSWORD", {"user_id", "password"}},
+        {W::CHANGE_PASSWORD_WITH_RESET("p", "t"), "CHANGE_PASSWORD", {"password", "access_token"}},
+        {W::CHANGE_NICK_NAME("7", "n"), "CHANGE_NICK_NAME", {"user_id", "nick_name"}},
+        {W::OTP_FOR_USER("Mobile", "98", "7"), "OTP", {"type", "number", "user_id"}},
+        {W::OTP_FOR_NUMBER("Mobile", "98"), "OTP", {"type", "number"}},
+        {W::OTP_FOR_DIALOG("Email", "a@b.in"), "OTP", {"type", "email", "game"}},
+        {W::VERIFY_OTP("1234", "9"), "VERIFY_OTP", {"otp", "record"}},
+        {W::UPDATE_FCM("f", "u"), "UPDATE_FCM", {"fcm", "user_id"}},
+        {W::UPDATE_USER_STATUS("7", "1"), "UPDATE_USER_STATUS", {"user", "status"}},
+        {W::LOCATION_ALERT("72.8", "19.0"), "LOCATION_ALERT", {"lng", "lat"}},
+        {W::PRE_ROOMS(), "PRE_ROOMS", {}},
+        {W::TABLE_INFO("t"), "TABLE_INFO", {"table"}},
+        {W::REPORT_GAME("7", "g-1", "m"), "REPORT_GAME", {"user_id", "game_id", "message"}},
+        {W::REPORT_PLAYER("7", "g-1", "[\"3\"]", "m"), "REPORT_PLAYER", {"user_id", "game_id", "player_id", "message"}},
+        {W::TRANSACTION_HISTORY("7"), "TRANSACTION_HISTORY", {"user_id"}},
+        {W::REDEEM("7", "n", "1", "i", "10"), "REDEEM", {"transfer_type", "user_id", "name", "number", "ifsc", "amount"}},
+        {W::SAVE_BANK("7", "n", "1", "i"), "SAVE_BANK", {"user_id", "name", "number", "ifsc"}},
+        {W::PAN_CARD("7", "p", "e", "k"), "PAN_CARD", {"user_id", "pan_number", "email", "kyc_name"}},
+        {W::AADHAR_CARD("7", "a", "e"), "AADHAR_CARD", {"user_id", "aadhar_number", "email"}},
+        {W::ADD_BANK("7", "n", "1", "b", "i"), "ADD_BANK", {"user_id", "name", "number", "bank_name", "ifsc"}},
+        {W::COUPON_CODE("c", "7"), "COUPON_CODE", {"code", "user"}},
+        {W::REFER_FRIEND_LIST("7"), "REFER_FRIEND_LIST", {"user"}},
+        {W::UPDATE_PARENT_CODE("7", "P"), "UPDATE_PARENT_CODE", {"user_id", "parent_id"}},
+        {W::GET_COIN("asha"), "GET_COIN", {"username"}},
+    };
+    for (const Row& row : rows) {
+        Names expected{"TAG"};
+        expected.insert(expected.end(), row.fields.begin(), row.fields.end());
+        EXPECT_EQ(namesOf(row.form), expected) << row.tag;
+        EXPECT_EQ(valueOf(row.form, "TAG"), row.tag);
+    }
+}
+
+TEST(WebOperationsTest, FixedValuesAndTheFormsThatDifferFromTheRule) {
+    EXPECT_EQ(valueOf(WebOperations::REDEEM("7", "n", "1", "i", "10"), "transfer_type"), "1");
+    EXPECT_EQ(valueOf(WebOperations::OTP_FOR_DIALOG("Email", "a@b.in"), "game"), "Zentoria Rummy");
+    // The upload names its type before the operation.
+    EXPECT_EQ(namesOf(WebOperations::UPLOAD_FILE("PAN", "7")), (Names{"type", "TAG", "user_id"}));
+    // The verification service takes no TAG, and the PAN goes upper-cased.
+    const auto pan = WebOperations::PAN_VERIFICATION("abcde1234f", "a@b.in");
+    EXPECT_EQ(namesOf(pan), (Names{"pan_number", "email"}));
+    EXPECT_EQ(valueOf(pan, "pan_number"), "ABCDE1234F");
+    EXPECT_EQ(namesOf(WebOperations::AADHAR_VERIFICATION("1", "e")), (Names{"aadhar_number", "email"}));
+    EXPECT_EQ(namesOf(WebOperations::BANK_VERIFICATION("n", "1", "i", "e")),
+              (Names{"account_name", "account_number", "ifsc", "email"}));
+    // An empty referral code still goes as a field.
+    EXPECT_EQ(valueOf(WebOperations::SIGNUP("n", "e", "p", "m", ""), "refralCode"), "");
+}
+
+TEST(UrlTextTest, DecodesEscapesAndPlusesAndKeepsBrokenEscapes) {
+    EXPECT_EQ(UrlText::decode("a%20b+c"), "a b c");
+    EXPECT_EQ(UrlText::decode("%E2%82%B9100"), "\u20b9100");
+    EXPECT_EQ(UrlText::decode("100%"), "100%");
+    EXPECT_EQ(UrlText::decode("%zz%4"), "%zz%4");
+    EXPECT_EQ(UrlText::decode("{\"status\":\"OK\"}"), "{\"status\":\"OK\"}");
+    EXPECT_EQ(UrlText::encode("a b&c=d/\u20b9"), "a%20b%26c%3Dd%2F%E2%82%B9");
+    EXPECT_EQ(UrlText::encode("Az09-._~"), "Az09-._~");
+}
+
+TEST(WebAnswerTest, OnlyAnExactOkIsSuccessAndMissingPartsReadEmpty) {
+    const auto empty = WebAnswer::parse("{}");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isOk());
+    EXPECT_EQ(empty->message(), "");
+    EXPECT_TRUE(empty->record().is_object() && empty->record().empty());
+
+    for (const char* body : {R"({"status":"ok"})", R"({"status":" OK"})", R"({"status":1})", R"({"status":"FAILED"})"})
+        EXPECT_FALSE(WebAnswer::parse(body)->isOk()) << body;
+    const auto ok = WebAnswer::parse(R"({"status":"OK","message":"hi","data":[{"id":"3"}]})");
+    EXPECT_TRUE(ok->isOk());
+    EXPECT_EQ(ok->message(), "hi");
+    EXPECT_EQ(ok->record()["id"], "3");
+
+    for (const char* body : {"", "not json", "[1,2]", "\"OK\"", "null", "{\"status\":"})
+        EXPECT_FALSE(WebAnswer::parse(body)) << body;
+}
+
+}  // namespace
