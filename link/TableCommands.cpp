@@ -13,6 +13,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "link/RoomChat.h"
+#include "link/RoomOperations.h"
 #include "link/Tags.h"
 
 using engine::Debug;
@@ -129,6 +130,14 @@ void TableCommands::onChangeRoom() {
     if (auto* session = GameManager::getInstance()) session->ChangeRoom = true;
     GameDelegate::changeGame();
     Debug::Log("Change room " + tableId());
+}
+
+void TableCommands::joinGame(const std::string& room) {
+    try {
+        RoomOperations::current().joinRoom(room);
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("joinGame ") + room + ": " + error.what());
+    }
 }
 
 void TableCommands::recoverConnection() {

@@ -50,6 +50,10 @@ public:
     static void Disconnect();
     static void onChangeRoom();
 
+    // Asks the room-server client to join the room with that id (a private table entered by its code).
+    // A failure to ask is logged only; the server's refusal comes back as onRoomJoinDone.
+    static void joinGame(const std::string& room);
+
     // The table screen's reconnect control.
     void recoverConnection();
 

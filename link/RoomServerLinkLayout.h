@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+class Node;
+}
+namespace roomclient {
+class RoomServerClient;
+}
+namespace Pellora {
+class RoomServerLink;
+}
+
+// Builds the room-server link's node: "RoomServerLink" with its connection indicator
+// "RoomServerLink/ConnectionImage", a small picture in the top-right corner drawn over every screen.
+// Once awake the node is kept across screens; a screen that builds a second one gets it removed again.
+class RoomServerLinkLayout {
+public:
+    static Pellora::RoomServerLink& build(engine::Node& parent, std::unique_ptr<roomclient::RoomServerClient> client);
+
+    // The real client, delivering its callbacks through the running engine's main-thread queue.
+    static std::unique_ptr<roomclient::RoomServerClient> makeClient();
+};
