@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,12 +84,14 @@ TEST(ApiServerProcessTest, PrintsWhereItListensAnswersAndStopsOnSigterm) {
                           "RUMMY_API_DATABASE=" + database.string(), "RUMMY_API_PASSWORD_OPSLIMIT=1",
                           "RUMMY_API_PASSWORD_MEMLIMIT=8192", "RUMMY_API_THREADS=2"});
     const auto line = server.firstLine();
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << line;
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_TRUE(line.starts_with(prefix)) << line;
+    const auto port = line.substr(prefix.size());
+    ASSERT_TRUE(!port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos) << line;
 
     webclient::CurlHttp http;
     engine::HttpRequest request;
-    request.url = "http://127.0.0.1:" + match[1].str() + "/api/index.php";
+    request.url = "http://127.0.0.1:" + port + "/api/index.php";
     request.fields = {{"TAG", "PRE_ROOMS"}};
     bool done = false;
     engine::HttpResponse answer;
