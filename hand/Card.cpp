@@ -14,6 +14,8 @@ namespace Pellora {
 namespace {
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kSelectedGrey{0.5f, 0.5f, 0.5f, 1};
+// The turn stamp of a dealt card.
+constexpr char kDealtTurn = '0';
 }  // namespace
 
 Card::Card(std::int32_t rank, std::int32_t suit, bool joker) : family(suit), Number(rank), Joker(joker) {
@@ -41,7 +43,7 @@ void Card::initCard(const CardSet& record) {
     Discarded = false;
     assignCard(record.index, record.ID, record.rank, record.suit, record.joker);
     showPicture(FaceCode::pictureName(FaceCode::kBack));
-    turnID = "0";
+    turnID.assign(1, kDealtTurn);
 }
 
 void Card::showFace() { showPicture(FaceCode::pictureName(Index)); }

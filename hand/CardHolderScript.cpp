@@ -99,6 +99,7 @@ Card* CardHolderScript::cardFor(engine::Node& slot) const {
 std::vector<engine::Node*> CardHolderScript::shownSlots() const {
     std::vector<engine::Node*> slots;
     if (!hasNode()) return slots;
+    slots.reserve(node().childCount());
     for (const auto& child : node().children())
         if (child->activeSelf() && !child->destroyed()) slots.push_back(child.get());
     return slots;
@@ -324,6 +325,8 @@ void CardHolderScript::ResetCardValue() {
 void CardHolderScript::CalculatePoint() {
     std::vector<CardSuit> verdicts;
     std::vector<Card*> group;
+    verdicts.reserve(kSpaceSlots + 1);
+    group.reserve(kCards);
     for (engine::Node* slot : shownSlots()) {
         if (isSpace(*slot)) {
             verdicts.push_back(GameRules::GroupValidation(group));
