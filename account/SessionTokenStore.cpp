@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,13 @@ void syncDirectory(const std::filesystem::path& dir) {
 SessionTokenStore::SessionTokenStore(std::filesystem::path folder)
     : folder_(std::move(folder)), file_(folder_ / kFileName) {
     load();
+}
+
+std::filesystem::path SessionTokenStore::defaultFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return std::filesystem::path(data) / "rummy";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".local" / "share" / "rummy";
+    return "rummy-data";
 }
 
 bool SessionTokenStore::acceptable(std::string_view token) {
@@ -113,12 +121,12 @@ SessionTokenStore* SessionTokenStore::installed() { return g_installed; }
 
 std::string SessionTokenStore::current() { return g_installed ? g_installed->token() : std::string(); }
 
-void SessionTokenStore::remember(std::string_view token) {
+bool SessionTokenStore::remember(std::string_view token) {
     if (!g_installed) {
         Debug::Log("no session store is installed; the session is not kept");
-        return;
+        return false;
     }
-    g_installed->save(token);
+    return g_installed->save(token);
 }
 
 void SessionTokenStore::forget() {

@@ -16,6 +16,8 @@ public:
 
     // The token file inside this folder; the folder is created when the first token is saved.
     explicit SessionTokenStore(std::filesystem::path folder);
+    // The app's data folder: $XDG_DATA_HOME/rummy, else $HOME/.local/share/rummy, else ./rummy-data.
+    static std::filesystem::path defaultFolder();
 
     const std::string& token() const { return token_; }
     // Replaces the kept token. A token that is empty, too long or holds characters other than printable
@@ -32,7 +34,8 @@ public:
     // The installed store's token; empty when signed out or when no store is installed.
     static std::string current();
     // Through the installed store; without one the token is not kept (and that is logged).
-    static void remember(std::string_view token);
+    // False when the token was not kept.
+    static bool remember(std::string_view token);
     static void forget();
 
     static bool acceptable(std::string_view token);

@@ -23,7 +23,8 @@ SignedInRecord SignedInRecord::read(const nlohmann::json& record) {
 
 void SignedInRecord::storeIdentity() const {
     engine::Engine::current().prefs().SetString(PrefKeys::ConnectionId, id);
-    if (!sessionToken.empty()) SessionTokenStore::remember(sessionToken);
+    // A previous player's session must never speak for this one.
+    if (sessionToken.empty() || !SessionTokenStore::remember(sessionToken)) SessionTokenStore::forget();
 }
 
 void SignedInRecord::applyToUser() const {

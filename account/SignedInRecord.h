@@ -16,7 +16,7 @@ struct SignedInRecord {
     // missing or not a number) and "session_token".
     static SignedInRecord read(const nlohmann::json& record);
 
-    // Stores the id as ConnectionId and keeps the session token.
+    // Stores the id as ConnectionId and keeps the session token (forgetting any earlier one).
     void storeIdentity() const;
     // Fills the user record and the table balance; throws when there is no user record.
     void applyToUser() const;

@@ -70,6 +70,12 @@ void Splash::restore(const std::string& connectionId) {
 }
 
 void Splash::restored(const WebAnswer& answer) {
+    // A server that failed did not refuse the player: keep them signed in for the next try.
+    if (answer.httpStatus() >= 500) {
+        Debug::Log("USER_INFO failed on the server (HTTP " + std::to_string(answer.httpStatus()) + "): " +
+                   answer.message());
+        return showChoices();
+    }
     const json& record = answer.record();
     if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
         showLoading(false);
@@ -155,8 +161,8 @@ void Splash::updateMessage(const std::string& value) {
 
         engine::Engine::current().prefs().SetString(PrefKeys::ConnectionId, id);
         // An outside sign-in flow that hands over a session keeps the player signed in for requests.
-        if (const std::string session = MessageFields::text(player, "session_token"); !session.empty())
-            SessionTokenStore::remember(session);
+        const std::string session = MessageFields::text(player, "session_token");
+        if (session.empty() || !SessionTokenStore::remember(session)) SessionTokenStore::forget();
         UserController& record = user();
         record.ConnectionId = id;
         record.Email = email;

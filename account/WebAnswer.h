@@ -21,10 +21,14 @@ public:
     // "data" as it came (null when missing).
     const nlohmann::json& data() const;
     const nlohmann::json& json() const { return root_; }
+    // The HTTP status the envelope came with (200 unless set).
+    long httpStatus() const { return httpStatus_; }
+    void setHttpStatus(long status) { httpStatus_ = status; }
 
     static constexpr const char* OK = "OK";
 
 private:
     explicit WebAnswer(nlohmann::json root) : root_(std::move(root)) {}
     nlohmann::json root_;
+    long httpStatus_ = 200;
 };

@@ -67,12 +67,13 @@ void WebRequests::post(WebForm form, Handlers handlers) {
             return;
         }
         if (shared->completed && !guarded(tag, [&] { shared->completed(); })) return;
-        const auto answer = WebAnswer::parse(response.body);
+        auto answer = WebAnswer::parse(response.body);
         if (!answer) {
             Debug::Log(tag + " answer is not a JSON object");
             if (shared->unreadable) guarded(tag, [&] { shared->unreadable(); });
             return;
         }
+        answer->setHttpStatus(response.status);
         if (shared->answer) guarded(tag, [&] { shared->answer(*answer); });
     };
     try {

@@ -170,3 +170,22 @@ TEST_F(LoginSceneTest, LinksAndPanels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoginSessionTest, ASignInWithoutASessionForgetsThePreviousPlayersOne) {
+    AccountRun run;
+    run.store().save("v1.7.99.previous-player");
+    run.h.open("LoginScene");
+    run.h.type("LoginScene/Canvas/Nickname", "asha@example.in");
+    run.h.type("LoginScene/Canvas/Password", "pass-word-1");
+    run.h.tap("LoginScene/Canvas/LoginBtn");
+    EXPECT_EQ(run.h.http().last().request.headers.size(), 1u) << "the stored session still goes with the request";
+    auto record = loginRecord();
+    record.erase("session_token");
+    run.answer("LOGIN", envelope("OK", json::array({record})));
+    EXPECT_TRUE(run.inLobby());
+    EXPECT_EQ(SessionTokenStore::current(), "");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "account/AppLoading.h"
 #include "account/PrefKeys.h"
 #include "account/Splash.h"
 #include "account/UserController.h"
@@ -45,12 +46,15 @@ TEST_F(SplashTest, WithoutAStoredPlayerTheChoicesShowAndNothingIsSent) {
     h.tap("CreateAccount/Canvas/BackBtn");
     h.tap("Splash/Canvas/Choices/LoginBtn");
     EXPECT_EQ(h.engine().activeScreen(), "LoginScene");
+
+    UserController::getInstance()->isWinner = 1;
+    h.open("Splash");
+    EXPECT_EQ(UserController::getInstance()->isWinner, 0) << "each start clears the winner popup";
 }
 
 TEST_F(SplashTest, AStoredPlayerIsRestoredAndGoesStraightToTheLobby) {
     storePlayer();
     h.open("Splash");
-    UserController::getInstance()->isWinner = 1;
     ASSERT_TRUE(h.shown(kLoading));
     auto& call = h.http().last();
     EXPECT_EQ(call.fieldNames(), (std::vector<std::string>{"TAG", "id"}));
@@ -107,14 +111,21 @@ TEST(SplashRestoreTest, ARestoreThatCannotBeCompletedShowsTheChoicesAndKeepsTheP
         r.h.http().fail(r.h.http().last(), "Could not connect");
         r.h.frame();
     };
-    const auto notJson = [](AccountRun& r) { r.h.http().respondLast("<html>502</html>", 502), r.h.frame(); };
+    const auto notJson = [](AccountRun& r) {
+        r.h.http().respondLast("<html>502</html>", 502);
+        r.h.frame();
+    };
+    // A server that failed has not refused the player, whatever its envelope says.
+    const auto serverFault = [](AccountRun& r) {
+        r.answer("USER_INFO", envelope("FAILED", json::array(), "The server is busy. Please try again."), 503);
+    };
     const auto badNumber = [](AccountRun& r) {
         auto record = fullUserRecord();
         record["coin"] = "lots";
         r.answer("USER_INFO", envelope("OK", json::array({record})));
     };
-    for (const auto& outcome : {std::function<void(AccountRun&)>(failNetwork), std::function<void(AccountRun&)>(notJson),
-                                std::function<void(AccountRun&)>(badNumber)}) {
+    using Outcome = std::function<void(AccountRun&)>;
+    for (const auto& outcome : {Outcome(failNetwork), Outcome(notJson), Outcome(serverFault), Outcome(badNumber)}) {
         AccountRun fresh;
         fresh.h.prefs().SetString(PrefKeys::ConnectionId, "42");
         fresh.h.open("Splash");
@@ -145,6 +156,13 @@ TEST_F(SplashTest, SpinnerTurnsEveryFixedStepTheLabelCyclesAndBackQuits) {
 
     h.pressBack();
     EXPECT_EQ(h.platform().quits, 1);
+
+    // A screen that brings a second label keeps the first one.
+    auto& second = h.node("Splash/Canvas").addChild("SecondLabel");
+    second.addComponent<AppLoading>();
+    h.frame();
+    EXPECT_EQ(h.tryNode("Splash/Canvas/SecondLabel"), nullptr);
+    EXPECT_NE(h.tryNode("Splash/Canvas/View"), nullptr);
 }
 
 TEST_F(SplashTest, ExternalSignInFillsTheRecordOrShowsTheErrorLine) {

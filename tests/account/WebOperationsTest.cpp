@@ -6,6 +6,8 @@
 #include "account/UrlText.h"
 #include "account/WebAnswer.h"
 #include "account/WebOperations.h"
+#include "account/WebPages.h"
+#include "account/WebSettings.h"
 
 namespace {
 
@@ -95,6 +97,21 @@ TEST(UrlTextTest, DecodesEscapesAndPlusesAndKeepsBrokenEscapes) {
     EXPECT_EQ(UrlText::decode("{\"status\":\"OK\"}"), "{\"status\":\"OK\"}");
     EXPECT_EQ(UrlText::encode("a b&c=d/\u20b9"), "a%20b%26c%3Dd%2F%E2%82%B9");
     EXPECT_EQ(UrlText::encode("Az09-._~"), "Az09-._~");
+}
+
+TEST(WebPagesTest, QueryValuesAreEncodedAndPagesHangOffTheirBases) {
+    WebSettings settings;
+    settings.PaymentURL = "https://pay.rummy.test/app_payment.php";
+    settings.AccountPageURL = "https://acc.rummy.test/ViewController.php";
+    settings.HelpSiteURL = "https://help.rummy.test/";
+    WebSettings::set(settings);
+    EXPECT_EQ(WebPages::addCash("100", "42", "a+b@x.in", "Asha & Co"),
+              "https://pay.rummy.test/app_payment.php?coin=100&username=42&email=a%2Bb%40x.in&name=Asha%20%26%20Co");
+    EXPECT_EQ(WebPages::account("t/k=", "BONUS"), "https://acc.rummy.test/ViewController.php?token=t%2Fk%3D&TAG=BONUS");
+    EXPECT_EQ(WebPages::referralRegistration("42", "a@x.in"),
+              "https://pay.rummy.test/app_payment.php?referable=true&coin=200&username=42&email=a%40x.in");
+    EXPECT_EQ(WebPages::termsOfUse(), "https://help.rummy.test/terms-of-use.php");
+    WebSettings::set(WebSettings{});
 }
 
 TEST(WebAnswerTest, OnlyAnExactOkIsSuccessAndMissingPartsReadEmpty) {
