@@ -1,11 +1,25 @@
 #include "account/AccountScreens.h"
 
+#include <string>
+
 #include "account/CreateAccountLayout.h"
 #include "account/LoginSceneLayout.h"
 #include "account/SplashLayout.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
 
 void registerAccountScreens(engine::Engine& engine) {
     SplashLayout::registerScreen(engine);
     LoginSceneLayout::registerScreen(engine);
     CreateAccountLayout::registerScreen(engine);
+}
+
+bool openScreen(const char* name) {
+    auto& engine = engine::Engine::current();
+    if (!engine.hasScreen(name)) {
+        engine::Debug::Log(std::string("there is no screen named ") + name);
+        return false;
+    }
+    engine.loadScreen(name);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "account/LoginScript.h"
 
+#include "account/AccountScreens.h"
 #include "account/LocationScript.h"
 #include "account/PrefKeys.h"
 #include "account/SignedInRecord.h"
@@ -67,10 +68,10 @@ void LoginScript::answered(const WebAnswer& answer) {
     const SignedInRecord player = SignedInRecord::read(answer.record());
     player.storeIdentity();
     player.applyToUser();
-    engine::Engine::current().loadScreen("RummyLobby");
+    openScreen("RummyLobby");
 }
 
-void LoginScript::SignUp() { engine::Engine::current().loadScreen("CreateAccount"); }
+void LoginScript::SignUp() { openScreen("CreateAccount"); }
 
 void LoginScript::ForgetPassword() {
     if (!ForgetPasswordPanel) return;
@@ -82,7 +83,7 @@ void LoginScript::ClosePasswordPanel() { setShown(ForgetPasswordPanel, false); }
 
 void LoginScript::CloseErrorPanel() { setShown(PopUpContainer, false); }
 
-void LoginScript::backAction() { engine::Engine::current().loadScreen("Splash"); }
+void LoginScript::backAction() { openScreen("Splash"); }
 
 void LoginScript::ShowTermCondition() { engine::Engine::current().platform().openURL(WebPages::termsOfUse()); }
 

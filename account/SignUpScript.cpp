@@ -1,5 +1,6 @@
 #include "account/SignUpScript.h"
 
+#include "account/AccountScreens.h"
 #include "account/LocationScript.h"
 #include "account/PrefKeys.h"
 #include "account/SignedInRecord.h"
@@ -134,7 +135,7 @@ void SignUpScript::signedUp(const WebAnswer& answer) {
     // Not used, but an answer without it is not one we understand; the stored id restores the player.
     MessageFields::int32(record, "parent_id");
     player.applyToUser();
-    engine::Engine::current().loadScreen("RummyLobby");
+    openScreen("RummyLobby");
 }
 
 void SignUpScript::Terms() {
@@ -142,9 +143,9 @@ void SignUpScript::Terms() {
     setShown(TermsTick, TermConditionSelected);
 }
 
-void SignUpScript::LoginAction() { engine::Engine::current().loadScreen("LoginScene"); }
+void SignUpScript::LoginAction() { openScreen("LoginScene"); }
 
-void SignUpScript::backAction() { engine::Engine::current().loadScreen("Splash"); }
+void SignUpScript::backAction() { openScreen("Splash"); }
 
 void SignUpScript::ShowTermCondition() { engine::Engine::current().platform().openURL(WebPages::termsOfUse()); }
 

@@ -1,5 +1,6 @@
 #include "account/Splash.h"
 
+#include "account/AccountScreens.h"
 #include "account/AppLoading.h"
 #include "account/PrefKeys.h"
 #include "account/SessionTokenStore.h"
@@ -113,7 +114,7 @@ void Splash::restored(const WebAnswer& answer) {
     GameManager* session = GameManager::getInstance();
     if (!session) throw std::runtime_error("there is no game session");
     session->copyRoomServer(record);
-    engine.loadScreen(kScreens[3]);
+    openScreen(kScreens[3]);
 }
 
 void Splash::showChoices() {
@@ -144,7 +145,7 @@ void Splash::MoveToNext(int index) {
         Debug::Log("no screen at position " + std::to_string(index));
         return;
     }
-    engine::Engine::current().loadScreen(kScreens[static_cast<std::size_t>(index)]);
+    openScreen(kScreens[static_cast<std::size_t>(index)]);
 }
 
 void Splash::updateMessage(const std::string& value) {
@@ -172,7 +173,7 @@ void Splash::updateMessage(const std::string& value) {
         record.Name = name;
         record.RealName = name;
         Pellora::GameController::coin = coin;
-        engine::Engine::current().loadScreen(kScreens[3]);
+        openScreen(kScreens[3]);
     } catch (const std::exception& error) {
         setText(MessageNew, std::string(kSignInError) + error.what());
     }

@@ -23,7 +23,7 @@ class AccountRun {
 public:
     static constexpr const char* kApiUrl = "https://api.rummy.test/api/index.php";
 
-    AccountRun() : folder_(makeFolder()) {
+    explicit AccountRun(bool withLobby = true) : folder_(makeFolder()) {
         WebSettings settings;
         settings.ApiURL = kApiUrl;
         settings.VerificationURL = "https://verify.rummy.test/";
@@ -32,7 +32,8 @@ public:
         store_ = std::make_unique<SessionTokenStore>(folder_);
         SessionTokenStore::install(store_.get());
         registerAccountScreens(h.engine());
-        h.registerScreen("RummyLobby", [](engine::Node& root) { root.addChild("Lobby").addComponent<LobbyStandIn>(); });
+        if (withLobby)
+            h.registerScreen("RummyLobby", [](engine::Node& root) { root.addChild("Lobby").addComponent<LobbyStandIn>(); });
     }
     ~AccountRun() {
         SessionTokenStore::uninstall(store_.get());

@@ -188,4 +188,16 @@ TEST(LoginSessionTest, ASignInWithoutASessionForgetsThePreviousPlayersOne) {
     EXPECT_EQ(SessionTokenStore::current(), "");
 }
 
+TEST(LoginSessionTest, WithoutALobbyToOpenTheLoginScreenStaysUp) {
+    AccountRun run(false);
+    run.h.open("LoginScene");
+    run.h.type("LoginScene/Canvas/Nickname", "asha@example.in");
+    run.h.type("LoginScene/Canvas/Password", "pass-word-1");
+    run.h.tap("LoginScene/Canvas/LoginBtn");
+    run.answer("LOGIN", envelope("OK", json::array({loginRecord()})));
+    run.h.frame();
+    EXPECT_EQ(run.h.engine().activeScreen(), "LoginScene");
+    EXPECT_TRUE(run.h.log().contains("there is no screen named RummyLobby"));
+}
+
 }  // namespace
