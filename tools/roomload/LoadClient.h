@@ -1,0 +1,51 @@
+#pragma once
+#include "tools/roomload/LatencyHistogram.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+// What one load thread's connections record into; only that thread touches it.
+struct LoadThreadStats {
+    LatencyHistogram broadcast;  // server stamp -> delivery
+    LatencyHistogram chat;       // member's send -> delivery to each member
+    LatencyHistogram echo;       // round trip through the echo server
+    std::uint64_t framesIn = 0;
+    std::uint64_t errors = 0;
+};
+
+// One WebSocket connection of the load generator.
+class LoadClient : public std::enable_shared_from_this<LoadClient> {
+public:
+    using Answer = std::function<void(int result, const std::string& frame)>;
+
+    LoadClient(boost::asio::io_context& io, LoadThreadStats& stats, const std::atomic<bool>& measuring);
+
+    // Connects and completes the WebSocket handshake; done(false) on any failure.
+    void open(unsigned short port, std::function<void(bool)> done);
+    // Sends one request and hands its answer over; one request in flight at a time during set-up.
+    void request(const std::string& frame, Answer answer);
+    void sendChatStamp();
+    void sendEchoStamp();
+
+private:
+    void read();
+    void onFrame(const std::string& frame);
+    void write(std::string frame);
+    void writeNext();
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    LoadThreadStats& stats_;
+    const std::atomic<bool>& measuring_;
+    Answer pending_;
+    std::int64_t nextId_ = 1000;
+};

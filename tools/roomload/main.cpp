@@ -1,0 +1,286 @@
+// Load generator for the room server (and for the bare echo harness it is compared with).
+//
+//   rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
+//   rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]
+//
+// Room mode: every connection authenticates with a token signed with RUMMY_ROOM_TOKEN_SECRET, one member per
+// room creates a "load" room (the server must run with --bench-rooms) and all join it; the server then
+// broadcasts a stamped message to each room once a second, and one member per room chats every 3 s.
+// It reports send-to-delivery latency, the server's CPU over the window and its resident memory per connection.
+#include "server/auth/SessionToken.h"
+#include "tools/roomload/LoadClient.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options {
+    std::string mode;
+    unsigned short port = 0;
+    int serverPid = 0;
+    int rooms = 2000;
+    int seats = 6;
+    int connections = 12000;
+    int intervalMs = 720;
+    int seconds = 20;
+    int warmupSeconds = 5;
+    int threads = 4;
+    std::string apiKey = "load-key";
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    if (argc < 2) throw std::invalid_argument("mode room or echo expected");
+    o.mode = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--port") o.port = static_cast<unsigned short>(std::stoi(value));
+        else if (key == "--server-pid") o.serverPid = std::stoi(value);
+        else if (key == "--rooms") o.rooms = std::stoi(value);
+        else if (key == "--seats") o.seats = std::stoi(value);
+        else if (key == "--connections") o.connections = std::stoi(value);
+        else if (key == "--interval-ms") o.intervalMs = std::stoi(value);
+        else if (key == "--seconds") o.seconds = std::stoi(value);
+        else if (key == "--threads") o.threads = std::stoi(value);
+        else if (key == "--api-key") o.apiKey = value;
+        else throw std::invalid_argument("unknown option " + key);
+    }
+    if (const char* key = std::getenv("RUMMY_ROOM_API_KEY")) o.apiKey = key;
+    return o;
+}
+
+// utime + stime of a process, in clock ticks.
+long long cpuTicks(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) {
+            stime = std::stoll(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+long long residentKiB(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6));
+    return 0;
+}
+
+class LoadRun {
+public:
+    explicit LoadRun(Options o) : options_(std::move(o)), stats_(options_.threads) {
+        for (int i = 0; i < options_.threads; ++i) ios_.push_back(std::make_unique<asio::io_context>(1));
+        for (auto& io : ios_) guards_.emplace_back(asio::make_work_guard(*io));
+        for (auto& io : ios_) threads_.emplace_back([&io] { io->run(); });
+    }
+
+    ~LoadRun() {
+        for (auto& io : ios_) io->stop();
+        for (auto& t : threads_) t.join();
+    }
+
+    int run() {
+        const long long idleKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
+        const int total = options_.mode == "room" ? options_.rooms * options_.seats : options_.connections;
+        if (!openAll(total)) return 1;
+        if (options_.mode == "room" && !seatEveryone()) return 1;
+        const long long loadedKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
+        std::cout << "connections " << clients_.size() << ", server RSS idle " << idleKiB << " KiB, loaded "
+                  << loadedKiB << " KiB, " << (loadedKiB - idleKiB) * 1024.0 / static_cast<double>(clients_.size())
+                  << " bytes per connection" << std::endl;
+
+        if (options_.mode == "room") startChats();
+        else startEchoes();
+        std::this_thread::sleep_for(std::chrono::seconds(options_.warmupSeconds));
+        const long long ticks0 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
+        const auto start = Clock::now();
+        measuring_ = true;
+        std::this_thread::sleep_for(std::chrono::seconds(options_.seconds));
+        measuring_ = false;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const long long ticks1 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
+        report(elapsed, static_cast<double>(ticks1 - ticks0) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+        return 0;
+    }
+
+private:
+    asio::io_context& ioFor(std::size_t index) { return *ios_[index % ios_.size()]; }
+    LoadThreadStats& statsFor(std::size_t index) { return stats_[index % stats_.size()]; }
+
+    // Runs `start` for every index with at most `inFlight` unfinished, then waits for all.
+    bool forEach(std::size_t count, std::size_t inFlight, const std::function<void(std::size_t, std::function<void(bool)>)>& start) {
+        std::atomic<std::size_t> finished{0}, failed{0};
+        for (std::size_t i = 0; i < count; ++i) {
+            while (i - finished.load() >= inFlight) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            asio::post(ioFor(i), [&, i] {
+                start(i, [&](bool ok) {
+                    if (!ok) ++failed;
+                    ++finished;
+                });
+            });
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (finished.load() < count && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (failed || finished.load() < count)
+            std::cerr << failed.load() << " failed, " << count - finished.load() << " unfinished" << std::endl;
+        return failed == 0 && finished.load() == count;
+    }
+
+    bool openAll(int total) {
+        clients_.resize(static_cast<std::size_t>(total));
+        return forEach(clients_.size(), 256, [this](std::size_t i, std::function<void(bool)> done) {
+            clients_[i] = std::make_shared<LoadClient>(ioFor(i), statsFor(i), measuring_);
+            auto client = clients_[i];
+            client->open(options_.port, [this, i, client, done](bool ok) {
+                if (!ok || options_.mode != "room") return done(ok);
+                const std::string user = std::to_string(500000 + i);
+                const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
+                const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
+                const auto frame = nlohmann::json{{"id", 1}, {"op", "connect"}, {"user", user}, {"auth", token},
+                                                  {"appKey", options_.apiKey}}.dump();
+                client->request(frame, [done](int result, const std::string& answer) {
+                    if (result != 0) std::cerr << "connect: " << answer << std::endl;
+                    done(result == 0);
+                });
+            });
+        });
+    }
+
+    bool seatEveryone() {
+        roomIds_.resize(static_cast<std::size_t>(options_.rooms));
+        const auto seats = static_cast<std::size_t>(options_.seats);
+        const bool created = forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
+            const std::string frame = R"({"id":2,"op":"createRoom","name":"load","owner":"game","maxUsers":)" +
+                                      std::to_string(seats) + R"(,"properties":{"Table":"6"}})";
+            // The creator's thread must run its request: post to it.
+            asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
+                clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
+                    if (result == 0) roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
+                    done(result == 0);
+                });
+            });
+        });
+        if (!created) return false;
+        return forEach(clients_.size(), 256, [this, seats](std::size_t i, std::function<void(bool)> done) {
+            const std::string frame = R"({"id":3,"op":"joinRoom","room":")" + roomIds_[i / seats] + "\"}";
+            clients_[i]->request(frame, [done](int result, const std::string&) { done(result == 0); });
+        });
+    }
+
+    // One member per room chats every 3 s, the members taking turns; rooms are spread over the 3 s.
+    void startChats() {
+        const auto seats = static_cast<std::size_t>(options_.seats);
+        for (std::size_t r = 0; r < roomIds_.size(); ++r) {
+            const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / roomIds_.size()));
+            repeat(r * seats, offset, std::chrono::milliseconds(3000), [this, r, seats, turn = std::size_t{0}]() mutable {
+                const std::size_t member = r * seats + (turn++ % seats);
+                asio::post(ioFor(member), [client = clients_[member]] { client->sendChatStamp(); });
+            });
+        }
+    }
+
+    void startEchoes() {
+        const auto interval = std::chrono::milliseconds(options_.intervalMs);
+        for (std::size_t i = 0; i < clients_.size(); ++i) {
+            const auto offset = std::chrono::milliseconds(static_cast<long>(i * options_.intervalMs / clients_.size()));
+            repeat(i, offset, interval, [client = clients_[i]] { client->sendEchoStamp(); });
+        }
+    }
+
+    void repeat(std::size_t index, std::chrono::milliseconds first, std::chrono::milliseconds every, std::function<void()> step) {
+        auto timer = std::make_shared<asio::steady_timer>(ioFor(index));
+        auto next = std::make_shared<Clock::time_point>(Clock::now() + first);
+        auto tick = std::make_shared<std::function<void()>>();
+        *tick = [timer, next, every, step = std::move(step), tick]() mutable {
+            timer->expires_at(*next);
+            timer->async_wait([timer, next, every, &step, tick](boost::system::error_code ec) {
+                if (ec) return;
+                step();
+                *next += every;
+                (*tick)();
+            });
+        };
+        asio::post(ioFor(index), [tick] { (*tick)(); });
+        timers_.push_back(tick);
+    }
+
+    void report(double elapsed, double serverCpuSeconds) {
+        // Stop the clocks, then read the per-thread stats from their own threads' point of view.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        LoadThreadStats all;
+        for (auto& s : stats_) {
+            all.broadcast.merge(s.broadcast);
+            all.chat.merge(s.chat);
+            all.echo.merge(s.echo);
+            all.framesIn += s.framesIn;
+            all.errors += s.errors;
+        }
+        LatencyHistogram combined;
+        combined.merge(all.broadcast);
+        combined.merge(all.chat);
+        combined.merge(all.echo);
+        auto line = [&](const char* name, const LatencyHistogram& h) {
+            std::cout << name << ": " << h.count() << " deliveries (" << static_cast<double>(h.count()) / elapsed
+                      << "/s), p50 " << h.percentileMicros(0.5) << " us, p99 " << h.percentileMicros(0.99)
+                      << " us, p99.9 " << h.percentileMicros(0.999) << " us, max " << h.maxMicros() << " us\n";
+        };
+        if (options_.mode == "room") {
+            line("server broadcast", all.broadcast);
+            line("chat relay", all.chat);
+        } else {
+            line("echo round trip", all.echo);
+        }
+        line("all", combined);
+        std::cout << "server CPU " << 100.0 * serverCpuSeconds / elapsed << " % of one core over " << elapsed
+                  << " s; socket errors " << all.errors << std::endl;
+    }
+
+    Options options_;
+    std::vector<std::unique_ptr<asio::io_context>> ios_;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+    std::vector<std::thread> threads_;
+    std::vector<LoadThreadStats> stats_;
+    std::vector<std::shared_ptr<LoadClient>> clients_;
+    std::vector<std::string> roomIds_;
+    std::vector<std::shared_ptr<std::function<void()>>> timers_;
+    std::atomic<bool> measuring_{false};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        LoadRun run(parse(argc, argv));
+        return run.run();
+    } catch (const std::exception& e) {
+        std::cerr << "rummy-roomload: " << e.what() << "\n";
+        return 2;
+    }
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the room server and the bare echo harness under the same load, one after the other, each pinned
+# to one core, with the load generator on other cores. Usage: run-load.sh <build dir> [rooms] [seconds]
+set -euo pipefail
+build=${1:?build directory}
+rooms=${2:-2000}
+seconds=${3:-20}
+connections=$((rooms * 6))
+ulimit -n "$(ulimit -Hn)"
+server_core=${SERVER_CORE:-2}
+load_cores=${LOAD_CORES:-4-11}
+
+export RUMMY_ROOM_TOKEN_SECRET=${RUMMY_ROOM_TOKEN_SECRET:-load-test-secret-$(date +%s%N)}
+export RUMMY_ROOM_API_KEY=${RUMMY_ROOM_API_KEY:-load-key}
+
+start_server() {  # command... ; sets pid and port
+    local out; out=$(mktemp)
+    taskset -c "$server_core" "$@" >"$out" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do grep -q listening "$out" && break; sleep 0.05; done
+    port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$out")
+    rm -f "$out"
+}
+
+echo "== room server: $rooms rooms, $connections connections"
+start_server "$build/server/room/rummy-room-server" --bench-rooms
+taskset -c "$load_cores" "$build/tools/roomload/rummy-roomload" room --port "$port" --server-pid "$pid" \
+    --rooms "$rooms" --seconds "$seconds"
+kill "$pid"; wait "$pid" || true
+
+# Frames the room server delivers per second: 6 broadcasts per room, plus 6 relayed chats and one answer
+# every 3 s. The echo harness gets the same number of deliveries per second from as many connections.
+interval_ms=$(( connections * 1000 * 3 / (rooms * (18 + 7)) ))
+echo "== echo harness: $connections connections, one frame each every $interval_ms ms"
+start_server "$build/tools/roomload/rummy-room-echo"
+taskset -c "$load_cores" "$build/tools/roomload/rummy-roomload" echo --port "$port" --server-pid "$pid" \
+    --connections "$connections" --interval-ms "$interval_ms" --seconds "$seconds"
+kill "$pid"; wait "$pid" || true
