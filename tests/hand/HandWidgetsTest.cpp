@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hand/CardDrag.h"
+#include "hand/CardGroupManager.h"
 #include "hand/CardGroupScript.h"
 #include "hand/Draggable.h"
 #include "hand/DropHandler.h"
@@ -97,6 +98,50 @@ TEST_F(HandWidgetsTest, ACardDroppedAtItsOwnPlaceStaysThere) {
     EXPECT_FALSE(Pellora::Draggable::Hold);
     EXPECT_EQ(h.node(pathOf("6D")).parent(), &h.node(kRow));
     EXPECT_EQ(label(0), "Impure");
+}
+
+TEST_F(HandWidgetsTest, AnEmptyGroupGetsNoStrip) {
+    takeSortedHand();
+    EXPECT_TRUE(stripShown(3));
+    // The row as it stands for one fixed step after a drag empties a group: two separators in a row.
+    std::vector<engine::Node*> slots;
+    bool doubled = false;
+    for (const auto& slot : h.node(kRow).children()) {
+        slots.push_back(slot.get());
+        if (!doubled && slot->activeSelf() && !slot->getComponent<Pellora::Card>()) {
+            slots.push_back(slot.get());
+            doubled = true;
+        }
+    }
+    h.node("HandTest/Canvas/Hand/CardGroups").getComponent<Pellora::CardGroupManager>()->CreateGroup(slots);
+    EXPECT_EQ(label(0), "Impure");
+    EXPECT_EQ(label(1), "Pure");
+    EXPECT_EQ(label(3), "Invalid");
+    EXPECT_FALSE(stripShown(4)) << "four groups, four strips";
+}
+
+TEST_F(HandWidgetsTest, TheArrangementSentDuringADragKeepsTheDraggedCardInItsPlace) {
+    takeSortedHand();
+    auto& input = h.engine().input();
+    const std::string jh = pathOf("JH");
+    const std::string lifted = "HandTest/Canvas/Hand/" + h.node(jh).name();
+    const engine::Vec2 from = h.node(jh).worldRect().center();
+    input.pointerDown(from);
+    input.pointerMove(from + engine::Vec2{3, -40});
+    input.pointerMove(from + engine::Vec2{6, -80});
+    h.frame();
+    ASSERT_TRUE(Pellora::Draggable::Hold);
+    const std::int32_t dragged = h.node(lifted).getComponent<Pellora::Card>()->CardID;
+    GameController::sendCardToServer();
+    ASSERT_EQ(h.sentMessages().size(), 1u);
+    const nlohmann::json value = h.sentMessages()[0]["VALUE"];
+    ASSERT_EQ(value.size(), 16u);
+    EXPECT_EQ(value[7], std::to_string(dragged)) << value.dump();
+    EXPECT_FALSE(h.node(lifted).touchable)
+        << "the dragged card stays lifted and ignores touches until it is dropped";
+    input.pointerUp(from + engine::Vec2{6, -80});
+    h.frame();
+    EXPECT_EQ(row(), "3D 4D 6D 9D* | 9H 10H JH | 2C 3C 4C 5C | 7S KS");
 }
 
 TEST_F(HandWidgetsTest, SeparatorsNeverLeaveAnEmptyGroupOrStandAtTheEnds) {
