@@ -20,6 +20,8 @@ void deliver(const RequestData& requestedData, bool status, const std::string& t
         requestedData(status, text);
     } catch (const std::exception& error) {
         Debug::Log(std::string("web request callback failed: ") + error.what());
+    } catch (...) {
+        Debug::Log("web request callback failed: unknown failure");
     }
 }
 

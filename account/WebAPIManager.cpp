@@ -17,6 +17,8 @@ void deliver(const RequestData& requestedData, bool status, const std::string& t
         requestedData(status, text);
     } catch (const std::exception& error) {
         Debug::Log(std::string("verification callback failed: ") + error.what());
+    } catch (...) {
+        Debug::Log("verification callback failed: unknown failure");
     }
 }
 
