@@ -120,6 +120,14 @@ TEST_F(AccountIntegrationTest, SignUpLogInAndRestoreAtStartAgainstTheRealServer)
     ASSERT_TRUE(claims) << "the session issued at sign-up is kept";
     EXPECT_EQ(claims->userId, id);
     EXPECT_EQ(UserController::getInstance()->Name, "Asha Rao");
+    // The session stays out of the stored preferences and the log.
+    const std::string session = SessionTokenStore::current();
+    for (const auto& [key, value] : h.prefs().values()) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(text->find(session), std::string::npos) << key;
+        }
+    }
+    EXPECT_FALSE(h.log().contains(session));
 
     // The same player logs in again by mobile number.
     run.store().clear();
