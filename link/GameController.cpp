@@ -147,7 +147,7 @@ void GameController::restoreStartValues() {
     ExtraCard = CardSet();
     extraCardFromPack = false;
     JokerCard = -1;
-    turnID = "0";
+    turnID.assign(1, '0');  // not = "0": GCC 12 at -O3 warns falsely about that assignment
     countTimer = 60;
     coin = 0;
 }
