@@ -1,0 +1,96 @@
+#include "app/AppOptions.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+double parseSeconds(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 3600)
+        throw std::invalid_argument("--after needs seconds from 0 to 3600, not \"" + text + "\"");
+    return value;
+}
+
+void parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    auto number = [&](std::string_view part) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (error != std::errc() || end != part.data() + part.size() || value < 160 || value > 8192)
+            throw std::invalid_argument("--size needs WIDTHxHEIGHT in pixels, not \"" + text + "\"");
+        return value;
+    };
+    if (x == std::string::npos) throw std::invalid_argument("--size needs WIDTHxHEIGHT, not \"" + text + "\"");
+    width = number(std::string_view(text).substr(0, x));
+    height = number(std::string_view(text).substr(x + 1));
+}
+
+long parseFrames(const std::string& text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1)
+        throw std::invalid_argument("--frames needs a count of at least 1, not \"" + text + "\"");
+    return value;
+}
+
+}  // namespace
+
+const char* AppOptions::usage() {
+    return "usage: rummy-app [--api URL] [--size WxH] [--software] [--frames N]\n"
+           "       rummy-app --screenshot SCREEN [--after SECONDS] [--out FILE.png] [--size WxH]\n";
+}
+
+AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
+    AppOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
+            return arguments[++i];
+        };
+        if (argument == "--api") options.apiUrl = apiEndpoint(value());
+        else if (argument == "--screenshot") options.screenshotScreen = value();
+        else if (argument == "--after") options.screenshotAfter = parseSeconds(value());
+        else if (argument == "--out") options.screenshotOut = value();
+        else if (argument == "--size") parseSize(value(), options.width, options.height);
+        else if (argument == "--software") options.software = true;
+        else if (argument == "--frames") options.frames = parseFrames(value());
+        else throw std::invalid_argument("unknown argument " + argument);
+    }
+    if (!options.screenshotScreen.empty() && options.screenshotOut.empty())
+        options.screenshotOut = options.screenshotScreen + ".png";
+    return options;
+}
+
+std::string AppOptions::apiEndpoint(const std::string& url) {
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        throw std::invalid_argument("--api needs an http:// or https:// address, not \"" + url + "\"");
+    const std::string tail = "api/index.php";
+    if (url.size() >= tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0) return url;
+    return url + (url.back() == '/' ? "" : "/") + tail;
+}
+
+std::string AppOptions::serverBase(const std::string& endpoint) {
+    const std::string tail = "api/index.php";
+    if (endpoint.size() >= tail.size() && endpoint.compare(endpoint.size() - tail.size(), tail.size(), tail) == 0)
+        return endpoint.substr(0, endpoint.size() - tail.size());
+    return endpoint + (endpoint.empty() || endpoint.back() == '/' ? "" : "/");
+}
+
+bool AppOptions::isLoopback(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string host = url.substr(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.rfind('@') != std::string::npos) host = host.substr(host.rfind('@') + 1);
+    if (!host.empty() && host.front() == '[') return host.rfind("[::1]", 0) == 0;
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    // Only a real IPv4 address in 127.0.0.0/8, not a name that starts like one.
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}

@@ -1,0 +1,147 @@
+#include "app/RummyApp.h"
+
+#include <SDL.h>
+#include <sodium.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "account/AccountScreens.h"
+#include "account/SessionTokenStore.h"
+#include "account/WebSettings.h"
+#include "app/DataFolder.h"
+#include "app/DesktopPlatform.h"
+#include "app/FileLog.h"
+#include "app/SdlFrontEnd.h"
+#include "app/SilentAudio.h"
+#include "engine/Debug.h"
+#include "engine/FilePrefs.h"
+#include "engine/Node.h"
+#include "link/RoomServerLinkLayout.h"
+#include "roomclient/RoomServerClient.h"
+#include "lobby/LobbySettings.h"
+#include "lobby/RummyLobbyLayout.h"
+#include "webclient/CurlHttp.h"
+
+using engine::Debug;
+
+namespace {
+
+constexpr const char* kVersion = "1.0";
+
+// The process's peak resident memory (VmHWM), for the start-up figures.
+double peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+}  // namespace
+
+RummyApp::RummyApp(AppOptions options) : options_(std::move(options)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    dataFolder_ = DataFolder::ensure();
+    installServices();
+    configureWebSettings();
+    registerScreens();
+}
+
+RummyApp::~RummyApp() {
+    // The window and the components go before the services they use.
+    frontEnd_.reset();
+    if (tokens_) SessionTokenStore::uninstall(tokens_.get());
+}
+
+void RummyApp::installServices() {
+    engine_.setLog(std::make_unique<FileLog>(dataFolder_ / "rummy.log"));
+    engine_.setPrefs(std::make_unique<engine::FilePrefs>(dataFolder_ / "prefs.json"));
+    engine_.setHttp(std::make_unique<webclient::CurlHttp>());
+    auto platform = std::make_unique<DesktopPlatform>(dataFolder_, kVersion);
+    platform_ = platform.get();
+    engine_.setPlatform(std::move(platform));
+    engine_.setAudio(std::make_unique<SilentAudio>());
+    tokens_ = std::make_unique<SessionTokenStore>(dataFolder_);
+    SessionTokenStore::install(tokens_.get());
+}
+
+void RummyApp::configureWebSettings() {
+    WebSettings settings;
+    settings.applyEnvironment();
+    if (!options_.apiUrl.empty()) {
+        // The web pages are served by the same server as the API unless set on their own.
+        const std::string base = AppOptions::serverBase(options_.apiUrl);
+        settings.ApiURL = options_.apiUrl;
+        settings.SiteURL = base + "site/";
+        settings.HelpSiteURL = base + "help/";
+        settings.AccountPageURL = base + "ViewController.php";
+        settings.PaymentURL = base + "app_payment.php";
+        settings.VerificationURL = base + "verify/";
+        settings.DocumentDomain = base + "uploads/";
+    }
+    platform_->setLoopbackServers(AppOptions::isLoopback(settings.ApiURL));
+    WebSettings::set(settings);
+    LobbySettings::current().applyEnvironment();
+    Debug::Log("web API at " + settings.ApiURL);
+}
+
+void RummyApp::registerScreens() {
+    registerAccountScreens(engine_);
+    RummyLobbyLayout::registerScreen(engine_);
+    // The table screen "GameScene" and the hub "MainLobby" register here once they are built.
+}
+
+void RummyApp::createLongLivedObjects() {
+    engine::Node& services = engine_.createRoot("Services");
+    engine_.dontDestroyOnLoad(services);
+    RoomServerLinkLayout::build(services, RoomServerLinkLayout::makeClient());
+}
+
+std::string RummyApp::firstScreen(const engine::Engine& engine) {
+    return engine.hasScreen("Splash") ? "Splash" : "RummyLobby";
+}
+
+int RummyApp::run() { return options_.screenshotScreen.empty() ? runWindow() : runScreenshot(); }
+
+int RummyApp::runWindow() {
+    frontEnd_ = std::make_unique<SdlFrontEnd>(engine_, platform_);
+    FrontEndOptions window;
+    window.width = options_.width;
+    window.height = options_.height;
+    window.software = options_.software;
+    frontEnd_->open(window);
+    createLongLivedObjects();
+    engine_.loadScreen(firstScreen(engine_));
+    const double firstFrame = frontEnd_->run(-1, options_.frames);
+    Debug::Log("first frame after " + std::to_string(firstFrame) + " s");
+    if (options_.frames > 0)
+        std::cout << "first frame after " << firstFrame << " s, peak resident " << peakResidentMegabytes() << " MB"
+                  << std::endl;
+    return 0;
+}
+
+int RummyApp::runScreenshot() {
+    if (!engine_.hasScreen(options_.screenshotScreen)) {
+        std::cerr << "rummy-app: no screen named " << options_.screenshotScreen << "\n";
+        return 2;
+    }
+    // Without a display SDL draws into memory. The dummy driver does so without starting EGL, which
+    // the offscreen one loads (about 90 MB and half a second) although the software renderer needs none.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    frontEnd_ = std::make_unique<SdlFrontEnd>(engine_, platform_);
+    FrontEndOptions window;
+    window.width = options_.width;
+    window.height = options_.height;
+    window.software = true;
+    window.hidden = true;
+    frontEnd_->open(window);
+    createLongLivedObjects();
+    engine_.loadScreen(options_.screenshotScreen);
+    // At least one frame is drawn, however short the wait.
+    frontEnd_->run(std::max(options_.screenshotAfter, 1e-6));
+    frontEnd_->savePng(options_.screenshotOut);
+    std::cout << "wrote " << options_.screenshotOut << "\n";
+    return 0;
+}

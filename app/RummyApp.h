@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "engine/Engine.h"
+
+class DesktopPlatform;
+class SessionTokenStore;
+class SdlFrontEnd;
+
+// The app put together: the engine with the real services (preferences, log and device id in the
+// data folder, libcurl, the desktop platform, silent audio), the web settings, the session-token
+// store, the room-server link, every screen, and the window that runs it all.
+class RummyApp {
+public:
+    explicit RummyApp(AppOptions options);
+    ~RummyApp();
+    RummyApp(const RummyApp&) = delete;
+    RummyApp& operator=(const RummyApp&) = delete;
+
+    // Runs the window until it closes, or renders the screenshot; returns the exit status.
+    int run();
+
+    // The first screen: the start screen when the account screens are built in, else the lobby.
+    static std::string firstScreen(const engine::Engine& engine);
+
+private:
+    void installServices();
+    void configureWebSettings();
+    void createLongLivedObjects();
+    void registerScreens();
+    int runWindow();
+    int runScreenshot();
+
+    AppOptions options_;
+    std::filesystem::path dataFolder_;
+    engine::Engine engine_;
+    DesktopPlatform* platform_ = nullptr;
+    std::unique_ptr<SessionTokenStore> tokens_;
+    std::unique_ptr<SdlFrontEnd> frontEnd_;
+};

@@ -1,0 +1,93 @@
+#include "app/TextCache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "app/FontSet.h"
+
+TextCache::~TextCache() {
+    for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+}
+
+std::string TextCache::keyOf(const Request& r) {
+    std::string key = *r.text;
+    key += '\x1f';
+    key += std::to_string(r.pixelSize) + (r.bold ? "b" : "r") + (r.bestFit ? "f" : "n") + (r.wrap ? "w" : "s") +
+           std::to_string(static_cast<int>(r.align));
+    if (r.bestFit || r.wrap) key += std::to_string(r.boxWidth) + "x" + std::to_string(r.boxHeight);
+    return key;
+}
+
+const TextCache::Entry* TextCache::get(const Request& request) {
+    if (request.text->empty()) return nullptr;
+    const std::string key = keyOf(request);
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    SDL_Surface* surface = render(request);
+    if (!surface) return nullptr;
+    ++renders_;
+    Entry entry;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.lastUsed = frame_;
+    SDL_FreeSurface(surface);
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return &(entries_[key] = entry);
+}
+
+SDL_Surface* TextCache::renderAt(const Request& r, int pixelSize) const {
+    TTF_Font* font = fonts_.get(pixelSize, r.bold);
+    const SDL_Color white{255, 255, 255, 255};
+    int width = 0;
+    int height = 0;
+    TTF_SizeUTF8(font, r.text->c_str(), &width, &height);
+    const bool multiLine = r.text->find('\n') != std::string::npos;
+    if (r.wrap && (width > r.boxWidth || multiLine) && r.boxWidth > 0) {
+        const int align = r.align == engine::Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                          : r.align == engine::Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_CENTER;
+        TTF_SetFontWrappedAlign(font, align);
+        return TTF_RenderUTF8_Blended_Wrapped(font, r.text->c_str(), white, static_cast<Uint32>(r.boxWidth));
+    }
+    return TTF_RenderUTF8_Blended(font, r.text->c_str(), white);
+}
+
+SDL_Surface* TextCache::render(const Request& r) const {
+    if (!r.bestFit) return renderAt(r, r.pixelSize);
+    // The largest size, not above the wanted one, whose picture fits the box.
+    int low = FontSet::kMinSize;
+    int high = std::max(low, r.pixelSize);
+    SDL_Surface* best = nullptr;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        SDL_Surface* candidate = renderAt(r, middle);
+        const bool fits = candidate && candidate->w <= r.boxWidth && candidate->h <= r.boxHeight;
+        if (fits) {
+            SDL_FreeSurface(best);
+            best = candidate;
+            low = middle + 1;
+        } else {
+            SDL_FreeSurface(candidate);
+            high = middle - 1;
+        }
+    }
+    return best ? best : renderAt(r, FontSet::kMinSize);
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    if (entries_.size() <= kSoftLimit) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class Node;
+}
+
+// The rummy lobby "RummyLobby": top bar, the game panels, the resume button, the bottom bar and the
+// lobby's pop-ups, wired to RummyLobyScript and RummyLobyTopPanel. Paths read "RummyLobby/Canvas/...".
+class RummyLobbyLayout {
+public:
+    static void build(engine::Node& root);
+    static void registerScreen(engine::Engine& engine);
+};

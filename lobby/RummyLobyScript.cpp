@@ -1,0 +1,110 @@
+#include "lobby/RummyLobyScript.h"
+
+#include <stdexcept>
+
+#include "account/PrefKeys.h"
+#include "account/UserController.h"
+#include "account/WebSettings.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "link/GameController.h"
+#include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
+#include "link/RoomServerLink.h"
+#include "lobby/LobbySettings.h"
+
+using engine::Debug;
+using engine::Engine;
+
+namespace {
+
+void setTable(TableType table) {
+    if (GameManager* session = GameManager::getInstance()) session->Table = table;
+}
+
+}  // namespace
+
+void RummyLobyScript::Start() {
+    Engine& engine = Engine::current();
+    show(InternetConnPopUp, false);
+    engine.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
+    setTable(TableType::None);
+    show(ActiveTable, !engine.prefs().GetString(PrefKeys::TABLE_ID).empty());
+    engine.prefs().SetInt(PrefKeys::CONNECTION_STATUS, 12);
+    try {
+        auto* link = Pellora::RoomServerLink::getInstance();
+        if (!link || !link->client()) throw std::runtime_error("no room-server link");
+        link->client()->joinLobby();
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("join lobby: ") + error.what());
+    }
+}
+
+void RummyLobyScript::OnEnable() {
+    show(RaferalPanel, false);
+    // The desktop has no microphone permission to ask for; the device grants it with the app.
+    setTable(TableType::None);
+    listen(ListnerDelegate::onInternetDisconnected, [this] { show(InternetConnPopUp, true); });
+    listen(ListnerDelegate::onInternetConnectionStatus, [this](const std::string&, int) {
+        if (InternetStatusText && InternetStatusText->text()) InternetStatusText->text()->text.clear();
+    });
+    const UserController* user = UserController::getInstance();
+    if (user && user->isWinner == 1) show(WinnerPopUp, true);
+}
+
+void RummyLobyScript::Update() {
+    if (Engine::current().input().backPressed()) show(QuitPop, true);
+}
+
+void RummyLobyScript::openShareAndRefer() { show(RaferalPanel, true); }
+void RummyLobyScript::openRedeemPannel() { show(RedeemPanel, true); }
+void RummyLobyScript::CloseRedeemPannel() { show(RedeemPanel, false); }
+
+void RummyLobyScript::ClosePopUpGame() {
+    show(GameTypePop, false);
+    show(LobbyPop, true);
+}
+
+void RummyLobyScript::loadUnfinishedSession() {
+    Engine& engine = Engine::current();
+    if (GameManager* session = GameManager::getInstance()) {
+        session->Table = TableType::ActiveTable;
+        session->isPreRoom = false;
+    }
+    engine.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 1);
+    if (!engine.hasScreen("GameScene")) {
+        Debug::Log("lobby: the table screen GameScene is not in this build");
+        return;
+    }
+    engine.loadScreen("GameScene");
+}
+
+void RummyLobyScript::addCashPanel() { show(addCash, true); }
+void RummyLobyScript::showSettingPanel() { show(SettingPanel, true); }
+
+std::string RummyLobyScript::shareMessage() {
+    const UserController* user = UserController::getInstance();
+    const std::string name = user ? user->Name : std::string();
+    const std::string code = user ? user->REFFERAL_CODE : std::string();
+    return name + " invited You to Play Rummy on Tirvam Rummy. Use Code:- " + code + " Download the app Now!" +
+           LobbySettings::current().DownloadLink;
+}
+
+void RummyLobyScript::shareApp() { Pellora::GameController::shareText(shareMessage()); }
+
+void RummyLobyScript::Instruction() {
+    Engine::current().platform().openURL(WebSettings::current().SiteURL + "term-condition.php");
+}
+
+void RummyLobyScript::HowToPlay() {
+    Engine::current().platform().openURL(WebSettings::current().SiteURL + "how-to-play.php");
+}
+
+void RummyLobyScript::yes() { Engine::current().platform().quit(); }
+
+void RummyLobyScript::no() { show(QuitPop, false); }
+
+void RummyLobyScript::show(engine::Node* node, bool shown) {
+    if (node) node->setActive(shown);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppOptions.h"
+#include "app/DataFolder.h"
+#include "app/DesktopPlatform.h"
+#include "app/Viewport.h"
+
+namespace fs = std::filesystem;
+
+TEST(AppOptions, ParsesTheCommandLineAndRefusesBadValues) {
+    const auto options = AppOptions::parse({"--api", "http://127.0.0.1:5000", "--screenshot", "RummyLobby", "--after",
+                                            "0.5", "--size", "1920x1080"});
+    EXPECT_EQ(options.apiUrl, "http://127.0.0.1:5000/api/index.php");
+    EXPECT_EQ(options.screenshotScreen, "RummyLobby");
+    EXPECT_DOUBLE_EQ(options.screenshotAfter, 0.5);
+    EXPECT_EQ(options.screenshotOut, "RummyLobby.png");
+    EXPECT_EQ(options.width, 1920);
+    EXPECT_EQ(options.height, 1080);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--api"}, {"--api", "file:///etc/passwd"}, {"--after", "-1"}, {"--after", "soon"},
+          {"--size", "12x34x"}, {"--size", "100000x10"}, {"--frobnicate"}}) {
+        SCOPED_TRACE(bad.front() + (bad.size() > 1 ? " " + bad[1] : ""));
+        EXPECT_THROW(AppOptions::parse(bad), std::invalid_argument);
+    }
+}
+
+TEST(AppOptions, EndpointsBasesAndLoopbackHosts) {
+    EXPECT_EQ(AppOptions::apiEndpoint("https://api.example.com/api/index.php"), "https://api.example.com/api/index.php");
+    EXPECT_EQ(AppOptions::apiEndpoint("http://h:1/"), "http://h:1/api/index.php");
+    EXPECT_EQ(AppOptions::serverBase("http://h:1/api/index.php"), "http://h:1/");
+
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:8080/api/index.php", true}, Case{"http://localhost/x", true},
+                          Case{"http://[::1]:9/", true}, Case{"http://127.5.5.5", true},
+                          Case{"https://example.com/api", false}, Case{"http://127.0.0.1.example.com/", false},
+                          Case{"http://user@10.0.0.1/", false}, Case{"no scheme", false}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(AppOptions::isLoopback(c.url), c.loopback);
+    }
+}
+
+TEST(DesktopPlatform, OnlyWebAddressesGoToTheBrowser) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    for (const Case& c : {Case{"https://example.com/app", true}, Case{"HTTP://example.com", true},
+                          Case{"http://", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                          Case{"https://ex\nample.com", false}, Case{"", false}, Case{"--help", false}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(DesktopPlatform::isWebAddress(c.url), c.opened);
+    }
+}
+
+TEST(DesktopPlatform, DeviceIdIsMadeOnceAndKeptInTheDataFolder) {
+    const fs::path folder = fs::temp_directory_path() / ("rummy-device-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    const std::string first = DesktopPlatform(folder, "1.0").deviceUniqueIdentifier();
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(DesktopPlatform(folder, "1.0").deviceUniqueIdentifier(), first);
+
+    // A damaged file is replaced by a fresh id, not passed on.
+    std::ofstream(folder / DesktopPlatform::kDeviceIdFile) << "not an id; rm -rf /\n";
+    const std::string replaced = DesktopPlatform(folder, "1.0").deviceUniqueIdentifier();
+    EXPECT_EQ(replaced.size(), 32u);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(DesktopPlatform(folder, "1.0").deviceUniqueIdentifier(), replaced);
+    fs::remove_all(folder);
+}
+
+TEST(DesktopPlatform, NoticeShowsForAboutTwoSecondsAndQuitIsRequestedNotForced) {
+    DesktopPlatform platform(fs::temp_directory_path(), "1.0");
+    EXPECT_EQ(platform.currentNotice(), "");
+    platform.showToast("Copied");
+    EXPECT_EQ(platform.currentNotice(), "Copied");
+    EXPECT_FALSE(platform.quitRequested());
+    platform.quit();
+    EXPECT_TRUE(platform.quitRequested());
+    platform.setTargetFrameRate(0);
+    EXPECT_EQ(platform.targetFrameRate(), 60);
+    platform.setTargetFrameRate(30);
+    EXPECT_EQ(platform.targetFrameRate(), 30);
+}
+
+TEST(DataFolder, FollowsXdgDataHomeAndIsPrivate) {
+    const fs::path base = fs::temp_directory_path() / ("rummy-xdg-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+    const fs::path folder = DataFolder::ensure();
+    EXPECT_EQ(folder, base / "rummy");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
+    ::setenv("XDG_DATA_HOME", "relative/path", 1);
+    EXPECT_NE(DataFolder::resolve(), fs::path("relative/path/rummy"));
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(base);
+}
+
+TEST(Viewport, LetterboxesTheDesignCanvas) {
+    const Viewport wide = Viewport::fit(1920, 800);
+    EXPECT_FLOAT_EQ(wide.scale, 800.0f / 720.0f);
+    EXPECT_GT(wide.offsetX, 0);
+    EXPECT_NEAR(wide.offsetY, 0, 0.01);
+    const engine::Vec2 centre = wide.toDesign(960, 400);
+    EXPECT_NEAR(centre.x, 640, 0.01);
+    EXPECT_NEAR(centre.y, 360, 0.01);
+    const Viewport tall = Viewport::fit(1280, 1000);
+    EXPECT_FLOAT_EQ(tall.scale, 1);
+    EXPECT_FLOAT_EQ(tall.offsetY, 140);
+}

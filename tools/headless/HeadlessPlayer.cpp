@@ -1,0 +1,205 @@
+#include "tools/headless/HeadlessPlayer.h"
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "account/AccountScreens.h"
+#include "account/SessionTokenStore.h"
+#include "account/UserController.h"
+#include "account/WebSettings.h"
+#include "engine/MemoryPrefs.h"
+#include "engine/Node.h"
+#include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
+#include "link/RoomServerLinkLayout.h"
+#include "lobby/RummyLobbyLayout.h"
+#include "roomclient/RoomServerClient.h"
+#include "tools/headless/HeadlessPlatform.h"
+#include "webclient/CurlHttp.h"
+
+namespace {
+
+// The app's log lines, shown only when asked for (they are redacted before they get here).
+class PrintedLog : public engine::Log {
+public:
+    PrintedLog(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
+
+protected:
+    void writeLine(const std::string& line) override {
+        if (verbose_) out_ << "  log: " << line << "\n";
+    }
+
+private:
+    std::ostream& out_;
+    bool verbose_;
+};
+
+class SilentAudio : public engine::Audio {
+public:
+    void play(const std::string&, bool) override {}
+    void stop(const std::string&) override {}
+    void stopAll() override {}
+};
+
+std::string randomDigits(int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) digits.push_back(static_cast<char>('0' + randombytes_uniform(10)));
+    return digits;
+}
+
+std::string randomHex(int bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        const auto b = randombytes_uniform(256);
+        text.push_back(hex[b >> 4]);
+        text.push_back(hex[b & 15]);
+    }
+    return text;
+}
+
+const char* stateName(RoomConnectionState state) {
+    switch (state) {
+        case RoomConnectionState::Connected: return "connected";
+        case RoomConnectionState::Connecting: return "connecting";
+        case RoomConnectionState::Reconnecting: return "reconnecting";
+        case RoomConnectionState::Recoverable: return "recoverable";
+        case RoomConnectionState::NotRecoverable: return "not recoverable";
+        default: return "not connected";
+    }
+}
+
+}  // namespace
+
+HeadlessPlayer::HeadlessPlayer(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    // The session of this run is kept in a private temporary folder, removed at the end.
+    std::string pattern = (std::filesystem::temp_directory_path() / "rummy-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    folder_ = pattern;
+
+    engine_.setLog(std::make_unique<PrintedLog>(out_, options_.verbose));
+    engine_.setPrefs(std::make_unique<engine::MemoryPrefs>());
+    auto http = std::make_unique<webclient::CurlHttp>();
+    http_ = http.get();
+    engine_.setHttp(std::move(http));
+    auto platform = std::make_unique<HeadlessPlatform>(randomHex(16));
+    platform_ = platform.get();
+    engine_.setPlatform(std::move(platform));
+    engine_.setAudio(std::make_unique<SilentAudio>());
+    tokens_ = std::make_unique<SessionTokenStore>(folder_);
+    SessionTokenStore::install(tokens_.get());
+
+    WebSettings web = WebSettings::current();
+    web.applyEnvironment();
+    if (!options_.apiUrl.empty()) web.ApiURL = options_.apiUrl;
+    WebSettings::set(web);
+
+    registerAccountScreens(engine_);
+    RummyLobbyLayout::registerScreen(engine_);
+}
+
+HeadlessPlayer::~HeadlessPlayer() {
+    // Screens and the link go first, while the services they use still exist.
+    for (engine::Node* root : engine_.drawOrder()) root->destroy();
+    engine_.frame(0);
+    SessionTokenStore::uninstall(tokens_.get());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+bool HeadlessPlayer::until(const std::function<bool()>& condition) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.timeoutSeconds);
+    auto last = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        http_->wait(5);
+        const auto now = std::chrono::steady_clock::now();
+        engine_.frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        reportNotices();
+    }
+    return true;
+}
+
+void HeadlessPlayer::reportNotices() {
+    for (; noticesShown_ < platform_->notices.size(); ++noticesShown_)
+        out_ << "  notice: " << platform_->notices[noticesShown_] << "\n";
+}
+
+void HeadlessPlayer::tap(const std::string& path) {
+    engine::Node* node = engine_.find(path);
+    if (!node) throw std::runtime_error("the screen has no " + path);
+    const engine::Vec2 centre = node->worldRect().center();
+    engine_.input().pointerDown(centre);
+    engine_.input().pointerUp(centre);
+    engine_.frame(0);
+}
+
+void HeadlessPlayer::type(const std::string& path, const std::string& text) {
+    engine::Node* node = engine_.find(path);
+    if (!node || !node->inputField()) throw std::runtime_error("the screen has no field " + path);
+    node->inputField()->setText(text);
+    node->inputField()->endEdit();
+}
+
+bool HeadlessPlayer::signUp() {
+    const std::string number = "9" + randomDigits(9);
+    std::string name = "Player ";
+    name.append(number, 6, std::string::npos);
+    const std::string email = "player" + number + "@example.com";
+    const std::string password = "pw-" + randomHex(8);
+    out_ << "web API: " << WebSettings::current().ApiURL << "\n";
+    out_ << "signing up " << name << " (mobile " << number << ", " << email << ") on the CreateAccount screen\n";
+
+    engine_.loadScreen("CreateAccount");
+    engine_.frame(0);
+    const std::string form = "CreateAccount/Canvas/";
+    type(form + "PlayerName", name);
+    type(form + "MobileHolder/Mobile", number);
+    type(form + "Email", email);
+    type(form + "Password", password);
+    type(form + "ConfPassword", password);
+    tap(form + "TermsToggle");
+    tap(form + "CreateBtn");
+
+    if (!until([this] { return engine_.activeScreen() == "RummyLobby"; })) {
+        out_ << "sign-up did not reach the lobby within " << options_.timeoutSeconds << " s\n";
+        return false;
+    }
+    const UserController* user = UserController::getInstance();
+    out_ << "signed up: user id " << (user ? user->ConnectionId : "?") << ", session kept: "
+         << (SessionTokenStore::current().empty() ? "no" : "yes") << "\n";
+    out_ << "in the lobby RummyLobby\n";
+    return true;
+}
+
+bool HeadlessPlayer::joinLobby() {
+    bool joined = false;
+    auto subscription = ListnerDelegate::onLobbyJoin.subscribe([&joined] { joined = true; });
+    const GameManager* session = GameManager::getInstance();
+    if (!until([&] { return joined; })) {
+        out_ << "the room server's lobby was not joined within " << options_.timeoutSeconds << " s (link "
+             << (session ? stateName(session->connectionState) : "missing") << ")\n";
+        return false;
+    }
+    out_ << "room server " << session->ipAddress << ":" << session->port << ": "
+         << stateName(session->connectionState) << ", joined its lobby\n";
+    return true;
+}
+
+int HeadlessPlayer::run() {
+    if (options_.joinRoomServer) {
+        engine::Node& services = engine_.createRoot("Services");
+        engine_.dontDestroyOnLoad(services);
+        RoomServerLinkLayout::build(services, RoomServerLinkLayout::makeClient());
+    }
+    if (!signUp()) return 1;
+    if (options_.joinRoomServer && !joinLobby()) return 1;
+    out_ << "done\n";
+    return 0;
+}

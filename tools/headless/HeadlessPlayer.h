@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+
+class HeadlessPlatform;
+class SessionTokenStore;
+namespace webclient {
+class CurlHttp;
+}
+
+// A player without a window: the real app's screens and clients run in the engine, and the player
+// fills the sign-up form and taps its button as a person would. It signs a new player up against the
+// web API, waits for the lobby, and then for the room server's lobby through the room-server link.
+class HeadlessPlayer {
+public:
+    struct Options {
+        std::string apiUrl;
+        bool joinRoomServer = true;
+        double timeoutSeconds = 20;
+        bool verbose = false;
+    };
+
+    HeadlessPlayer(Options options, std::ostream& out);
+    ~HeadlessPlayer();
+    HeadlessPlayer(const HeadlessPlayer&) = delete;
+    HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
+
+    // 0 when every step worked; the steps are printed as they happen.
+    int run();
+
+private:
+    bool signUp();
+    bool joinLobby();
+    bool until(const std::function<bool()>& condition);
+    void tap(const std::string& path);
+    void type(const std::string& path, const std::string& text);
+    void reportNotices();
+
+    Options options_;
+    std::ostream& out_;
+    std::filesystem::path folder_;
+    engine::Engine engine_;
+    HeadlessPlatform* platform_ = nullptr;
+    webclient::CurlHttp* http_ = nullptr;
+    std::unique_ptr<SessionTokenStore> tokens_;
+    std::size_t noticesShown_ = 0;
+};
