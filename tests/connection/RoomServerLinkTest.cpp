@@ -328,6 +328,12 @@ TEST(RoomServerLinkTest, ClientErrorsAreLoggedAndNeverLeaveTheLinkWaitingForNoth
     EXPECT_NO_THROW(rig.link->disconnect());
     EXPECT_TRUE(rig.h.log().contains("disconnect refused"));
     EXPECT_NO_THROW(rig.link->Close());
+
+    // A session id the stored integer cannot hold is not stored cut down to someone else's.
+    rig.client->failing.clear();
+    rig.connectWith(0, std::int64_t{1} << 40);
+    EXPECT_EQ(rig.h.prefs().GetInt(Tags::SESSION_ID), 0);
+    EXPECT_EQ(rig.state(), State::Connected);
 }
 
 TEST(RoomServerLinkTest, TableSendsAndRoomJoinsReachTheClient) {
@@ -377,6 +383,10 @@ TEST(RoomServerLinkTest, QuittingClosesTheConnectionAndNothingReconnectsForTheGo
     EXPECT_EQ(rig.client->count("connect"), 1u);
     EXPECT_EQ(rig.client->count("resumeSession"), 0u);
     EXPECT_EQ(rig.losses, 0);
+
+    // The next player to sign in starts afresh.
+    rig.link->startConnection();
+    EXPECT_EQ(rig.client->last(), "connect 1001 token-1001");
 }
 
 }  // namespace
