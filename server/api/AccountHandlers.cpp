@@ -130,7 +130,8 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
     }
     const auto app = context.storage().appInfo();
     return ApiAnswer::ok("User details.", nlohmann::json::array({AnswerRecords::fullUser(
-                                              *user, app, context.settings(), context.issueToken(user->id))}));
+                                              *user, app, context.settings(), context.issueToken(user->id),
+                                              context.issuePageToken(user->id))}));
 }
 
 ApiAnswer AccountHandlers::updateFcm(const HandlerContext& context) {

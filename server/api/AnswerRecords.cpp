@@ -38,7 +38,8 @@ nlohmann::json AnswerRecords::signedIn(const UserRecord& user, const std::string
 }
 
 nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::AppInfo& app,
-                                       const ApiSettings& settings, const std::string& sessionToken) {
+                                       const ApiSettings& settings, const std::string& sessionToken,
+                                       const std::string& pageToken) {
     nlohmann::json record = nlohmann::json::object();
     record.emplace("id", std::to_string(user.id));
     record.emplace("name", user.name);
@@ -53,7 +54,7 @@ nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::Ap
     record.emplace("r_code", user.referralCode);
     record.emplace("parent_id", std::to_string(user.parentId));
     record.emplace("first_payment", std::to_string(user.firstPayment));
-    record.emplace("access_token", sessionToken);
+    record.emplace("access_token", pageToken);
     record.emplace("session_token", sessionToken);
     record.emplace("app_version", app.appVersion);
     record.emplace("app_url", app.appUrl);

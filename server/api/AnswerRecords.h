@@ -19,7 +19,7 @@ public:
     static nlohmann::json signedIn(const UserRecord& user, const std::string& sessionToken);
     // USER_INFO: the whole record, with the room server's address and key from the settings.
     static nlohmann::json fullUser(const UserRecord& user, const Storage::AppInfo& app, const ApiSettings& settings,
-                                   const std::string& sessionToken);
+                                   const std::string& sessionToken, const std::string& pageToken);
     // USER_INFO for an account that is switched off: only enough for the app to sign out.
     static nlohmann::json inactiveUser(const UserRecord& user);
     static nlohmann::json preRoom(const PreRoom& room);

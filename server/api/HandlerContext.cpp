@@ -34,6 +34,10 @@ std::string HandlerContext::issueToken(std::int64_t userId) const {
     return SessionToken::issue(std::to_string(userId), now_ + settings_.tokenLifetimeSeconds, settings_.tokenSecret);
 }
 
+std::string HandlerContext::issuePageToken(std::int64_t userId) const {
+    return SessionToken::issue(std::to_string(userId), now_ + kPageTokenSeconds, pageTokenSecret(settings_.tokenSecret));
+}
+
 std::size_t HandlerContext::characterCount(std::string_view utf8) {
     std::size_t count = 0;
     for (char c : utf8)

@@ -41,6 +41,12 @@ public:
     UserRecord activeCaller() const;
     // A new session token for this user, valid for the configured lifetime.
     std::string issueToken(std::int64_t userId) const;
+    // The token the account web pages get in their address: signed with a key of their own, so a
+    // page address that leaks (browser history, a proxy log) cannot act as the user's session, and
+    // short-lived.
+    std::string issuePageToken(std::int64_t userId) const;
+    static std::string pageTokenSecret(const std::string& tokenSecret) { return tokenSecret + "/account-pages"; }
+    static constexpr std::int64_t kPageTokenSeconds = 3600;
 
     static std::size_t characterCount(std::string_view utf8);
 

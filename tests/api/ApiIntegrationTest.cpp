@@ -48,6 +48,12 @@ TEST_F(ApiIntegrationTest, SignUpThenLogInByEmailOrMobileAndReadTheWholeRecord) 
     EXPECT_FALSE(record.contains("password"));
     EXPECT_EQ(info.dump().find("$argon2id$"), std::string::npos);
     EXPECT_EQ(queryText("SELECT fcm_token FROM users WHERE id = " + account.id), "push-token-1");
+
+    // The account pages' token travels in a page address, so it must not work as the session.
+    const auto pageToken = record["access_token"].get<std::string>();
+    EXPECT_NE(pageToken, record["session_token"]);
+    EXPECT_FALSE(SessionToken::verify(pageToken, kSecret, std::time(nullptr)));
+    EXPECT_EQ(postJson({{"TAG", "USER_INFO"}, {"id", account.id}}, pageToken)["status"], "FAILED");
     EXPECT_EQ(queryText("SELECT substr(password_hash, 1, 10) FROM users"), "$argon2id$");
 }
 
