@@ -42,7 +42,7 @@ bool isServerKept(const std::string& key) { return key == "PLAYER" || key == "LO
 
 RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, LogicFactory logicFactory)
     : settings_(std::move(settings)), clock_(clock), logicFactory_(std::move(logicFactory)),
-      random_(std::random_device{}()) {
+      random_(std::random_device{}()), lastTickMillis_(clock.nowMillis()) {
     settings_.validate();
 }
 
@@ -335,6 +335,7 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     if (logicFactory_) room->setLogic(logicFactory_(*room));
     room->setPropertyListener([this](Room& changed) { onRoomPropertiesChanged(changed); });
     Room& created = *room;
+    slots_[created.sequence() % kSlots].push_back(&created);
     rooms_.emplace(created.roomId(), std::move(room));
     reply(session, request, Result::Success, json{{"room", created.describe()}});
     notifyLobby(ProtocolFrames::roomEvent("roomCreated", created));
@@ -446,24 +447,39 @@ void RoomService::replyError(Peer* peer, std::optional<std::int64_t> id, int res
 
 void RoomService::tick() {
     const std::int64_t now = clock_.nowMillis();
+    // Every slot whose millisecond passed since the last tick, each at most once.
+    const std::int64_t due = std::min<std::int64_t>(now - lastTickMillis_, static_cast<std::int64_t>(kSlots));
+    for (std::int64_t ms = now - due + 1; ms <= now; ++ms) tickSlot(static_cast<std::size_t>(ms % kSlots), now);
+    if (due > 0) lastTickMillis_ = now;
+    if (now - lastSweepMillis_ >= 250) sweep(now);
+}
+
+void RoomService::tickSlot(std::size_t slot, std::int64_t now) {
+    // Copied: a logic may end its room's life from inside its tick in the future.
+    const std::vector<Room*> rooms = slots_[slot];
+    for (Room* room : rooms)
+        if (TableLogic* logic = room->logic(); logic && room->memberCount() > 0) logic->onTick(*room, now);
+}
+
+void RoomService::sweep(std::int64_t now) {
+    lastSweepMillis_ = now;
     std::vector<Session*> expired;
     for (const auto& [id, session] : sessions_)
         if (!session->peer && now - session->brokenAtMillis > session->allowanceSeconds * 1000LL)
             expired.push_back(session.get());
     for (Session* session : expired) endSession(*session);
 
-    std::vector<std::string> idle;
-    for (const auto& [id, room] : rooms_) {
+    std::vector<Room*> idle;
+    for (const auto& [id, room] : rooms_)
         if (room->memberCount() == 0 && now - room->emptySinceMillis() > settings_.emptyRoomLifetimeMillis)
-            idle.push_back(id);
-        else if (TableLogic* logic = room->logic())
-            logic->onTick(*room, now);
-    }
-    for (const std::string& id : idle) {
-        Room& room = *rooms_.at(id);
-        for (Session* subscriber : room.subscribers()) subscriber->subscribedRooms.erase(&room);
-        rooms_.erase(id);
-    }
+            idle.push_back(room.get());
+    for (Room* room : idle) removeRoom(*room);
+}
+
+void RoomService::removeRoom(Room& room) {
+    for (Session* subscriber : room.subscribers()) subscriber->subscribedRooms.erase(&room);
+    std::erase(slots_[room.sequence() % kSlots], &room);
+    rooms_.erase(room.roomId());
 }
 
 }  // namespace roomserver

@@ -37,7 +37,10 @@ public:
     void onFrame(Peer* peer, std::string_view text);
     // The connection ended (any cause). The session, if any, stays resumable.
     void onClosed(Peer* peer);
-    // Expires sessions and idle rooms, and drives the rooms' logic clocks.
+    // Drives the rooms' logic clocks and, every quarter second, expires sessions and idle rooms. Each room
+    // belongs to one of a hundred millisecond slots and is ticked every 100 ms in its slot, so the rooms'
+    // once-a-second messages spread over the second instead of leaving in one burst that would hold up
+    // every other connection's requests.
     void tick();
 
     std::size_t sessionCount() const { return sessions_.size(); }
@@ -79,6 +82,9 @@ private:
     void leaveRoom(Session& session);
     void endSession(Session& session);
     void notifyLobby(const Frame& frame);
+    void sweep(std::int64_t now);
+    void tickSlot(std::size_t slot, std::int64_t now);
+    void removeRoom(Room& room);
     void onRoomPropertiesChanged(Room& room);
     std::int64_t newSessionId();
     std::string newRoomId();
@@ -94,6 +100,10 @@ private:
     std::unordered_map<std::string, Session*> sessionsByUser_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Session*> lobbySubscribers_;
+    static constexpr std::size_t kSlots = 100;
+    std::vector<std::vector<Room*>> slots_ = std::vector<std::vector<Room*>>(kSlots);
+    std::int64_t lastTickMillis_;
+    std::int64_t lastSweepMillis_ = 0;
 };
 
 }  // namespace roomserver

@@ -14,7 +14,8 @@ void usage() {
     std::cerr << "usage: rummy-room-server [--address A] [--port N] [--bench-rooms]\n"
                  "settings: RUMMY_ROOM_TOKEN_SECRET, RUMMY_ROOM_API_KEY (required), RUMMY_ROOM_ADDRESS,\n"
                  "RUMMY_ROOM_PORT, RUMMY_ROOM_IDLE_TIMEOUT, RUMMY_ROOM_KEEPALIVE_MS,\n"
-                 "RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST, RUMMY_ROOM_BENCH_ROOMS\n";
+                 "RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST, RUMMY_ROOM_BENCH_ROOMS,\n"
+                 "RUMMY_ROOM_TICK_MS\n";
 }
 
 }  // namespace
@@ -32,8 +33,6 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        // Load-test rooms keep their once-a-second messages spread over the second.
-        if (settings.benchRooms) settings.tickMillis = 10;
         settings.validate();
 
         // Signals wait for this thread alone; the server thread never sees them.

@@ -105,11 +105,13 @@ TEST(ServerMessagesConformanceTest, EveryGameMessageOnTheWireFollowsTheCatalogue
     ASSERT_TRUE(queue.waitUntil([&] { return !a.listener.created.empty(); }));
     a.client.joinRoom(a.listener.created[0].room.id);
     b.client.joinRoom(a.listener.created[0].room.id);
-    server.clock().advanceSeconds(2);
     auto gameMessages = [](const TestClient& c) {
         return std::count_if(c.listener.chats.begin(), c.listener.chats.end(),
                              [](const auto& chat) { return chat.sender == "game"; });
     };
+    // Both seated (their ROOM_META came), then the table's clock moves on to its keep-alive.
+    ASSERT_TRUE(queue.waitUntil([&] { return gameMessages(a) >= 1 && gameMessages(b) >= 1; }));
+    server.clock().advanceSeconds(2);
     // Each has its ROOM_META and at least one keep-alive.
     ASSERT_TRUE(queue.waitUntil([&] { return gameMessages(a) >= 2 && gameMessages(b) >= 2; }));
     for (const TestClient* c : {&a, &b}) {
