@@ -11,9 +11,9 @@ void BenchTableLogic::onChat(TableRoom& room, const std::string& userId, const s
 }
 
 void BenchTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
-    const std::int64_t second = (nowMillis - phaseMillis_) / 1000;
-    if (second == lastSecond_) return;
-    lastSecond_ = second;
+    const std::int64_t period = (nowMillis - phaseMillis_) / intervalMillis_;
+    if (period == lastPeriod_) return;
+    lastPeriod_ = period;
     const auto sent = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch()).count();
     // About the size of a typical table message.

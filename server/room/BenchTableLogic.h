@@ -3,12 +3,13 @@
 
 namespace roomserver {
 
-// Load-test rooms (named "load", only with the bench setting): once a second a message stamped with the
+// Load-test rooms (named "load", only with the bench setting): once a second (or per the set interval) a message stamped with the
 // monotonic clock goes to every member, and member chat is relayed to all, so a load generator on the
 // same machine can time send-to-delivery both ways.
 class BenchTableLogic final : public TableLogic {
 public:
-    explicit BenchTableLogic(std::int64_t phaseMillis) : phaseMillis_(phaseMillis) {}
+    BenchTableLogic(std::int64_t phaseMillis, std::int64_t intervalMillis)
+        : phaseMillis_(phaseMillis), intervalMillis_(intervalMillis) {}
 
     void onJoin(TableRoom&, const std::string&, bool) override {}
     void onLeave(TableRoom&, const std::string&) override {}
@@ -17,7 +18,8 @@ public:
 
 private:
     std::int64_t phaseMillis_;
-    std::int64_t lastSecond_ = -1;
+    std::int64_t intervalMillis_;
+    std::int64_t lastPeriod_ = -1;
 };
 
 }  // namespace roomserver

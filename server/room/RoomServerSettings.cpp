@@ -41,6 +41,8 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     if (auto v = get("RUMMY_ROOM_REQUEST_BURST"))
         settings.requestBurst = static_cast<double>(parseInteger("RUMMY_ROOM_REQUEST_BURST", *v, 1, 100000));
     if (auto v = get("RUMMY_ROOM_BENCH_ROOMS")) settings.benchRooms = *v == "1";
+    if (auto v = get("RUMMY_ROOM_BENCH_INTERVAL_MS"))
+        settings.benchIntervalMillis = parseInteger("RUMMY_ROOM_BENCH_INTERVAL_MS", *v, 10, 60'000);
     if (auto v = get("RUMMY_ROOM_TICK_MS"))
         settings.tickMillis = static_cast<int>(parseInteger("RUMMY_ROOM_TICK_MS", *v, 1, 10'000));
     return settings;

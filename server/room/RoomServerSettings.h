@@ -25,6 +25,7 @@ struct RoomServerSettings {
     int tickMillis = 2;                                     // the server's clock step for the rooms
     std::int64_t keepAliveMillis = 5'000;                   // "CONNECTION" from the table logic
     bool benchRooms = false;                                // rooms named "load" run the load-test logic
+    std::int64_t benchIntervalMillis = 1000;                // how often a load-test room broadcasts
 
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.

@@ -51,10 +51,12 @@ RoomService::~RoomService() = default;
 RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings) {
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
-    return [keepAlive, bench](const Room& room) -> std::unique_ptr<TableLogic> {
+    const std::int64_t interval = settings.benchIntervalMillis;
+    return [keepAlive, bench, interval](const Room& room) -> std::unique_ptr<TableLogic> {
         if (room.name() == "rummy") return std::make_unique<MinimalTableLogic>(keepAlive);
         if (bench && room.name() == "load")
-            return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % 1000));
+            return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % interval),
+                                                     interval);
         return nullptr;
     };
 }

@@ -15,7 +15,7 @@ void usage() {
                  "settings: RUMMY_ROOM_TOKEN_SECRET, RUMMY_ROOM_API_KEY (required), RUMMY_ROOM_ADDRESS,\n"
                  "RUMMY_ROOM_PORT, RUMMY_ROOM_IDLE_TIMEOUT, RUMMY_ROOM_KEEPALIVE_MS,\n"
                  "RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST, RUMMY_ROOM_BENCH_ROOMS,\n"
-                 "RUMMY_ROOM_TICK_MS\n";
+                 "RUMMY_ROOM_TICK_MS, RUMMY_ROOM_BENCH_INTERVAL_MS\n";
 }
 
 }  // namespace
