@@ -4,6 +4,7 @@
 #include "server/room/RoomService.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -39,10 +40,15 @@ public:
     }
 
     void send(Frame frame) override {
-        if (!open_ || closing_) return;
+        if (!open_ || closing_ || overflowed_) return;
         queuedBytes_ += frame->size();
         queue_.push_back(std::move(frame));
-        if (queuedBytes_ > settings_.maxQueuedBytesPerConnection) return abort();
+        if (queuedBytes_ > settings_.maxQueuedBytesPerConnection) {
+            // The service is in the middle of a request here: drop the peer once that request is done.
+            overflowed_ = true;
+            asio::post(ws_.get_executor(), [self = shared_from_this()] { self->abort(); });
+            return;
+        }
         if (queue_.size() == 1) writeNext();
     }
 
@@ -118,6 +124,7 @@ private:
     bool open_ = false;
     bool closing_ = false;
     bool closeRequested_ = false;
+    bool overflowed_ = false;
     bool finished_ = false;
 };
 

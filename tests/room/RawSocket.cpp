@@ -49,6 +49,7 @@ std::optional<std::string> RawSocket::receive(std::chrono::milliseconds deadline
         impl_->io.restart();
         impl_->io.run();
         closed_ = true;  // a cancelled websocket read leaves the stream unusable
+        timedOut_ = true;
         return std::nullopt;
     }
     if (*result) {

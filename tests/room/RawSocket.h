@@ -19,13 +19,14 @@ public:
     std::optional<std::string> receive(std::chrono::milliseconds deadline = std::chrono::seconds(3));
     // The next answer (frames with an "id"), skipping pushes.
     std::optional<nlohmann::json> answer(std::chrono::milliseconds deadline = std::chrono::seconds(3));
-    bool closedByServer() const { return closed_; }
+    bool closedByServer() const { return closed_ && !timedOut_; }
     int closeCode() const { return closeCode_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool closed_ = false;
+    bool timedOut_ = false;
     int closeCode_ = 0;
 };
 

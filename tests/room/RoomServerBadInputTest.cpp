@@ -70,6 +70,8 @@ TEST_F(RoomServerBadInputTest, EveryBadRequestGetsAClearErrorAndTheConnectionKee
         {"not JSON", false, "hello{", 4, false},
         {"JSON but not an object", true, "[1,2,3]", 4, false},
         {"no id", true, R"({"op":"getAllRooms"})", 4, false},
+        {"deeply nested JSON", true, std::string(30000, '[') + std::string(30000, ']'), 4, false},
+        {"truncated JSON", true, R"({"id":7,"op":"chat","text":"unterminated)", 4, false},
         {"id as text", true, R"({"id":"7","op":"getAllRooms"})", 4, false},
         {"no op", true, R"({"id":7})", 4, true},
         {"unknown operation", true, R"({"id":7,"op":"dropAllTables"})", 4, true},
@@ -169,6 +171,45 @@ TEST_F(RoomServerBadInputTest, AChatFloodIsRateLimitedPerConnection) {
     const auto answer = other->answer();
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["result"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
+    TestQueue queue;
+    ServerHarness server([](roomserver::RoomServerSettings& s) {
+        s.requestBurst = 5000;
+        s.maxQueuedBytesPerConnection = 256 * 1024;
+    });
+    server.start();
+    TestClient talker(queue, server, "9401");
+    ASSERT_TRUE(talker.connectAndWait(queue));
+    talker.client.createRoom("chat", "game", 3, {});
+    ASSERT_TRUE(queue.waitUntil([&] { return !talker.listener.created.empty(); }));
+    const std::string id = talker.listener.created[0].room.id;
+    talker.client.joinRoom(id);
+    ASSERT_TRUE(queue.waitUntil([&] { return !talker.listener.joined.empty(); }));
+
+    auto sleeper = rawSession(server, "9402");  // joins, then never reads again
+    sleeper->send(json{{"id", 2}, {"op", "joinRoom"}, {"room", id}}.dump());
+    ASSERT_TRUE(sleeper->answer());
+
+    const std::string text(8000, 'z');
+    constexpr int kChats = 1500;  // 12 MB: more than the kernel buffers and the server's queue limit
+    for (int i = 0; i < kChats; ++i) talker.client.sendChat(text);
+    ASSERT_TRUE(queue.waitUntil([&] { return talker.listener.chatResults.size() == kChats; },
+                                std::chrono::seconds(20)));
+    EXPECT_EQ(std::count(talker.listener.chatResults.begin(), talker.listener.chatResults.end(), 0), kChats);
+
+    // The sleeper's connection was cut: it reads what the kernel held, then the end.
+    int frames = 0;
+    while (sleeper->receive(std::chrono::seconds(3))) ++frames;
+    EXPECT_TRUE(sleeper->closedByServer());
+    EXPECT_LT(frames, kChats);
+    // The talker's own copy of every chat arrived.
+    ASSERT_TRUE(queue.waitUntil([&] { return talker.listener.chats.size() >= static_cast<std::size_t>(kChats); }));
 }
 
 }  // namespace
