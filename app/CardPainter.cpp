@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/FontSet.h"
@@ -30,7 +31,15 @@ float roundedCoverage(int x, int y, int width, int height, float radius, float i
     const float bottom = height - inset - radius;
     const float cx = px < left ? left : (px > right ? right : px);
     const float cy = py < top ? top : (py > bottom ? bottom : py);
-    const float distance = std::hypot(px - cx, py - cy);
+    const float dx = px - cx;
+    const float dy = py - cy;
+    if (dx == 0 && dy == 0) {
+        // Away from the corners only the straight edges matter.
+        if (px < inset || py < inset || px > width - inset || py > height - inset) return 0;
+        const float edge = std::min(std::min(px - inset, width - inset - px), std::min(py - inset, height - inset - py));
+        return edge >= 1 ? 1 : (edge <= 0 ? 0 : edge);
+    }
+    const float distance = std::sqrt(dx * dx + dy * dy);
     const float edge = radius - distance + 0.5f;
     if (px < inset || py < inset || px > width - inset || py > height - inset) return 0;
     return edge <= 0 ? 0 : (edge >= 1 ? 1 : edge);
@@ -95,10 +104,14 @@ void CardPainter::print(SDL_Surface* target, const std::string& text, int pixelS
 }
 
 SDL_Surface* CardPainter::cardBase(std::uint32_t fill, std::uint32_t border) const {
+    // Every face starts from the same white card: it is painted once and copied.
+    const bool face = fill == 0xffffff && border == 0x9e9e9e;
+    if (face && faceBase_) return SDL_DuplicateSurface(faceBase_.get());
     SDL_Surface* s = newSurface(kCardWidth, kCardHeight);
     if (!s) return nullptr;
     fillRounded(s, 14, 0, border);
     fillRounded(s, 12, 2.5f, fill);
+    if (face) faceBase_.reset(SDL_DuplicateSurface(s));
     return s;
 }
 

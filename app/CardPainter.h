@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class FontSet;
@@ -31,5 +32,9 @@ private:
     void print(SDL_Surface* target, const std::string& text, int pixelSize, bool bold, std::uint32_t rgb, int x, int y,
                bool centred) const;
 
+    struct SurfaceFree {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
     FontSet& fonts_;
+    mutable std::unique_ptr<SDL_Surface, SurfaceFree> faceBase_;
 };

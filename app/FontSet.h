@@ -4,8 +4,10 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
-// The app's two faces (DejaVu Sans regular and bold), opened once per pixel size and kept.
+// The app's two faces (DejaVu Sans regular and bold), read from disk once and opened from memory once
+// per pixel size, then kept.
 class FontSet {
 public:
     static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -22,5 +24,9 @@ public:
     TTF_Font* get(int pixelSize, bool bold);
 
 private:
+    const std::vector<char>& fileOf(bool bold);
+
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::vector<char> regular_;
+    std::vector<char> bold_;
 };

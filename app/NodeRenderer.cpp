@@ -131,6 +131,18 @@ void NodeRenderer::drawPicture(const Node& node, const SDL_FRect& box, Color col
         fill(box, color, rotation);
         return;
     }
+    if (rotation != 0) {
+        // Turned pictures are turned once and kept: the software renderer would turn them every frame.
+        int turnedWidth = 0;
+        int turnedHeight = 0;
+        if (SDL_Texture* turned = pictures_.findTurned(name, whole.w, whole.h, rotation, turnedWidth, turnedHeight)) {
+            const SDL_FRect around{box.x + box.w / 2 - turnedWidth / 2.0f, box.y + box.h / 2 - turnedHeight / 2.0f,
+                                   static_cast<float>(turnedWidth), static_cast<float>(turnedHeight)};
+            setModulation(turned, color);
+            copy(turned, nullptr, around, 0);
+            return;
+        }
+    }
     setModulation(picture, color);
     copy(picture, nullptr, box, rotation);
 }

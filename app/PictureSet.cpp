@@ -1,20 +1,33 @@
 #include "app/PictureSet.h"
 
+#include <cmath>
+
 #include "app/CardPainter.h"
 #include "link/FaceCode.h"
 
-PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer) {
-    const CardPainter painter(fonts);
+PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
+    : renderer_(renderer), painter_(std::make_unique<CardPainter>(fonts)) {
+    CardPainter& p = *painter_;
     for (std::int32_t code = FaceCode::kFirst; code <= FaceCode::kLast; ++code)
-        add(FaceCode::pictureName(code), painter.face(code));
-    add(FaceCode::pictureName(FaceCode::kBack), painter.back());
-    add("cards/blankcard", painter.blank());
-    add("green", painter.disc(64, 0x2ecc71));
-    add("yellow", painter.disc(64, 0xf1c40f));
-    add("red", painter.disc(64, 0xe74c3c));
-    add("coin", painter.disc(96, 0xf2c14e, "\u20b9", 0x6d4c00));
-    add("bonus", painter.disc(96, 0x5dade2, "B", 0x0b2e4f));
-    add("avatar", painter.disc(128, 0xb0bec5, "\u263a", 0x37474f));
+        painters_[FaceCode::pictureName(code)] = [&p, code] { return p.face(code); };
+    painters_[FaceCode::pictureName(FaceCode::kBack)] = [&p] { return p.back(); };
+    painters_["cards/blankcard"] = [&p] { return p.blank(); };
+    painters_["green"] = [&p] { return p.disc(64, 0x2ecc71); };
+    painters_["yellow"] = [&p] { return p.disc(64, 0xf1c40f); };
+    painters_["red"] = [&p] { return p.disc(64, 0xe74c3c); };
+    painters_["coin"] = [&p] { return p.disc(96, 0xf2c14e, "\u20b9", 0x6d4c00); };
+    painters_["bonus"] = [&p] { return p.disc(96, 0x5dade2, "B", 0x0b2e4f); };
+    painters_["avatar"] = [&p] { return p.disc(128, 0xb0bec5, "\u263a", 0x37474f); };
+}
+
+const PictureSet::Picture* PictureSet::picture(std::string_view name) {
+    const std::string key(name);
+    if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
+    const auto paint = painters_.find(key);
+    if (paint == painters_.end()) return nullptr;
+    add(key, paint->second());
+    const auto it = pictures_.find(key);
+    return it == pictures_.end() ? nullptr : &it->second;
 }
 
 PictureSet::~PictureSet() {
@@ -40,21 +53,21 @@ void PictureSet::add(const std::string& name, SDL_Surface* surface) {
     pictures_[name] = Picture{surface, texture};
 }
 
-SDL_Texture* PictureSet::find(std::string_view name) const {
-    const auto it = pictures_.find(std::string(name));
-    return it == pictures_.end() ? nullptr : it->second.texture;
+SDL_Texture* PictureSet::find(std::string_view name) {
+    const Picture* found = picture(name);
+    return found ? found->texture : nullptr;
 }
 
 SDL_Texture* PictureSet::find(std::string_view name, int width, int height) {
-    const auto it = pictures_.find(std::string(name));
-    if (it == pictures_.end()) return nullptr;
-    const Picture& picture = it->second;
+    const Picture* painted = this->picture(name);
+    if (!painted) return nullptr;
+    const Picture& picture = *painted;
     if (width <= 0 || height <= 0 || (width == picture.surface->w && height == picture.surface->h))
         return picture.texture;
-    std::string key = it->first;
+    std::string key(name);
     key += '@' + std::to_string(width) + 'x' + std::to_string(height);
     if (auto found = scaled_.find(key); found != scaled_.end()) return found->second;
-    if (scaled_.size() >= kMaxScaled) dropScaled();
+    if (scaled_.size() + turned_.size() >= kMaxScaled) dropScaled();
     SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, picture.surface->format->format);
     if (!resized) return picture.texture;
     SDL_Texture* texture = nullptr;
@@ -70,4 +83,60 @@ SDL_Texture* PictureSet::find(std::string_view name, int width, int height) {
 void PictureSet::dropScaled() {
     for (auto& [key, texture] : scaled_) SDL_DestroyTexture(texture);
     scaled_.clear();
+    for (auto& [key, turned] : turned_) SDL_DestroyTexture(turned.texture);
+    turned_.clear();
+}
+
+SDL_Texture* PictureSet::findTurned(std::string_view name, int width, int height, float degrees, int& outWidth,
+                                    int& outHeight) {
+    // Tenths of a degree are as fine as anyone sees; a tween's angles share entries.
+    const long tenths = std::lround(degrees * 10);
+    std::string key(name);
+    key += '@' + std::to_string(width) + 'x' + std::to_string(height) + 'r' + std::to_string(tenths);
+    if (auto found = turned_.find(key); found != turned_.end()) {
+        outWidth = found->second.width;
+        outHeight = found->second.height;
+        return found->second.texture;
+    }
+    SDL_Texture* source = find(name, width, height);
+    if (!source || width <= 0 || height <= 0) return nullptr;
+    if (turned_.size() + scaled_.size() >= kMaxScaled) {
+        dropScaled();
+        source = find(name, width, height);
+    }
+    const double radians = tenths / 10.0 * M_PI / 180.0;
+    const double c = std::fabs(std::cos(radians));
+    const double s = std::fabs(std::sin(radians));
+    const int boxWidth = static_cast<int>(std::ceil(width * c + height * s)) + 2;
+    const int boxHeight = static_cast<int>(std::ceil(width * s + height * c)) + 2;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, boxWidth,
+                                            boxHeight);
+    if (!target) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode previousBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &previousBlend);
+    bool drawn = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (drawn) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // Copied as it is (no blending onto the transparent box, which would darken the edges).
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_Rect place{(boxWidth - width) / 2, (boxHeight - height) / 2, width, height};
+        drawn = SDL_RenderCopyEx(renderer_, source, nullptr, &place, tenths / 10.0, nullptr, SDL_FLIP_NONE) == 0;
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetRenderDrawBlendMode(renderer_, previousBlend);
+    if (!drawn) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    turned_[key] = Turned{target, boxWidth, boxHeight};
+    outWidth = boxWidth;
+    outHeight = boxHeight;
+    return target;
 }

@@ -1,15 +1,19 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+class CardPainter;
 class FontSet;
 
 // Pictures by resource name, made by the app at start-up: "cards/<face code>" for every face of
 // FaceCode, the back "cards/-1", "cards/blankcard", the indicators "green", "yellow" and "red", and
 // the badges "coin", "bonus" and "avatar". A name not in the set is drawn as a tinted rectangle.
+// Each picture is painted the first time it is asked for, so start-up pays only for what it shows.
 class PictureSet {
 public:
     PictureSet(SDL_Renderer* renderer, FontSet& fonts);
@@ -18,11 +22,17 @@ public:
     PictureSet& operator=(const PictureSet&) = delete;
 
     // The picture at its own size, or nullptr for a name not in the set.
-    SDL_Texture* find(std::string_view name) const;
+    SDL_Texture* find(std::string_view name);
     // The picture scaled once to exactly this many output pixels, so drawing it is a plain copy (the
     // software renderer blends a scaled copy pixel by pixel, many times slower). nullptr when unknown.
     SDL_Texture* find(std::string_view name, int width, int height);
-    std::size_t size() const { return pictures_.size(); }
+    // The picture scaled to this size and turned by this many degrees (clockwise), on a transparent
+    // square-cornered texture of its bounding box; the turn is made once and then copied like any
+    // other picture. Sets the texture's size; nullptr when unknown or when turning is unavailable.
+    SDL_Texture* findTurned(std::string_view name, int width, int height, float degrees, int& outWidth,
+                            int& outHeight);
+    std::size_t size() const { return painters_.size(); }
+    std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
 
     static constexpr std::size_t kMaxScaled = 400;
@@ -32,10 +42,20 @@ private:
         SDL_Surface* surface = nullptr;
         SDL_Texture* texture = nullptr;
     };
+    using Paint = std::function<SDL_Surface*()>;
+    const Picture* picture(std::string_view name);
     void add(const std::string& name, SDL_Surface* surface);
     void dropScaled();
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<CardPainter> painter_;
+    std::unordered_map<std::string, Paint> painters_;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, SDL_Texture*> scaled_;
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::unordered_map<std::string, Turned> turned_;
 };

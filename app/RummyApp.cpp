@@ -112,13 +112,12 @@ int RummyApp::runWindow() {
     window.height = options_.height;
     window.software = options_.software;
     frontEnd_->open(window);
+    frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
     engine_.loadScreen(firstScreen(engine_));
     const double firstFrame = frontEnd_->run(-1, options_.frames);
     Debug::Log("first frame after " + std::to_string(firstFrame) + " s");
-    if (options_.frames > 0)
-        std::cout << "first frame after " << firstFrame << " s, peak resident " << peakResidentMegabytes() << " MB"
-                  << std::endl;
+    if (options_.frames > 0) std::cout << "peak resident " << peakResidentMegabytes() << " MB" << std::endl;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/DesktopPlatform.h"
@@ -113,7 +114,10 @@ double SdlFrontEnd::run(double stopAtEngineTime, long maxFrames) {
         step(dt);
         if (stopAtEngineTime >= 0 && engine_.time() >= stopAtEngineTime) break;
         present();
-        if (firstPicture < 0) firstPicture = (SDL_GetPerformanceCounter() - openedAt_) / frequency;
+        if (firstPicture < 0) {
+            firstPicture = (SDL_GetPerformanceCounter() - openedAt_) / frequency;
+            if (announceFirstFrame_) std::printf("first frame after %.4f s\n", firstPicture), std::fflush(stdout);
+        }
         if (maxFrames >= 0 && ++presented >= maxFrames) break;
         const int fps = platform_ ? platform_->targetFrameRate() : 60;
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;

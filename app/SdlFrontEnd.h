@@ -45,6 +45,9 @@ public:
     // Runs until closed (or, with limits, until the engine's clock reaches a time or a number of
     // pictures has been presented). Returns the seconds from open() to the first picture presented.
     double run(double stopAtEngineTime = -1, long maxFrames = -1);
+    // Prints "first frame after S s" on standard output once the first picture is presented, for
+    // start-up measurements that watch the output.
+    void announceFirstFrame(bool announce) { announceFirstFrame_ = announce; }
     // Reads back the picture drawn last and writes it as PNG.
     void savePng(const std::filesystem::path& file) const;
 
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<NodeRenderer> nodes_;
     std::unique_ptr<InputBridge> input_;
     Uint64 openedAt_ = 0;
+    bool announceFirstFrame_ = false;
 };

@@ -154,8 +154,9 @@ void BM_BareEmptyFrame(benchmark::State& state) { runBareFrames(state, ""); }
 void BM_BareLobbyQuads(benchmark::State& state) { runBareFrames(state, "RummyLobby"); }
 void BM_BareTableQuads(benchmark::State& state) { runBareFrames(state, "TableLike"); }
 
-// Launch to exit after the first picture. The child reports its own peak resident memory (a spawned
-// child's rusage would include the benchmark's own pages from before exec).
+// Launch to exit after the first picture, and launch to the moment the child says it presented its
+// first picture. The child reports its own peak resident memory (a spawned child's rusage would
+// include the benchmark's own pages from before exec).
 double numberAfter(const std::string& text, const std::string& label) {
     const auto at = text.find(label);
     if (at == std::string::npos) return 0;
@@ -175,6 +176,7 @@ void runProgram(benchmark::State& state, std::vector<std::string> args, const st
     envp.push_back(nullptr);
     double peakMegabytes = 0;
     double firstFrame = 0;
+    int runs = 0;
     for (auto _ : state) {
         int out[2];
         if (pipe(out) != 0) {
@@ -197,7 +199,12 @@ void runProgram(benchmark::State& state, std::vector<std::string> args, const st
         }
         std::string printed;
         char buffer[512];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+        double firstFrameSeen = 0;
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+            printed.append(buffer, static_cast<std::size_t>(n));
+            if (firstFrameSeen == 0 && printed.find("first frame") != std::string::npos)
+                firstFrameSeen = std::chrono::duration<double>(Clock::now() - start).count();
+        }
         close(out[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -207,10 +214,12 @@ void runProgram(benchmark::State& state, std::vector<std::string> args, const st
             break;
         }
         peakMegabytes = std::max(peakMegabytes, numberAfter(printed, "peak resident "));
-        firstFrame = std::max(firstFrame, numberAfter(printed, "first frame after "));
+        firstFrame += firstFrameSeen;
+        ++runs;
     }
     state.counters["peak_rss_MB"] = peakMegabytes;
-    if (firstFrame > 0) state.counters["open_to_first_frame_ms"] = firstFrame * 1000;
+    // Iteration time is launch to exit; this is launch to the first picture on screen.
+    if (runs > 0) state.counters["launch_to_first_frame_ms"] = firstFrame * 1000 / runs;
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
 }

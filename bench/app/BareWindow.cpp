@@ -14,6 +14,7 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    std::cout << "first frame" << std::endl;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) std::cout << "peak resident " << std::stod(line.substr(6)) / 1024.0 << " MB\n";

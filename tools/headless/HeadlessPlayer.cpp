@@ -180,9 +180,17 @@ bool HeadlessPlayer::signUp() {
 
 bool HeadlessPlayer::joinLobby() {
     bool joined = false;
-    auto subscription = ListnerDelegate::onLobbyJoin.subscribe([&joined] { joined = true; });
+    bool lost = false;
+    auto joining = ListnerDelegate::onLobbyJoin.subscribe([&joined] { joined = true; });
+    auto losing = ListnerDelegate::onInternetDisconnected.subscribe([&lost] { lost = true; });
     const GameManager* session = GameManager::getInstance();
-    if (!until([&] { return joined; })) {
+    const bool settled = until([&] { return joined || lost; });
+    if (lost && !joined) {
+        out_ << "the room server refused or dropped the connection (link "
+             << (session ? stateName(session->connectionState) : "missing") << ")\n";
+        return false;
+    }
+    if (!settled) {
         out_ << "the room server's lobby was not joined within " << options_.timeoutSeconds << " s (link "
              << (session ? stateName(session->connectionState) : "missing") << ")\n";
         return false;
