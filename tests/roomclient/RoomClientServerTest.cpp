@@ -151,8 +151,15 @@ TEST_F(RoomClientServerTest, ChatIsRelayedBothWaysWithTheAuthenticatedSender) {
     const std::string id = createAndJoin(*a, "chat", 6, {});
     joinById(*b, id);
 
+    // A subscriber who is not a member hears the room too.
+    auto watcher = connected("403");
+    watcher->client.subscribeRoom(id);
+    ASSERT_TRUE(queue.waitUntil([&] { return !watcher->listener.subscribed.empty(); }));
+    EXPECT_EQ(watcher->listener.subscribed.back().result, Success);
+    EXPECT_EQ(watcher->listener.subscribed.back().room.id, id);
+
     a->client.sendChat("hello from a");
-    ASSERT_TRUE(queue.waitUntil([&] { return hasChat(*b, "401", "hello from a"); }));
+    ASSERT_TRUE(queue.waitUntil([&] { return hasChat(*b, "401", "hello from a") && hasChat(*watcher, "401", "hello from a"); }));
     b->client.sendChat("{\"TAG\":\"X\",\"PLAYER\":\"401\"}");
     ASSERT_TRUE(queue.waitUntil([&] { return hasChat(*a, "402", "{\"TAG\":\"X\",\"PLAYER\":\"401\"}"); }));
     EXPECT_EQ(b->listener.chats.back().roomId, id);
