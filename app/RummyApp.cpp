@@ -126,8 +126,7 @@ int RummyApp::runScreenshot() {
         std::cerr << "rummy-app: no screen named " << options_.screenshotScreen << "\n";
         return 2;
     }
-    // Without a display SDL draws into memory. The dummy driver does so without starting EGL, which
-    // the offscreen one loads (about 90 MB and half a second) although the software renderer needs none.
+    // Without a display SDL draws into memory (the offscreen driver works as well).
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     frontEnd_ = std::make_unique<SdlFrontEnd>(engine_, platform_);
     FrontEndOptions window;

@@ -43,6 +43,10 @@ void SdlFrontEnd::open(const FrontEndOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With the software renderer the window's own framebuffer is all we draw into. Without this SDL
+    // opens a test OpenGL window to decide how to present it, which loads Mesa (about 90 MB, and tens
+    // of milliseconds) for nothing.
+    if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fail("cannot start SDL video");
     sdlStarted_ = true;
     if (TTF_Init() != 0) fail("cannot start SDL_ttf");

@@ -116,6 +116,7 @@ void runBareFrames(benchmark::State& state, const std::string& likeScreen) {
         quads = rig.quads();
         pixels = rig.pixels();
     }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Init(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("bare", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -228,7 +229,7 @@ void BM_LaunchAppToFirstFrame(benchmark::State& state) {
     runProgram(state, {RUMMY_APP_PATH, "--frames", "1", "--software"});
 }
 void BM_LaunchBareWindow(benchmark::State& state) { runProgram(state, {RUMMY_BARE_WINDOW_PATH}); }
-// The same two under SDL's offscreen driver, which starts EGL (Mesa, LLVM) although nothing uses it.
+// The same two under SDL's offscreen driver.
 void BM_LaunchAppToFirstFrameOffscreen(benchmark::State& state) {
     runProgram(state, {RUMMY_APP_PATH, "--frames", "1", "--software"}, "offscreen");
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 int main(int, char**) {
+    // The same presentation as the app's software mode: the window's framebuffer, no OpenGL probe.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                           SDL_WINDOW_HIDDEN);

@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs rummy-app's screenshot mode without a display, in a data folder of its own. The dummy video
-// driver draws into memory; the offscreen one works too but starts Mesa's EGL, whose leaks the
-// sanitizer build would report as ours.
+// Runs rummy-app's screenshot mode without a display, in a data folder of its own; SDL's dummy and
+// offscreen video drivers both draw into memory.
 int renderScreen(const std::string& screen, const fs::path& out, const std::string& size,
                  const std::string& driver = "dummy") {
     const fs::path dir = RUMMY_SCREENSHOT_DIR;
@@ -81,7 +80,7 @@ TEST(Screenshots, TheLobbyAndTheLoginScreenRenderWithoutADisplay) {
     };
     for (const Case& c : {Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
                           Case{"LoginScene", "1280x720", 1280, 720, "dummy"},
-                          Case{"RummyLobby", "1920x1080", 1920, 1080, "dummy"}}) {
+                          Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}}) {
         SCOPED_TRACE(c.screen + " " + c.size + " " + c.driver);
         const fs::path out = fs::path(RUMMY_SCREENSHOT_DIR) / (c.screen + "-" + c.size + ".png");
         fs::remove(out);
