@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +119,12 @@ struct BeastRoomServerClient::Impl {
         };
         connection = ClientConnection::create(io, endpoint, tlsContext.get(), options, std::move(handlers));
         connection->start();
+        // A server that takes the socket but never answers the connect must not hold us forever.
+        helloTimer.expires_after(options.connectTimeout);
+        helloTimer.async_wait([this, gen](boost::system::error_code ec) {
+            if (ec || gen != generation || helloId < 0 || !connection) return;
+            if (auto current = connection) current->abort();
+        });
     }
 
     std::shared_ptr<asio::ssl::context> makeTlsContext() {
@@ -313,6 +320,7 @@ struct BeastRoomServerClient::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     std::shared_ptr<asio::ssl::context> tlsContext;
     std::shared_ptr<ClientConnection> connection;
+    asio::steady_timer helloTimer{io};
     std::map<std::int64_t, json> pending;
     std::int64_t nextId = 1;
     std::int64_t helloId = -1;
