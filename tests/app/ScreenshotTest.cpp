@@ -25,7 +25,9 @@ int renderScreen(const std::string& screen, const fs::path& out, const std::stri
     fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     std::vector<std::string> env = {"SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy",
                                     "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
-                                    "XDG_DATA_HOME=" + (dir / "data").string(), "HOME=" + dir.string(),
+                                    // Each run its own data folder: ctest runs these cases side by side.
+                                    "XDG_DATA_HOME=" + (dir / ("data-" + screen + "-" + size)).string(),
+                                    "HOME=" + dir.string(),
                                     // Nothing listens here, so the screens show what they show offline.
                                     "RUMMY_API_URL=http://127.0.0.1:9/api/index.php"};
     std::vector<std::string> args = {RUMMY_APP_PATH, "--screenshot", screen, "--after", "0.3",
