@@ -367,6 +367,8 @@ void RoomService::handleJoinWithProperties(Session& session, const Request& requ
             (room->memberCount() == best->memberCount() && room->sequence() < best->sequence()))
             best = room.get();
     }
+    // A player already sitting at a matching table stays there.
+    if (session.room && !session.room->locked() && session.room->matches(*wanted)) best = session.room;
     if (!best)
         return reply(session, request, anyMatch ? Result::Full : Result::NotFound,
                      json{{"error", anyMatch ? "every matching room is full" : "no room matches"}});

@@ -145,6 +145,24 @@ TEST_F(RoomClientServerTest, JoinWithPropertiesFailsWithoutAMatchAndWhenEveryMat
     EXPECT_EQ(liveInfo(*second, id).users, std::vector<std::string>{"301"});
 }
 
+TEST_F(RoomClientServerTest, JoinWithPropertiesFillsTheFullestTableAndKeepsASeatedPlayerWhereItIs) {
+    auto c1 = connected("351");
+    auto c2 = connected("352");
+    auto c3 = connected("353");
+    const std::string fuller = createAndJoin(*c1, "rummy", 6);
+    joinById(*c2, fuller);
+    const std::string emptier = createAndJoin(*c3, "rummy", 6);
+
+    auto c4 = connected("354");
+    c4->client.joinRoomWithProperties(kTable);
+    c3->client.joinRoomWithProperties(kTable);
+    ASSERT_TRUE(queue.waitUntil([&] { return !c4->listener.joined.empty() && c3->listener.joined.size() == 2; }));
+    EXPECT_EQ(c4->listener.joined.back().room.id, fuller);
+    EXPECT_EQ(c3->listener.joined.back().result, Success);
+    EXPECT_EQ(c3->listener.joined.back().room.id, emptier);
+    EXPECT_EQ(liveInfo(*c4, emptier).users, std::vector<std::string>{"353"});
+}
+
 TEST_F(RoomClientServerTest, ChatIsRelayedBothWaysWithTheAuthenticatedSender) {
     auto a = connected("401");
     auto b = connected("402");
