@@ -205,6 +205,9 @@ int HeadlessPlayer::run() {
         engine::Node& services = engine_.createRoot("Services");
         engine_.dontDestroyOnLoad(services);
         RoomServerLinkLayout::build(services, RoomServerLinkLayout::makeClient());
+        // A few fixed steps first, as the app's start-up frames give: the link sees the device's network
+        // before anyone signs in. (Seeing it only after connecting would count as a broken network.)
+        for (int i = 0; i < 5; ++i) engine_.frame(engine::Engine::kFixedStep);
     }
     if (!signUp()) return 1;
     if (options_.joinRoomServer && !joinLobby()) return 1;
