@@ -15,7 +15,7 @@ Pellora::RoomServerLink& RoomServerLinkLayout::build(Node& parent, std::unique_p
     Node& indicator = root.addChild("ConnectionImage");
     indicator.size = {24, 24};
     indicator.position = {4, 4};
-    indicator.addImage();
+    indicator.addImage("red");  // not connected until the first connection succeeds
 
     // The indicator is wired before the component wakes, so a copy that removes itself touches nothing.
     auto& link = root.addComponent<Pellora::RoomServerLink>(std::move(client));

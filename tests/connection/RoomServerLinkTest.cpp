@@ -217,7 +217,7 @@ TEST(RoomServerLinkTest, LeavingARoomStoresSessionZeroSoTheNextResumeUsesIt) {
 TEST(RoomServerLinkTest, TheIndicatorShowsGreenYellowAndRedAndKeepsItsPictureWhileAnAttemptRuns) {
     LinkRig rig;
     rig.h.advance(0.05);
-    EXPECT_EQ(rig.h.sprite(kIndicator), "");
+    EXPECT_EQ(rig.h.sprite(kIndicator), "red") << "not connected yet";
     rig.connectWith(0, 1);
     rig.h.advance(0.05);
     EXPECT_EQ(rig.h.sprite(kIndicator), "green");
