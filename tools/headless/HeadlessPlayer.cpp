@@ -148,11 +148,16 @@ void HeadlessPlayer::type(const std::string& path, const std::string& text) {
 }
 
 bool HeadlessPlayer::signUp() {
-    const std::string number = "9" + randomDigits(9);
+    // Built by appending: GCC 12 at -O3 warns falsely about `"literal" + std::string`.
+    std::string number(1, '9');
+    number += randomDigits(9);
     std::string name = "Player ";
     name.append(number, 6, std::string::npos);
-    const std::string email = "player" + number + "@example.com";
-    const std::string password = "pw-" + randomHex(8);
+    std::string email = "player";
+    email += number;
+    email += "@example.com";
+    std::string password = "pw-";
+    password += randomHex(8);
     out_ << "web API: " << WebSettings::current().ApiURL << "\n";
     out_ << "signing up " << name << " (mobile " << number << ", " << email << ") on the CreateAccount screen\n";
 
