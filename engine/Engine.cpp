@@ -171,7 +171,13 @@ void Engine::frame(double dt) {
 
     mainThread_.drain();
     if (http_) http_->poll();
-    for (auto& poller : pollers_) poller();
+    for (auto& poller : pollers_) {
+        try {
+            poller();
+        } catch (const std::exception& error) {
+            Debug::Log(std::string("frame poller failed: ") + error.what());
+        }
+    }
 
     fixedAccumulator_ += dt;
     while (fixedAccumulator_ + 1e-9 >= kFixedStep) {

@@ -1,5 +1,10 @@
 #include "engine/MainThreadQueue.h"
 
+#include <exception>
+#include <string>
+
+#include "engine/Debug.h"
+
 namespace engine {
 
 void MainThreadQueue::post(Task task) {
@@ -13,7 +18,16 @@ void MainThreadQueue::drain() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
-    for (auto& task : batch) task();
+    // One failing task must not lose the callbacks queued behind it.
+    for (auto& task : batch) {
+        try {
+            task();
+        } catch (const std::exception& error) {
+            Debug::Log(std::string("queued task failed: ") + error.what());
+        } catch (...) {
+            Debug::Log("queued task failed");
+        }
+    }
 }
 
 bool MainThreadQueue::empty() const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "tests/support/Harness.h"
@@ -77,6 +78,18 @@ TEST_F(TimeAndTweenTest, EndOfFrameCallsRunAfterUpdatesOfThatFrame) {
     h.engine().scheduler().invoke(nullptr, "x", 0, [&] { order.push_back(1); });
     h.frame();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TimeAndTweenTest, WorkPostedFromOtherThreadsRunsInOrderAndOneFailureLosesNothing) {
+    std::vector<int> ran;
+    auto& queue = h.engine().mainThread();
+    queue.post([&] { ran.push_back(1); });
+    queue.post([] { throw std::runtime_error("callback broke"); });
+    queue.post([&] { ran.push_back(3); });
+    EXPECT_TRUE(ran.empty()) << "nothing runs before the frame";
+    h.frame();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(h.log().contains("callback broke"));
 }
 
 }  // namespace
