@@ -11,11 +11,10 @@
 #include "account/UserController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
-#include "server/api/ApiServer.h"
-#include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
 
 namespace {
@@ -27,18 +26,8 @@ constexpr const char* kSecret = "account-test-secret-0123456789-abcdefgh";
 class AccountIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings_.tokenSecret = kSecret;
-        settings_.databasePath = (run.folder().parent_path() / "api.sqlite").string();
-        settings_.threads = 2;
-        settings_.passwordOpsLimit = 1;
-        settings_.passwordMemLimit = 8192;
-        settings_.roomHost = "127.0.0.1";
-        settings_.roomPort = 9933;
-        settings_.roomApiKey = "room-key-for-tests";
-        storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
-        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
-        server_ = std::make_unique<api::ApiServer>(*service_);
-        const auto port = server_->start();
+        server_ = std::make_unique<LocalApiServer>(LocalApiServer::Options{kSecret});
+        const auto port = server_->port();
 
         WebSettings web = WebSettings::current();
         web.ApiURL = "http://127.0.0.1:" + std::to_string(port) + "/api/index.php";
@@ -103,10 +92,7 @@ protected:
 
     AccountRun run;
     Harness& h = run.h;
-    api::ApiSettings settings_;
-    std::unique_ptr<api::SqliteStorage> storage_;
-    std::unique_ptr<api::ApiService> service_;
-    std::unique_ptr<api::ApiServer> server_;
+    std::unique_ptr<LocalApiServer> server_;
     webclient::CurlHttp* curl_ = nullptr;
     std::unique_ptr<SessionTokenStore> reread_;
 };
@@ -152,7 +138,7 @@ TEST_F(AccountIntegrationTest, SignUpLogInAndRestoreAtStartAgainstTheRealServer)
     ASSERT_TRUE(until([&] { return refreshes == 1; }));
     EXPECT_TRUE(UserController::getInstance()->status);
     EXPECT_EQ(UserController::getInstance()->REFFERAL_CODE.size(), 8u);
-    EXPECT_EQ(storage_->findUserById(std::stoll(id))->fcmToken, "push-token-7");
+    EXPECT_EQ(server_->storage().findUserById(std::stoll(id))->fcmToken, "push-token-7");
 }
 
 TEST_F(AccountIntegrationTest, AWrongPasswordIsRefusedWithTheServersMessage) {
@@ -179,7 +165,7 @@ TEST_F(AccountIntegrationTest, AnInactiveAccountCannotLogInAndIsSignedOutAtStart
     signUpOnScreen("Asha Rao", "asha@example.in", "9876543210", "pass-word-1");
     ASSERT_TRUE(until([this] { return run.inLobby(); }));
     const auto id = userId();
-    ASSERT_TRUE(storage_->setUserActive(id, false));
+    ASSERT_TRUE(server_->storage().setUserActive(id, false));
 
     // Start-up with the stored id and session: the server says the account is off.
     restartAtSplash();

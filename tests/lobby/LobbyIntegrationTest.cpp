@@ -4,12 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "server/api/ApiServer.h"
-#include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
 #include "server/room/RoomServer.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
+#include "tests/support/LocalApiServer.h"
 #include "tools/headless/HeadlessPlayer.h"
 
 namespace {
@@ -28,34 +26,17 @@ protected:
         room_ = std::make_unique<roomserver::RoomServer>(room, clock_);
         room_->start();
 
-        const std::string database =
-            (std::filesystem::temp_directory_path() / ("lobby-it-" + std::to_string(::getpid()) + ".sqlite")).string();
-        std::filesystem::remove(database);
-        api_.tokenSecret = kSecret;
-        api_.databasePath = database;
-        api_.threads = 2;
-        api_.passwordOpsLimit = 1;
-        api_.passwordMemLimit = 8192;
-        api_.roomHost = "127.0.0.1";
-        api_.roomPort = room_->port();
-        api_.roomApiKey = kRoomKey;
-        storage_ = std::make_unique<api::SqliteStorage>(api_.databasePath);
-        service_ = std::make_unique<api::ApiService>(api_, *storage_);
-        server_ = std::make_unique<api::ApiServer>(*service_);
-        apiPort_ = server_->start();
+        api_ = std::make_unique<LocalApiServer>(LocalApiServer::Options{kSecret, "127.0.0.1", room_->port(), kRoomKey});
+        apiPort_ = api_->port();
     }
     void TearDown() override {
-        server_->stop();
+        api_.reset();
         room_->stop();
-        std::filesystem::remove(api_.databasePath);
     }
 
     roomserver::SystemClock clock_;
     std::unique_ptr<roomserver::RoomServer> room_;
-    api::ApiSettings api_;
-    std::unique_ptr<api::SqliteStorage> storage_;
-    std::unique_ptr<api::ApiService> service_;
-    std::unique_ptr<api::ApiServer> server_;
+    std::unique_ptr<LocalApiServer> api_;
     int apiPort_ = 0;
 };
 
@@ -77,11 +58,9 @@ TEST_F(LobbyIntegrationTest, ANewPlayerReachesTheLobbyAndTheLobbyStartsTheRoomLi
 }
 
 TEST_F(LobbyIntegrationTest, AWrongRoomKeyNeverReachesTheRoomLobby) {
-    server_->stop();
-    api_.roomApiKey = "not-the-room-key";
-    service_ = std::make_unique<api::ApiService>(api_, *storage_);
-    server_ = std::make_unique<api::ApiServer>(*service_);
-    apiPort_ = server_->start();
+    api_ = std::make_unique<LocalApiServer>(
+        LocalApiServer::Options{kSecret, "127.0.0.1", room_->port(), "not-the-room-key"});
+    apiPort_ = api_->port();
 
     HeadlessPlayer::Options options;
     options.apiUrl = "http://127.0.0.1:" + std::to_string(apiPort_) + "/api/index.php";
