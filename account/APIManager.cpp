@@ -11,22 +11,6 @@
 
 using engine::Debug;
 
-namespace {
-
-// Calls back once; a callback that throws is logged so that the frame goes on.
-void deliver(const RequestData& requestedData, bool status, const std::string& text) {
-    if (!requestedData) return;
-    try {
-        requestedData(status, text);
-    } catch (const std::exception& error) {
-        Debug::Log(std::string("web request callback failed: ") + error.what());
-    } catch (...) {
-        Debug::Log("web request callback failed: unknown failure");
-    }
-}
-
-}  // namespace
-
 void APIManager::Awake() { claimInstance(); }
 
 void APIManager::OnEnable() {
@@ -58,17 +42,17 @@ void APIManager::StartBackgroundRequest(WebForm form, RequestData requestedData)
 void APIManager::send(WebForm form, RequestData requestedData) {
     auto done = [requestedData](const engine::HttpResponse& response) {
         if (!response.completed) {
-            deliver(requestedData, false, response.error);
+            deliverRequestData(requestedData, false, response.error);
         } else if (response.status >= 400) {
-            deliver(requestedData, false, "HTTP error " + std::to_string(response.status));
+            deliverRequestData(requestedData, false, "HTTP error " + std::to_string(response.status));
         } else {
-            deliver(requestedData, true, UrlText::decode(response.body));
+            deliverRequestData(requestedData, true, UrlText::decode(response.body));
         }
     };
     try {
         engine::Engine::current().http().post(WebRequests::apiRequest(std::move(form)), std::move(done));
     } catch (const std::exception& error) {
-        deliver(requestedData, false, error.what());
+        deliverRequestData(requestedData, false, error.what());
     }
 }
 

@@ -9,21 +9,6 @@
 
 using engine::Debug;
 
-namespace {
-
-void deliver(const RequestData& requestedData, bool status, const std::string& text) {
-    if (!requestedData) return;
-    try {
-        requestedData(status, text);
-    } catch (const std::exception& error) {
-        Debug::Log(std::string("verification callback failed: ") + error.what());
-    } catch (...) {
-        Debug::Log("verification callback failed: unknown failure");
-    }
-}
-
-}  // namespace
-
 void WebAPIManager::Awake() {
     if (!claimInstance()) return;
     if (URL.empty()) URL = WebSettings::current().VerificationURL;
@@ -32,16 +17,16 @@ void WebAPIManager::Awake() {
 void WebAPIManager::StartPostRequest(const std::string& tag, WebForm form, RequestData requestedData) {
     auto done = [requestedData](const engine::HttpResponse& response) {
         if (!response.completed) {
-            deliver(requestedData, false, response.error);
+            deliverRequestData(requestedData, false, response.error);
         } else if (response.status >= 400) {
-            deliver(requestedData, false, "HTTP error " + std::to_string(response.status));
+            deliverRequestData(requestedData, false, "HTTP error " + std::to_string(response.status));
         } else {
-            deliver(requestedData, true, response.body);
+            deliverRequestData(requestedData, true, response.body);
         }
     };
     try {
         engine::Engine::current().http().post(WebRequests::request(URL + tag, std::move(form)), std::move(done));
     } catch (const std::exception& error) {
-        deliver(requestedData, false, error.what());
+        deliverRequestData(requestedData, false, error.what());
     }
 }
