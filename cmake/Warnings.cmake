@@ -3,6 +3,10 @@ if(RUMMY_WERROR)
   add_compile_options(-Werror)
 endif()
 if(RUMMY_SANITIZE)
+  # Sanitized code runs only the tests: -O1 with line tables compiles in half the time of -O2 -g and still
+  # gives sanitizer reports with file and line.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
