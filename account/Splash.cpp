@@ -5,6 +5,7 @@
 #include "account/PrefKeys.h"
 #include "account/SessionTokenStore.h"
 #include "account/UserController.h"
+#include "account/UserRecordFields.h"
 #include "account/WebOperations.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -84,33 +85,13 @@ void Splash::restored(const WebAnswer& answer) {
         UserController::clearStoredSession();
         return;
     }
-    const std::string id = MessageFields::text(record, "id");
-    const std::string name = MessageFields::text(record, "name");
-    const std::string email = MessageFields::text(record, "email");
-    const std::string mobile = MessageFields::text(record, "mobile");
-    const float coin = MessageFields::amount(record, "coin");
-    const float deposite = MessageFields::amount(record, "deposite");
-    const std::int32_t bonus = MessageFields::int32(record, "bonus");
-    const std::string referralCode = MessageFields::text(record, "r_code");
-    const std::int32_t firstPayment = MessageFields::int32(record, "first_payment");
-    const std::string accessToken = MessageFields::text(record, "access_token");
+    const UserRecordFields fields = UserRecordFields::read(record);
 
     auto& engine = engine::Engine::current();
-    engine.prefs().SetString(PrefKeys::ConnectionId, id);
+    engine.prefs().SetString(PrefKeys::ConnectionId, fields.id);
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
         SessionTokenStore::remember(renewed);
-    UserController& player = user();
-    player.Mobile = mobile;
-    player.Coin = coin;
-    player.Deposite = deposite;
-    player.Free_coin = bonus;
-    player.FirstPayment = firstPayment;
-    player.ConnectionId = id;
-    player.Email = email;
-    player.ACCESS_TOKEN = accessToken;
-    player.REFFERAL_CODE = referralCode;
-    player.Name = name;
-    player.RealName = name;
+    fields.applyTo(user());
     GameManager* session = GameManager::getInstance();
     if (!session) throw std::runtime_error("there is no game session");
     session->copyRoomServer(record);

@@ -2,6 +2,7 @@
 
 #include "account/PrefKeys.h"
 #include "account/SessionTokenStore.h"
+#include "account/UserRecordFields.h"
 #include "account/WebOperations.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -47,16 +48,7 @@ void UserController::applyRefresh(const json& record) {
     appURL = MessageFields::text(record, "app_url");
     forceUpdatePopUp = isOne(record, "update_pop");
 
-    const std::string id = MessageFields::text(record, "id");
-    const std::string name = MessageFields::text(record, "name");
-    const std::string email = MessageFields::text(record, "email");
-    const std::string mobile = MessageFields::text(record, "mobile");
-    const float coin = MessageFields::amount(record, "coin");
-    const float deposite = MessageFields::amount(record, "deposite");
-    const std::int32_t bonus = MessageFields::int32(record, "bonus");
-    const std::string referralCode = MessageFields::text(record, "r_code");
-    const std::int32_t firstPayment = MessageFields::int32(record, "first_payment");
-    const std::string accessToken = MessageFields::text(record, "access_token");
+    const UserRecordFields fields = UserRecordFields::read(record);
 
     iCardVerification = MessageFields::int32(record, "icard_verify");
     BankVerification = MessageFields::int32(record, "bank_verify");
@@ -72,23 +64,13 @@ void UserController::applyRefresh(const json& record) {
     prefs.SetInt(PrefKeys::AADHAR_ID, aadharVerified ? 1 : 0);
 
     MessageFields::int32(record, "prime");  // read for its check only
-    prefs.SetString(PrefKeys::ConnectionId, id);
+    prefs.SetString(PrefKeys::ConnectionId, fields.id);
     bank_document = MessageFields::text(record, "Bank");
     icard = MessageFields::text(record, "Identitycard");
     MobileVerified = isOne(record, "mobile_v");
     EmailVerified = isOne(record, "email_v");
 
-    ConnectionId = id;
-    Email = email;
-    Coin = coin;
-    Deposite = deposite;
-    Free_coin = bonus;
-    Name = name;
-    RealName = name;
-    ACCESS_TOKEN = accessToken;
-    REFFERAL_CODE = referralCode;
-    FirstPayment = firstPayment;
-    Mobile = mobile;
+    fields.applyTo(*this);
 
     // A renewed session keeps the player signed in past the old token's expiry.
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
@@ -112,7 +94,7 @@ void UserController::applyRefresh(const json& record) {
     } catch (const std::exception& error) {
         Debug::Log(std::string("USER_INFO room server or bank details not used: ") + error.what());
     }
-    if (blockDone) GameManager::getInstance()->Withdrawal = firstPayment > 0;
+    if (blockDone) GameManager::getInstance()->Withdrawal = fields.firstPayment > 0;
 
     GameDelegate::refreshDone();
 }
