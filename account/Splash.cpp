@@ -4,13 +4,13 @@
 #include "account/AppLoading.h"
 #include "account/PrefKeys.h"
 #include "account/SessionTokenStore.h"
+#include "account/SignedInRecord.h"
 #include "account/UserController.h"
 #include "account/UserRecordFields.h"
 #include "account/WebOperations.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 
@@ -133,27 +133,11 @@ void Splash::updateMessage(const std::string& value) {
     try {
         const json player = json::parse(value);
         if (!player.is_object()) throw std::invalid_argument("the user is not a JSON object");
-        const std::string id = MessageFields::text(player, "id");
-        const std::string name = MessageFields::text(player, "name");
-        const std::string email = MessageFields::text(player, "email");
-        const std::string mobile = MessageFields::text(player, "mobile");
-        const std::string state = MessageFields::text(player, "state");
-        const float coin = MessageFields::amount(player, "coin");
+        // The same record a sign-in answer carries, handed over by an outside sign-in flow.
+        const SignedInRecord signedIn = SignedInRecord::read(player);
         MessageFields::int32(player, "parent_id");  // read for its check only
-
-        engine::Engine::current().prefs().SetString(PrefKeys::ConnectionId, id);
-        // An outside sign-in flow that hands over a session keeps the player signed in for requests.
-        const std::string session = MessageFields::text(player, "session_token");
-        if (session.empty() || !SessionTokenStore::remember(session)) SessionTokenStore::forget();
-        UserController& record = user();
-        record.ConnectionId = id;
-        record.Email = email;
-        record.Mobile = mobile;
-        record.Coin = coin;
-        record.State = state;
-        record.Name = name;
-        record.RealName = name;
-        Pellora::GameController::coin = coin;
+        signedIn.storeIdentity();
+        signedIn.applyToUser();
         openScreen(kScreens[3]);
     } catch (const std::exception& error) {
         setText(MessageNew, std::string(kSignInError) + error.what());
