@@ -18,8 +18,8 @@
 #include "engine/Debug.h"
 #include "engine/FilePrefs.h"
 #include "engine/Node.h"
-#include "link/RoomServerLinkLayout.h"
-#include "roomclient/RoomServerClient.h"
+#include "connection/RoomServerLinkLayout.h"
+#include "roomclient/BeastRoomServerClient.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "webclient/CurlHttp.h"
@@ -96,7 +96,10 @@ void RummyApp::registerScreens() {
 void RummyApp::createLongLivedObjects() {
     engine::Node& services = engine_.createRoot("Services");
     engine_.dontDestroyOnLoad(services);
-    RoomServerLinkLayout::build(services, RoomServerLinkLayout::makeClient());
+    // The real room client, delivering its callbacks through the engine's main-thread queue.
+    engine::MainThreadQueue& queue = engine_.mainThread();
+    RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
+        [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
 }
 
 std::string RummyApp::firstScreen(const engine::Engine& engine) {

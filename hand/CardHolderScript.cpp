@@ -16,9 +16,9 @@
 #include "hand/SpaceScript.h"
 #include "link/ClientTags.h"
 #include "link/GameController.h"
-#include "link/TableCommands.h"
+#include "connection/TableCommands.h"
 #include "link/Tags.h"
-#include "table/TurnManager.h"
+#include "link/TurnManager.h"
 
 using engine::Debug;
 

@@ -11,7 +11,7 @@
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "link/RoomServerLink.h"
+#include "connection/RoomServerLink.h"
 #include "lobby/LobbySettings.h"
 
 using engine::Debug;

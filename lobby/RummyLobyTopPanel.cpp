@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
-#include "link/RoomServerLink.h"
+#include "connection/RoomServerLink.h"
 
 using engine::Debug;
 using engine::Engine;

@@ -2,6 +2,8 @@
 
 #include "roomclient/ClientConnection.h"
 #include "roomclient/RoomServerWire.h"
+#include "protocol/Operation.h"
+#include "protocol/Push.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -21,6 +23,8 @@ namespace roomclient {
 
 namespace asio = boost::asio;
 using nlohmann::json;
+namespace Operation = protocol::Operation;
+namespace Push = protocol::Push;
 
 namespace {
 
@@ -206,7 +210,7 @@ struct BeastRoomServerClient::Impl {
     void startDisconnect() {
         state = State::Closing;
         if (connection && state.load() == State::Closing) {
-            json body = wire::request("disconnect");
+            json body = wire::request(Operation::Disconnect);
             body["id"] = nextId++;
             connection->send(body.dump());
             connection->close();  // the server answers and closes; our close follows the queued frame
@@ -236,18 +240,18 @@ struct BeastRoomServerClient::Impl {
 
     // Turns one answer (or a local failure) into the matching callback.
     void answer(const std::string& op, int result, const json& frame, const json& requestBody) {
-        if (op == "chat") {
+        if (op == Operation::Chat) {
             deliver([result](RoomServerListener& l) { l.onSendChatDone(result); });
-        } else if (op == "joinLobby" || op == "subscribeLobby") {
+        } else if (op == Operation::JoinLobby || op == Operation::SubscribeLobby) {
             const LobbyEvent event{result};
-            if (op == "joinLobby")
+            if (op == Operation::JoinLobby)
                 deliver([event](RoomServerListener& l) { l.onJoinLobbyDone(event); });
             else
                 deliver([event](RoomServerListener& l) { l.onSubscribeLobbyDone(event); });
-        } else if (op == "getAllRooms") {
+        } else if (op == Operation::GetAllRooms) {
             AllRoomsEvent event{result, wire::stringList(frame, "rooms")};
             deliver([event = std::move(event)](RoomServerListener& l) { l.onGetAllRoomsDone(event); });
-        } else if (op == "getLiveRoomInfo") {
+        } else if (op == Operation::GetLiveRoomInfo) {
             LiveRoomInfoEvent event;
             event.result = result;
             event.room = wire::roomData(frame, requestBody.value("room", ""));
@@ -262,11 +266,11 @@ struct BeastRoomServerClient::Impl {
     void answerRoomOperation(const std::string& op, RoomEvent event) {
         using Callback = void (RoomServerListener::*)(const RoomEvent&);
         static const std::map<std::string, Callback> callbacks = {
-            {"createRoom", &RoomServerListener::onCreateRoomDone},
-            {"joinRoom", &RoomServerListener::onJoinRoomDone},
-            {"joinRoomWithProperties", &RoomServerListener::onJoinRoomDone},
-            {"subscribeRoom", &RoomServerListener::onSubscribeRoomDone},
-            {"leaveRoom", &RoomServerListener::onLeaveRoomDone},
+            {Operation::CreateRoom, &RoomServerListener::onCreateRoomDone},
+            {Operation::JoinRoom, &RoomServerListener::onJoinRoomDone},
+            {Operation::JoinRoomWithProperties, &RoomServerListener::onJoinRoomDone},
+            {Operation::SubscribeRoom, &RoomServerListener::onSubscribeRoomDone},
+            {Operation::LeaveRoom, &RoomServerListener::onLeaveRoomDone},
         };
         auto it = callbacks.find(op);
         if (it == callbacks.end()) return;
@@ -275,24 +279,24 @@ struct BeastRoomServerClient::Impl {
 
     void onPush(const json& frame) {
         const std::string kind = frame.value("push", "");
-        if (kind == "chat") {
+        if (kind == Push::Chat) {
             ChatEvent event{wire::text(frame, "sender"), wire::text(frame, "text"), wire::text(frame, "room")};
             deliver([event = std::move(event)](RoomServerListener& l) { l.onChatReceived(event); });
             return;
         }
         const RoomData room = wire::roomData(frame, "");
         const std::string user = wire::text(frame, "user");
-        if (kind == "roomCreated") {
+        if (kind == Push::RoomCreated) {
             deliver([room](RoomServerListener& l) { l.onRoomCreated(room); });
-        } else if (kind == "userJoinedRoom") {
+        } else if (kind == Push::UserJoinedRoom) {
             deliver([room, user](RoomServerListener& l) { l.onUserJoinedRoom(room, user); });
-        } else if (kind == "userLeftRoom") {
+        } else if (kind == Push::UserLeftRoom) {
             deliver([room, user](RoomServerListener& l) { l.onUserLeftRoom(room, user); });
-        } else if (kind == "userJoinedLobby") {
+        } else if (kind == Push::UserJoinedLobby) {
             deliver([user](RoomServerListener& l) { l.onUserJoinedLobby(user); });
-        } else if (kind == "userLeftLobby") {
+        } else if (kind == Push::UserLeftLobby) {
             deliver([user](RoomServerListener& l) { l.onUserLeftLobby(user); });
-        } else if (kind == "roomPropertyChanged") {
+        } else if (kind == Push::RoomPropertyChanged) {
             RoomProperties props = wire::properties(frame, "properties");
             RoomProperties locked = wire::properties(frame, "locked");
             deliver([room, props = std::move(props), locked = std::move(locked)](RoomServerListener& l) {
@@ -375,14 +379,14 @@ void BeastRoomServerClient::disconnect() {
     asio::post(impl_->io, [impl = impl_.get()] { impl->startDisconnect(); });
 }
 
-void BeastRoomServerClient::joinLobby() { impl_->request(wire::request("joinLobby")); }
+void BeastRoomServerClient::joinLobby() { impl_->request(wire::request(Operation::JoinLobby)); }
 
-void BeastRoomServerClient::subscribeLobby() { impl_->request(wire::request("subscribeLobby")); }
+void BeastRoomServerClient::subscribeLobby() { impl_->request(wire::request(Operation::SubscribeLobby)); }
 
-void BeastRoomServerClient::getAllRooms() { impl_->request(wire::request("getAllRooms")); }
+void BeastRoomServerClient::getAllRooms() { impl_->request(wire::request(Operation::GetAllRooms)); }
 
 void BeastRoomServerClient::getLiveRoomInfo(const std::string& roomId) {
-    impl_->request(wire::roomRequest("getLiveRoomInfo", roomId));
+    impl_->request(wire::roomRequest(Operation::GetLiveRoomInfo, roomId));
 }
 
 void BeastRoomServerClient::createRoom(const std::string& name, const std::string& owner, int maxUsers,
@@ -391,7 +395,7 @@ void BeastRoomServerClient::createRoom(const std::string& name, const std::strin
 }
 
 void BeastRoomServerClient::joinRoom(const std::string& roomId) {
-    impl_->request(wire::roomRequest("joinRoom", roomId));
+    impl_->request(wire::roomRequest(Operation::JoinRoom, roomId));
 }
 
 void BeastRoomServerClient::joinRoomWithProperties(const RoomProperties& properties) {
@@ -399,11 +403,11 @@ void BeastRoomServerClient::joinRoomWithProperties(const RoomProperties& propert
 }
 
 void BeastRoomServerClient::subscribeRoom(const std::string& roomId) {
-    impl_->request(wire::roomRequest("subscribeRoom", roomId));
+    impl_->request(wire::roomRequest(Operation::SubscribeRoom, roomId));
 }
 
 void BeastRoomServerClient::leaveRoom(const std::string& roomId) {
-    impl_->request(wire::roomRequest("leaveRoom", roomId));
+    impl_->request(wire::roomRequest(Operation::LeaveRoom, roomId));
 }
 
 void BeastRoomServerClient::sendChat(const std::string& text) { impl_->request(wire::chatRequest(text)); }

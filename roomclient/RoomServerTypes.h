@@ -1,24 +1,14 @@
 #pragma once
+#include "protocol/ResultCode.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace roomclient {
 
-// Result codes shared by every answer of the room server and every callback of the client.
-namespace ResultCode {
-inline constexpr int Success = 0;
-inline constexpr int AuthError = 1;         // bad or expired token, wrong application key, user mismatch
-inline constexpr int NotFound = 2;          // no such room, or no such (or expired) session
-inline constexpr int Full = 3;              // the room is full, or no matching room has a free seat
-inline constexpr int BadRequest = 4;        // unreadable frame, unknown operation, bad argument
-inline constexpr int WrongState = 5;        // e.g. chat without a joined room
-inline constexpr int RateLimited = 6;       // too many requests from this connection
-inline constexpr int TooLarge = 7;          // frame over the size limit; the server then closes
-inline constexpr int Resumed = 8;           // connect: connected again with the old session
-inline constexpr int Recoverable = 9;       // connect: the link broke, the session can be resumed
-inline constexpr int ConnectionError = 10;  // connect: no connection could be made; start afresh
-}  // namespace ResultCode
+// The protocol's result codes, under the name the client's callers use.
+namespace ResultCode = protocol::ResultCode;
 
 // Room properties travel as text; numbers are written in decimal.
 using RoomProperties = std::map<std::string, std::string>;

@@ -1,10 +1,12 @@
 #include "roomclient/RoomServerWire.h"
+#include "protocol/Operation.h"
 
 #include <nlohmann/json.hpp>
 
 namespace roomclient::wire {
 
 using nlohmann::json;
+namespace Operation = protocol::Operation;
 
 namespace {
 
@@ -26,14 +28,14 @@ json request(const std::string& op) { return json{{"op", op}}; }
 
 json connectRequest(const std::string& user, const std::string& auth, const std::string& appKey,
                     int allowanceSeconds) {
-    return json{{"op", "connect"}, {"user", user}, {"auth", auth}, {"appKey", appKey},
+    return json{{"op", Operation::Connect}, {"user", user}, {"auth", auth}, {"appKey", appKey},
                 {"recoveryAllowance", allowanceSeconds}};
 }
 
 json resumeRequest(std::int64_t session, const std::string& user, const std::string& auth,
                    const std::string& appKey, int allowanceSeconds) {
     json body = connectRequest(user, auth, appKey, allowanceSeconds);
-    body["op"] = "resume";
+    body["op"] = Operation::Resume;
     body["session"] = session;
     return body;
 }
@@ -42,15 +44,15 @@ json roomRequest(const std::string& op, const std::string& roomId) { return json
 
 json createRoomRequest(const std::string& name, const std::string& owner, int maxUsers,
                        const RoomProperties& properties) {
-    return json{{"op", "createRoom"}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers},
+    return json{{"op", Operation::CreateRoom}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers},
                 {"properties", propertyObject(properties)}};
 }
 
 json joinWithPropertiesRequest(const RoomProperties& properties) {
-    return json{{"op", "joinRoomWithProperties"}, {"properties", propertyObject(properties)}};
+    return json{{"op", Operation::JoinRoomWithProperties}, {"properties", propertyObject(properties)}};
 }
 
-json chatRequest(const std::string& text) { return json{{"op", "chat"}, {"text", text}}; }
+json chatRequest(const std::string& text) { return json{{"op", Operation::Chat}, {"text", text}}; }
 
 std::string text(const json& frame, const char* key) {
     auto it = frame.find(key);

@@ -19,8 +19,8 @@
 #include "hand/GameRules.h"
 #include "hand/HandLayout.h"
 #include "link/GameController.h"
-#include "table/TurnManager.h"
-#include "tools/rules/HandLineParser.h"
+#include "link/TurnManager.h"
+#include "hand/HandLineParser.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

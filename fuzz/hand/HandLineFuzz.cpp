@@ -12,7 +12,7 @@
 #include "hand/CardSuit.h"
 #include "hand/GameRules.h"
 #include "hand/HandPoints.h"
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 #include "tools/rules/RulesTool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

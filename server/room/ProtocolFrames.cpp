@@ -1,10 +1,12 @@
 #include "server/room/ProtocolFrames.h"
 
 #include "server/room/Room.h"
+#include "protocol/Push.h"
 
 namespace roomserver {
 
 using nlohmann::json;
+namespace Push = protocol::Push;
 
 Frame ProtocolFrames::answer(std::optional<std::int64_t> id, int result, json body) {
     body["id"] = id ? json(*id) : json(nullptr);
@@ -17,7 +19,7 @@ Frame ProtocolFrames::error(std::optional<std::int64_t> id, int result, const st
 }
 
 Frame ProtocolFrames::chat(const std::string& roomId, const std::string& sender, const std::string& text) {
-    json push{{"push", "chat"}, {"room", roomId}, {"sender", sender}, {"text", text}};
+    json push{{"push", Push::Chat}, {"room", roomId}, {"sender", sender}, {"text", text}};
     return makeFrame(push.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -42,7 +44,7 @@ json ProtocolFrames::properties(const Room& room) {
 Frame ProtocolFrames::propertyChanged(const Room& room) {
     json locked = json::object();
     if (room.locked()) locked["LOCK"] = "1";
-    json push{{"push", "roomPropertyChanged"}, {"room", room.describe()}, {"properties", properties(room)},
+    json push{{"push", Push::RoomPropertyChanged}, {"room", room.describe()}, {"properties", properties(room)},
               {"locked", locked}};
     return makeFrame(push.dump(-1, ' ', false, json::error_handler_t::replace));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/ResultCode.h"
 #include "server/room/Peer.h"
 
 #include <nlohmann/json.hpp>
@@ -11,18 +12,8 @@ namespace roomserver {
 
 class Room;
 
-// Result codes of every answer; the client library uses the same numbers.
-namespace Result {
-inline constexpr int Success = 0;
-inline constexpr int AuthError = 1;
-inline constexpr int NotFound = 2;
-inline constexpr int Full = 3;
-inline constexpr int BadRequest = 4;
-inline constexpr int WrongState = 5;
-inline constexpr int RateLimited = 6;
-inline constexpr int TooLarge = 7;
-inline constexpr int Resumed = 8;
-}  // namespace Result
+// The protocol's result codes, under the name the server's handlers use.
+namespace Result = protocol::ResultCode;
 
 // Builders of the protocol's own frames: answers to requests and the server's pushes.
 class ProtocolFrames {

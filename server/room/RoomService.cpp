@@ -4,6 +4,8 @@
 #include "server/room/BenchTableLogic.h"
 #include "server/room/MinimalTableLogic.h"
 #include "server/room/ProtocolFrames.h"
+#include "protocol/Operation.h"
+#include "protocol/Push.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,8 @@
 namespace roomserver {
 
 using nlohmann::json;
+namespace Operation = protocol::Operation;
+namespace Push = protocol::Push;
 
 namespace {
 
@@ -123,20 +127,20 @@ void RoomService::onFrame(Peer* peer, std::string_view text) {
 
 void RoomService::dispatch(Peer* peer, Connection& connection, const Request& request) {
     const std::string& op = request.op;
-    if (op == "connect" || op == "resume") return handleConnect(peer, connection, request, op == "resume");
+    if (op == Operation::Connect || op == Operation::Resume) return handleConnect(peer, connection, request, op == Operation::Resume);
     if (!connection.session) return replyError(peer, request.id, Result::WrongState, "connect first");
     Session& session = *connection.session;
-    if (op == "disconnect") return handleDisconnect(peer, connection, request);
-    if (op == "joinLobby" || op == "subscribeLobby" || op == "leaveLobby" || op == "unsubscribeLobby")
+    if (op == Operation::Disconnect) return handleDisconnect(peer, connection, request);
+    if (op == Operation::JoinLobby || op == Operation::SubscribeLobby || op == Operation::LeaveLobby || op == Operation::UnsubscribeLobby)
         return handleLobby(session, request);
-    if (op == "getAllRooms") return handleGetAllRooms(session, request);
-    if (op == "getLiveRoomInfo") return handleLiveRoomInfo(session, request);
-    if (op == "createRoom") return handleCreateRoom(session, request);
-    if (op == "joinRoom") return handleJoinRoom(session, request);
-    if (op == "joinRoomWithProperties") return handleJoinWithProperties(session, request);
-    if (op == "subscribeRoom") return handleSubscribeRoom(session, request);
-    if (op == "leaveRoom") return handleLeaveRoom(session, request);
-    if (op == "chat") return handleChat(session, request);
+    if (op == Operation::GetAllRooms) return handleGetAllRooms(session, request);
+    if (op == Operation::GetLiveRoomInfo) return handleLiveRoomInfo(session, request);
+    if (op == Operation::CreateRoom) return handleCreateRoom(session, request);
+    if (op == Operation::JoinRoom) return handleJoinRoom(session, request);
+    if (op == Operation::JoinRoomWithProperties) return handleJoinWithProperties(session, request);
+    if (op == Operation::SubscribeRoom) return handleSubscribeRoom(session, request);
+    if (op == Operation::LeaveRoom) return handleLeaveRoom(session, request);
+    if (op == Operation::Chat) return handleChat(session, request);
     replyError(peer, request.id, Result::BadRequest, "unknown operation \"" + op + "\"");
 }
 
@@ -214,7 +218,7 @@ void RoomService::endSession(Session& session) {
     for (Room* room : session.subscribedRooms) room->removeSubscriber(&session);
     session.subscribedRooms.clear();
     std::erase(lobbySubscribers_, &session);
-    if (session.inLobby) notifyLobby(ProtocolFrames::lobbyEvent("userLeftLobby", session.userId));
+    if (session.inLobby) notifyLobby(ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
     if (auto it = sessionsByUser_.find(session.userId); it != sessionsByUser_.end() && it->second == &session)
         sessionsByUser_.erase(it);
     sessions_.erase(session.id);  // destroys the session
@@ -232,16 +236,16 @@ std::int64_t RoomService::newSessionId() {
 
 void RoomService::handleLobby(Session& session, const Request& request) {
     const std::string& op = request.op;
-    if (op == "joinLobby" && !session.inLobby) {
+    if (op == Operation::JoinLobby && !session.inLobby) {
         session.inLobby = true;
-        notifyLobby(ProtocolFrames::lobbyEvent("userJoinedLobby", session.userId));
-    } else if (op == "leaveLobby" && session.inLobby) {
+        notifyLobby(ProtocolFrames::lobbyEvent(Push::UserJoinedLobby, session.userId));
+    } else if (op == Operation::LeaveLobby && session.inLobby) {
         session.inLobby = false;
-        notifyLobby(ProtocolFrames::lobbyEvent("userLeftLobby", session.userId));
-    } else if (op == "subscribeLobby" && !session.lobbySubscribed) {
+        notifyLobby(ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
+    } else if (op == Operation::SubscribeLobby && !session.lobbySubscribed) {
         session.lobbySubscribed = true;
         lobbySubscribers_.push_back(&session);
-    } else if (op == "unsubscribeLobby" && session.lobbySubscribed) {
+    } else if (op == Operation::UnsubscribeLobby && session.lobbySubscribed) {
         session.lobbySubscribed = false;
         std::erase(lobbySubscribers_, &session);
     }
@@ -340,7 +344,7 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     slots_[created.sequence() % kSlots].push_back(&created);
     rooms_.emplace(created.roomId(), std::move(room));
     reply(session, request, Result::Success, json{{"room", created.describe()}});
-    notifyLobby(ProtocolFrames::roomEvent("roomCreated", created));
+    notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
 }
 
 void RoomService::handleJoinRoom(Session& session, const Request& request) {
@@ -384,7 +388,7 @@ void RoomService::join(Session& session, Room& room, const Request& request) {
     }
     reply(session, request, Result::Success, json{{"room", room.describe()}});
     if (!rejoin) {
-        notifyLobby(ProtocolFrames::userRoomEvent("userJoinedRoom", room, session.userId));
+        notifyLobby(ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
         onRoomPropertiesChanged(room);
     }
     if (TableLogic* logic = room.logic()) logic->onJoin(room, session.userId, rejoin);
@@ -396,7 +400,7 @@ void RoomService::leaveRoom(Session& session) {
     room->removeMember(&session);
     session.room = nullptr;
     if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
-    notifyLobby(ProtocolFrames::userRoomEvent("userLeftRoom", *room, session.userId));
+    notifyLobby(ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
     onRoomPropertiesChanged(*room);
     if (TableLogic* logic = room->logic()) logic->onLeave(*room, session.userId);
 }

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "server/auth/SessionToken.h"
-#include "tests/api/ApiServerFixture.h"
+#include "tests/support/ApiServerFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "link/ConnectionPopUpLayout.h"
-#include "link/ErrorPanelScript.h"
-#include "link/InternetConnectionPopUp.h"
-#include "link/OnlineController.h"
-#include "link/TableCommands.h"
+#include "connection/ConnectionPopUpLayout.h"
+#include "connection/ErrorPanelScript.h"
+#include "connection/InternetConnectionPopUp.h"
+#include "connection/OnlineController.h"
+#include "connection/TableCommands.h"
 #include "tests/connection/LinkRig.h"
 
 using engine::Node;

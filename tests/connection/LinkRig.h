@@ -8,8 +8,8 @@
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "link/RoomServerLink.h"
-#include "link/RoomServerLinkLayout.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "tests/connection/RecordingRoomServerClient.h"
 #include "tests/support/Harness.h"
 

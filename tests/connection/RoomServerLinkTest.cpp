@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "link/ChatMessage.h"
-#include "link/TableCommands.h"
+#include "connection/TableCommands.h"
 #include "link/Tags.h"
 #include "tests/connection/LinkRig.h"
 

@@ -4,7 +4,7 @@
 
 #include "hand/CardHolderScript.h"
 #include "link/GameController.h"
-#include "table/TurnManager.h"
+#include "link/TurnManager.h"
 #include "tests/hand/HandFixture.h"
 
 namespace {

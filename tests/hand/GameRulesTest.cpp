@@ -6,7 +6,7 @@
 
 #include "hand/Card.h"
 #include "hand/GameRules.h"
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 
 namespace {
 

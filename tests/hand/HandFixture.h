@@ -9,9 +9,9 @@
 #include "hand/Draggable.h"
 #include "hand/HandLayout.h"
 #include "link/GameController.h"
-#include "table/TurnManager.h"
+#include "link/TurnManager.h"
 #include "tests/support/Harness.h"
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 
 // A test screen holding the hand as the table screen shows it, with the turn state and the signed-in
 // user it reads, at a game state in which cards are taken.

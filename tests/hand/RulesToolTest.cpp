@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 #include "tools/rules/RulesTool.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "tests/room/RawSocket.h"
-#include "tests/roomclient/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

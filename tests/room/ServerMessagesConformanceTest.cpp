@@ -1,7 +1,7 @@
 #include "server/room/MinimalTableLogic.h"
 #include "server/room/ServerMessages.h"
 #include "tests/room/ServerMessageCatalogue.h"
-#include "tests/roomclient/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 #include <gtest/gtest.h>
 

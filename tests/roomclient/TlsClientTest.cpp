@@ -1,4 +1,4 @@
-#include "tests/roomclient/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>

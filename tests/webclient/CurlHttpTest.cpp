@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/api/ApiServerFixture.h"
+#include "tests/support/ApiServerFixture.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/Node.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "link/RoomServerLinkLayout.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "lobby/RummyLobbyLayout.h"
-#include "roomclient/RoomServerClient.h"
+#include "roomclient/BeastRoomServerClient.h"
 #include "tools/headless/HeadlessPlatform.h"
 #include "webclient/CurlHttp.h"
 
@@ -209,7 +209,10 @@ int HeadlessPlayer::run() {
     if (options_.joinRoomServer) {
         engine::Node& services = engine_.createRoot("Services");
         engine_.dontDestroyOnLoad(services);
-        RoomServerLinkLayout::build(services, RoomServerLinkLayout::makeClient());
+        // The real room client, delivering its callbacks through the engine's main-thread queue.
+        engine::MainThreadQueue& queue = engine_.mainThread();
+        RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
+            [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
         // A few fixed steps first, as the app's start-up frames give: the link sees the device's network
         // before anyone signs in. (Seeing it only after connecting would count as a broken network.)
         for (int i = 0; i < 5; ++i) engine_.frame(engine::Engine::kFixedStep);

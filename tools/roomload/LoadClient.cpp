@@ -1,4 +1,5 @@
 #include "tools/roomload/LoadClient.h"
+#include "protocol/Operation.h"
 
 #include <charconv>
 #include <chrono>
@@ -61,7 +62,7 @@ void LoadClient::request(const std::string& frame, Answer answer) {
 }
 
 void LoadClient::sendChatStamp() {
-    write(R"({"id":)" + std::to_string(nextId_++) + R"(,"op":"chat","text":"T)" + std::to_string(monotonicNanos()) +
+    write(R"({"id":)" + std::to_string(nextId_++) + R"(,"op":")" + protocol::Operation::Chat + R"(","text":"T)" + std::to_string(monotonicNanos()) +
           "\"}");
 }
 

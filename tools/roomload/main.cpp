@@ -9,6 +9,8 @@
 // It reports send-to-delivery latency, the server's CPU over the window and its resident memory per connection.
 #include "server/auth/SessionToken.h"
 #include "tools/roomload/LoadClient.h"
+#include "protocol/Operation.h"
+#include "protocol/ResultCode.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -163,11 +165,11 @@ private:
                 const std::string user = std::to_string(500000 + i);
                 const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
                 const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
-                const auto frame = nlohmann::json{{"id", 1}, {"op", "connect"}, {"user", user}, {"auth", token},
+                const auto frame = nlohmann::json{{"id", 1}, {"op", protocol::Operation::Connect}, {"user", user}, {"auth", token},
                                                   {"appKey", options_.apiKey}}.dump();
                 client->request(frame, [done](int result, const std::string& answer) {
-                    if (result != 0) std::cerr << "connect: " << answer << std::endl;
-                    done(result == 0);
+                    if (result != protocol::ResultCode::Success) std::cerr << "connect: " << answer << std::endl;
+                    done(result == protocol::ResultCode::Success);
                 });
             });
         });
@@ -177,20 +179,22 @@ private:
         roomIds_.resize(static_cast<std::size_t>(options_.rooms));
         const auto seats = static_cast<std::size_t>(options_.seats);
         const bool created = forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
-            const std::string frame = R"({"id":2,"op":"createRoom","name":"load","owner":"game","maxUsers":)" +
+            const std::string frame = R"({"id":2,"op":")" + std::string(protocol::Operation::CreateRoom) +
+                                      R"(","name":"load","owner":"game","maxUsers":)" +
                                       std::to_string(seats) + R"(,"properties":{"Table":"6"}})";
             // The creator's thread must run its request: post to it.
             asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
                 clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
-                    if (result == 0) roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
-                    done(result == 0);
+                    if (result == protocol::ResultCode::Success) roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
+                    done(result == protocol::ResultCode::Success);
                 });
             });
         });
         if (!created) return false;
         return forEach(clients_.size(), 256, [this, seats](std::size_t i, std::function<void(bool)> done) {
-            const std::string frame = R"({"id":3,"op":"joinRoom","room":")" + roomIds_[i / seats] + "\"}";
-            clients_[i]->request(frame, [done](int result, const std::string&) { done(result == 0); });
+            const std::string frame = R"({"id":3,"op":")" + std::string(protocol::Operation::JoinRoom) + R"(","room":")" +
+                                      roomIds_[i / seats] + "\"}";
+            clients_[i]->request(frame, [done](int result, const std::string&) { done(result == protocol::ResultCode::Success); });
         });
     }
 

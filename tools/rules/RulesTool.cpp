@@ -9,7 +9,7 @@
 #include "hand/CardSuit.h"
 #include "hand/GameRules.h"
 #include "hand/HandPoints.h"
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link/RoomClientAdapter.h"
+#include "connection/RoomClientAdapter.h"
 
 #include "roomclient/RoomServerClient.h"
 

@@ -1,4 +1,4 @@
-#include "link/ErrorPanelScript.h"
+#include "connection/ErrorPanelScript.h"
 
 #include "engine/Node.h"
 

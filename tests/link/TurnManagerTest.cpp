@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Node.h"
-#include "table/TurnManager.h"
+#include "link/TurnManager.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "link/OnlineController.h"
+#include "connection/OnlineController.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "link/ConnectionPopUpLayout.h"
+#include "connection/ConnectionPopUpLayout.h"
 
 #include "engine/Node.h"
-#include "link/ErrorPanelScript.h"
-#include "link/InternetConnectionPopUp.h"
+#include "connection/ErrorPanelScript.h"
+#include "connection/InternetConnectionPopUp.h"
 
 using engine::Color;
 using engine::Node;

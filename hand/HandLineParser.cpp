@@ -1,4 +1,4 @@
-#include "tools/rules/HandLineParser.h"
+#include "hand/HandLineParser.h"
 
 #include <cctype>
 #include <cstdio>

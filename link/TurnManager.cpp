@@ -1,4 +1,4 @@
-#include "table/TurnManager.h"
+#include "link/TurnManager.h"
 
 namespace Pellora {
 

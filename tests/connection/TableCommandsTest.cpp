@@ -6,7 +6,7 @@
 #include "account/UserController.h"
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
-#include "link/TableCommands.h"
+#include "connection/TableCommands.h"
 #include "tests/support/Harness.h"
 
 using Pellora::GameController;

@@ -1,4 +1,4 @@
-#include "link/InternetConnectionPopUp.h"
+#include "connection/InternetConnectionPopUp.h"
 
 #include "engine/Node.h"
 #include "link/ListnerDelegate.h"

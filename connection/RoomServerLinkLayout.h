@@ -17,7 +17,4 @@ class RoomServerLink;
 class RoomServerLinkLayout {
 public:
     static Pellora::RoomServerLink& build(engine::Node& parent, std::unique_ptr<roomclient::RoomServerClient> client);
-
-    // The real client, delivering its callbacks through the running engine's main-thread queue.
-    static std::unique_ptr<roomclient::RoomServerClient> makeClient();
 };

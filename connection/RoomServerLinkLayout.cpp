@@ -1,9 +1,8 @@
-#include "link/RoomServerLinkLayout.h"
+#include "connection/RoomServerLinkLayout.h"
 
-#include "engine/Engine.h"
 #include "engine/Node.h"
-#include "link/RoomServerLink.h"
-#include "roomclient/BeastRoomServerClient.h"
+#include "connection/RoomServerLink.h"
+#include "roomclient/RoomServerClient.h"
 
 using engine::Node;
 
@@ -21,10 +20,4 @@ Pellora::RoomServerLink& RoomServerLinkLayout::build(Node& parent, std::unique_p
     auto& link = root.addComponent<Pellora::RoomServerLink>(std::move(client));
     if (!link.destroyed()) link.ConnectionImage = &indicator;
     return link;
-}
-
-std::unique_ptr<roomclient::RoomServerClient> RoomServerLinkLayout::makeClient() {
-    engine::MainThreadQueue& queue = engine::Engine::current().mainThread();
-    return std::make_unique<roomclient::BeastRoomServerClient>(
-        [&queue](std::function<void()> task) { queue.post(std::move(task)); });
 }

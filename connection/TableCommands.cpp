@@ -1,4 +1,4 @@
-#include "link/TableCommands.h"
+#include "connection/TableCommands.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "tests/roomclient/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 namespace roomtest {
 

@@ -1,4 +1,4 @@
-#include "link/RoomServerLink.h"
+#include "connection/RoomServerLink.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +13,7 @@
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "link/RoomClientAdapter.h"
+#include "connection/RoomClientAdapter.h"
 #include "link/Tags.h"
 
 using engine::Debug;
