@@ -198,9 +198,16 @@ TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
 
     const std::string text(8000, 'z');
     constexpr int kChats = 1500;  // 12 MB: more than the kernel buffers and the server's queue limit
-    for (int i = 0; i < kChats; ++i) talker.client.sendChat(text);
-    ASSERT_TRUE(queue.waitUntil([&] { return talker.listener.chatResults.size() == kChats; },
-                                std::chrono::seconds(20)));
+    // The talker reads its own copies between batches, so however slow the machine, only the sleeper's
+    // queue can overflow: a batch (160 KB) stays under the queue limit.
+    constexpr int kBatch = 20;
+    for (int sent = 0; sent < kChats;) {
+        for (int i = 0; i < kBatch && sent < kChats; ++i, ++sent) talker.client.sendChat(text);
+        ASSERT_TRUE(queue.waitUntil([&] {
+            return talker.listener.chatResults.size() == static_cast<std::size_t>(sent) &&
+                   talker.listener.chats.size() >= static_cast<std::size_t>(sent);
+        }, std::chrono::seconds(20)));
+    }
     EXPECT_EQ(std::count(talker.listener.chatResults.begin(), talker.listener.chatResults.end(), 0), kChats);
 
     // The sleeper's connection was cut: it reads what the kernel held, then the end.
