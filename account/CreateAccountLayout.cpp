@@ -1,9 +1,13 @@
 #include "account/CreateAccountLayout.h"
 
 #include "account/AccountSharedObjects.h"
-#include "account/AccountWidgets.h"
 #include "account/LoginSceneLayout.h"
 #include "account/SignUpScript.h"
+#include "chrome/Modal.h"
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "chrome/TypeScale.h"
+#include "chrome/Widgets.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -13,40 +17,44 @@ using engine::Node;
 void CreateAccountLayout::build(Node& root) {
     AccountSharedObjects::addTo(root);
 
-    Node& canvas = AccountWidgets::panel(root, "Canvas", {0, 0}, {1280, 720}, 0x0b3d2e);
+    Node& canvas = Widgets::backdrop(root, "Canvas");
     auto& signUp = canvas.addComponent<SignUpScript>();
 
-    AccountWidgets::label(canvas, "Title", "Create account", {340, 10}, {600, 60}, 40);
-    signUp.playerName = &AccountWidgets::input(canvas, "PlayerName", "Name", {130, 90}, InputField::Content::Standard);
+    Widgets::label(canvas, "Title", "Create account", {340, 10}, {600, 60}, TypeScale::title - 4).text()->bold = true;
+    Widgets::panel(canvas, "Form", {100, 76}, {1080, 328},
+                   engine::Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.55f}, Pictures::inset);
+    signUp.playerName = &Widgets::input(canvas, "PlayerName", "Name", {130, 90}, InputField::Content::Standard);
     Node& mobileHolder = canvas.addChild("MobileHolder");
     mobileHolder.position = {670, 90};
     mobileHolder.size = {480, 56};
     signUp.MobileHolder = &mobileHolder;
-    signUp.mobile = &AccountWidgets::input(mobileHolder, "Mobile", "Mobile number", {0, 0}, InputField::Content::Phone);
-    signUp.email = &AccountWidgets::input(canvas, "Email", "Email", {130, 170}, InputField::Content::Email);
+    signUp.mobile = &Widgets::input(mobileHolder, "Mobile", "Mobile number", {0, 0}, InputField::Content::Phone);
+    signUp.email = &Widgets::input(canvas, "Email", "Email", {130, 170}, InputField::Content::Email);
     signUp.refralCode =
-        &AccountWidgets::input(canvas, "RefralCode", "Referral code (optional)", {670, 170}, InputField::Content::Standard);
-    signUp.password = &AccountWidgets::input(canvas, "Password", "Password", {130, 250}, InputField::Content::Password);
+        &Widgets::input(canvas, "RefralCode", "Referral code (optional)", {670, 170}, InputField::Content::Standard);
+    signUp.password = &Widgets::input(canvas, "Password", "Password", {130, 250}, InputField::Content::Password);
     signUp.confPasswsord =
-        &AccountWidgets::input(canvas, "ConfPassword", "Confirm password", {670, 250}, InputField::Content::Password);
+        &Widgets::input(canvas, "ConfPassword", "Confirm password", {670, 250}, InputField::Content::Password);
 
-    Node& toggle = AccountWidgets::button(canvas, "TermsToggle", "", {130, 340}, {44, 44}, [&signUp] { signUp.Terms(); });
-    toggle.image()->tint = engine::Color::rgb(0xffffff);
-    signUp.TermsTick = &AccountWidgets::label(toggle, "Tick", "X", {0, 0}, {44, 44}, 30);
-    AccountWidgets::label(canvas, "TermsLabel", "I accept the terms and conditions", {190, 340}, {480, 44}, 22);
+    Node& toggle =
+        Widgets::button(canvas, "TermsToggle", "", {130, 334}, {44, 44}, [&signUp] { signUp.Terms(); }, Palette::check);
+    signUp.TermsTick = &Widgets::label(toggle, "Tick", "\u2713", {0, 0}, {44, 44}, TypeScale::lead, Palette::primary);
+    signUp.TermsTick->text()->bold = true;
+    Widgets::label(canvas, "TermsLabel", "I accept the terms and conditions", {190, 334}, {480, 44},
+                   TypeScale::caption + 4, Palette::onDark, Widgets::Align::Left);
 
-    AccountWidgets::button(canvas, "CreateBtn", "Create account", {490, 420}, {300, 64},
-                           [&signUp] { signUp.CreateAccountAction(); });
-    AccountWidgets::button(canvas, "LoginBtn", "I have an account", {490, 500}, {300, 56},
-                           [&signUp] { signUp.LoginAction(); });
-    AccountWidgets::button(canvas, "BackBtn", "Back", {30, 20}, {120, 50}, [&signUp] { signUp.backAction(); });
-    AccountWidgets::button(canvas, "TermsBtn", "Terms of use", {380, 640}, {240, 44},
-                           [&signUp] { signUp.ShowTermCondition(); });
-    AccountWidgets::button(canvas, "PrivacyBtn", "Privacy policy", {660, 640}, {240, 44},
-                           [&signUp] { signUp.ShowPrivacyPolicy(); });
-    AccountWidgets::spinner(canvas, "loading", {608, 570});
+    Widgets::button(canvas, "CreateBtn", "Create account", {490, 424}, {300, 64},
+                    [&signUp] { signUp.CreateAccountAction(); }, Palette::accent);
+    Widgets::button(canvas, "LoginBtn", "I have an account", {490, 504}, {300, 56}, [&signUp] { signUp.LoginAction(); },
+                    Palette::secondary);
+    Widgets::linkButton(canvas, "BackBtn", "\u2039  Back", {30, 20}, {120, 50}, [&signUp] { signUp.backAction(); });
+    Widgets::linkButton(canvas, "TermsBtn", "Terms of use", {380, 640}, {240, 44},
+                        [&signUp] { signUp.ShowTermCondition(); });
+    Widgets::linkButton(canvas, "PrivacyBtn", "Privacy policy", {660, 640}, {240, 44},
+                        [&signUp] { signUp.ShowPrivacyPolicy(); });
+    Widgets::spinner(canvas, "loading", {608, 570});
 
-    Node& statePanel = AccountWidgets::panel(canvas, "StatePanel", {340, 160}, {600, 400}, 0xfdf6e3);
+    Node& statePanel = Modal::card(canvas, "StatePanel", {340, 160}, {600, 400});
     statePanel.touchable = true;
     signUp.statePanel = &statePanel;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/WebOperations.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -17,10 +18,6 @@ std::string degrees(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6f", value);
     return buffer;
-}
-
-void setText(engine::Node* node, const std::string& value) {
-    if (node && node->text()) node->text()->text = value;
 }
 
 }  // namespace
@@ -74,8 +71,8 @@ void LocationScript::sendPosition() {
     const auto position = engine::Engine::current().platform().lastLocation();
     const std::string latitude = degrees(position.latitude);
     const std::string longitude = degrees(position.longitude);
-    setText(lat, latitude);
-    setText(lng, longitude);
+    Nodes::setText(lat, latitude);
+    Nodes::setText(lng, longitude);
     requests_.post(WebOperations::LOCATION_ALERT(longitude, latitude),
                    {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
                         if (answer.isOk()) {

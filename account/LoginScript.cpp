@@ -6,6 +6,7 @@
 #include "account/SignedInRecord.h"
 #include "account/WebOperations.h"
 #include "account/WebPages.h"
+#include "chrome/Nodes.h"
 #include "chrome/PopUpController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -16,10 +17,6 @@ namespace {
 
 std::string inputText(const engine::Node* node) {
     return node && node->inputField() ? node->inputField()->text : std::string();
-}
-
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
 }
 
 void showPopup(const std::string& title, const std::string& text) {
@@ -37,15 +34,15 @@ void LoginScript::Start() {
     auto& engine = engine::Engine::current();
     engine.platform().setTargetFrameRate(30);
     engine.prefs().SetInt(PrefKeys::POSTER, 1);
-    setShown(ForgetPasswordPanel, false);
-    setShown(loading, false);
+    Nodes::setShown(ForgetPasswordPanel, false);
+    Nodes::setShown(loading, false);
 }
 
 void LoginScript::OnDisable() { requests_.cancelAll(); }
 
 void LoginScript::showError(const std::string& text) {
     if (PopUpMessage && PopUpMessage->text()) PopUpMessage->text()->text = text;
-    setShown(PopUpContainer, true);
+    Nodes::setShown(PopUpContainer, true);
 }
 
 void LoginScript::Login() {
@@ -54,11 +51,11 @@ void LoginScript::Login() {
     if (loginName.empty()) return showError(kEmptyLogin);
     if (secret.empty()) return showError(kEmptyPassword);
 
-    setShown(loading, true);
+    Nodes::setShown(loading, true);
     requests_.post(WebOperations::LOGIN(loginName, secret),
                    {// The indicator comes down on a network failure too, so the player can try again.
-                    .networkError = [this](const std::string&) { setShown(loading, false); },
-                    .completed = [this] { setShown(loading, false); },
+                    .networkError = [this](const std::string&) { Nodes::setShown(loading, false); },
+                    .completed = [this] { Nodes::setShown(loading, false); },
                     .answer = [this](const WebAnswer& answer) { answered(answer); },
                     .unreadable = {}});
 }
@@ -79,9 +76,9 @@ void LoginScript::ForgetPassword() {
     ForgetPasswordPanel->setActive(true);
 }
 
-void LoginScript::ClosePasswordPanel() { setShown(ForgetPasswordPanel, false); }
+void LoginScript::ClosePasswordPanel() { Nodes::setShown(ForgetPasswordPanel, false); }
 
-void LoginScript::CloseErrorPanel() { setShown(PopUpContainer, false); }
+void LoginScript::CloseErrorPanel() { Nodes::setShown(PopUpContainer, false); }
 
 void LoginScript::backAction() { openScreen("Splash"); }
 

@@ -7,6 +7,7 @@
 #include "account/UserController.h"
 #include "account/WebOperations.h"
 #include "account/WebPages.h"
+#include "chrome/Nodes.h"
 #include "chrome/PopUpController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -17,10 +18,6 @@ namespace {
 
 std::string inputText(const engine::Node* node) {
     return node && node->inputField() ? node->inputField()->text : std::string();
-}
-
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
 }
 
 void showError(const std::string& text) {
@@ -58,11 +55,11 @@ void SignUpScript::OnEnable() {
 void SignUpScript::Start() {
     if (engine::Node* found = findByName(topOf(node()), "loading")) loading = found;
     showLoading(false);
-    setShown(statePanel, false);
+    Nodes::setShown(statePanel, false);
     TermConditionSelected = false;
-    setShown(TermsTick, false);
+    Nodes::setShown(TermsTick, false);
     if (UserController* user = UserController::getInstance()) user->isWinner = 0;
-    setShown(MobileHolder, true);
+    Nodes::setShown(MobileHolder, true);
     auto& prefs = engine::Engine::current().prefs();
     prefs.SetInt(PrefKeys::POSTER, 1);
     prefs.SetInt(PrefKeys::VIBRATION, 1);
@@ -76,7 +73,7 @@ void SignUpScript::Update() {
 
 void SignUpScript::OnDisable() { requests_.cancelAll(); }
 
-void SignUpScript::showLoading(bool shown) { setShown(loading, shown); }
+void SignUpScript::showLoading(bool shown) { Nodes::setShown(loading, shown); }
 
 std::string SignUpScript::validationError() const {
     const std::string name = inputText(playerName);
@@ -140,7 +137,7 @@ void SignUpScript::signedUp(const WebAnswer& answer) {
 
 void SignUpScript::Terms() {
     TermConditionSelected = !TermConditionSelected;
-    setShown(TermsTick, TermConditionSelected);
+    Nodes::setShown(TermsTick, TermConditionSelected);
 }
 
 void SignUpScript::LoginAction() { openScreen("LoginScene"); }

@@ -8,6 +8,7 @@
 #include "account/UserController.h"
 #include "account/UserRecordFields.h"
 #include "account/WebOperations.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -19,14 +20,6 @@ using json = nlohmann::json;
 
 namespace {
 
-void setText(engine::Node* node, const std::string& value) {
-    if (node && node->text()) node->text()->text = value;
-}
-
-void setShown(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
-}
-
 UserController& user() {
     UserController* record = UserController::getInstance();
     if (!record) throw std::runtime_error("there is no user record");
@@ -37,8 +30,8 @@ UserController& user() {
 
 void Splash::Start() {
     auto& engine = engine::Engine::current();
-    setText(location, "");
-    setText(MessageNew, "");
+    Nodes::setText(location, "");
+    Nodes::setText(MessageNew, "");
     showLoading(false);
     engine.prefs().SetInt(PrefKeys::POSTER, 1);
     engine.prefs().SetInt(PrefKeys::VIBRATION, 1);
@@ -46,7 +39,7 @@ void Splash::Start() {
 
     const std::string connectionId = engine.prefs().GetString(PrefKeys::ConnectionId);
     if (connectionId.empty()) {
-        setShown(View, false);
+        Nodes::setShown(View, false);
         return;
     }
     restore(connectionId);
@@ -81,7 +74,7 @@ void Splash::restored(const WebAnswer& answer) {
     const json& record = answer.record();
     if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
         showLoading(false);
-        setShown(View, false);
+        Nodes::setShown(View, false);
         UserController::clearStoredSession();
         return;
     }
@@ -100,11 +93,11 @@ void Splash::restored(const WebAnswer& answer) {
 
 void Splash::showChoices() {
     showLoading(false);
-    setShown(View, false);
+    Nodes::setShown(View, false);
 }
 
 void Splash::showLoading(bool shown) {
-    setShown(loading, shown);
+    Nodes::setShown(loading, shown);
     if (!loadingLabel) return;
     if (shown) loadingLabel->Show();
     else loadingLabel->Hide();
@@ -140,6 +133,6 @@ void Splash::updateMessage(const std::string& value) {
         signedIn.applyToUser();
         openScreen(kScreens[3]);
     } catch (const std::exception& error) {
-        setText(MessageNew, std::string(kSignInError) + error.what());
+        Nodes::setText(MessageNew, std::string(kSignInError) + error.what());
     }
 }

@@ -1,9 +1,12 @@
 #include "account/SplashLayout.h"
 
 #include "account/AccountSharedObjects.h"
-#include "account/AccountWidgets.h"
 #include "account/AppLoading.h"
 #include "account/Splash.h"
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "chrome/TypeScale.h"
+#include "chrome/Widgets.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -16,28 +19,29 @@ void SplashLayout::build(Node& root) {
     canvas.size = {1280, 720};
     auto& splash = canvas.addComponent<Splash>();
 
-    Node& choices = AccountWidgets::panel(canvas, "Choices", {0, 0}, {1280, 720}, 0x0b3d2e);
-    AccountWidgets::label(choices, "Title", "Rummy", {340, 120}, {600, 90}, 56);
-    AccountWidgets::button(choices, "LoginBtn", "Login", {490, 300}, {300, 70}, [&splash] { splash.MoveToNext(1); });
-    AccountWidgets::button(choices, "SignUpBtn", "Sign Up", {490, 400}, {300, 70},
-                           [&splash] { splash.MoveToNext(2); });
-    Node& message = AccountWidgets::label(choices, "MessageNew", "", {240, 500}, {800, 60}, 22);
-    Node& location = AccountWidgets::label(choices, "Location", "", {240, 570}, {800, 40}, 18);
+    Node& choices = Widgets::backdrop(canvas, "Choices");
+    Widgets::wordmark(choices, "Title", "Rummy", {340, 118}, {600, 120}, TypeScale::display);
+    Widgets::button(choices, "LoginBtn", "Login", {490, 318}, {300, 70}, [&splash] { splash.MoveToNext(1); },
+                    Palette::primary);
+    Widgets::button(choices, "SignUpBtn", "Sign Up", {490, 408}, {300, 70}, [&splash] { splash.MoveToNext(2); },
+                    Palette::accent);
+    Node& message = Widgets::label(choices, "MessageNew", "", {240, 500}, {800, 60}, TypeScale::caption + 4);
+    Node& location = Widgets::label(choices, "Location", "", {240, 570}, {800, 40}, TypeScale::caption);
 
-    Node& view = AccountWidgets::panel(canvas, "View", {0, 0}, {1280, 720}, 0x0b3d2e);
+    Node& view = Widgets::backdrop(canvas, "View");
     view.touchable = true;  // the cover keeps taps from the choices below it
-    AccountWidgets::label(view, "Logo", "Rummy", {340, 200}, {600, 120}, 72);
-    Node& loading = AccountWidgets::spinner(view, "Loading", {608, 420});
-    Node& loadingPanel = view.addChild("LoadingPanel");
-    loadingPanel.position = {490, 500};
-    loadingPanel.size = {300, 50};
-    Node& loadingText = AccountWidgets::label(loadingPanel, "Label", "", {0, 0}, {300, 50}, 24);
+    Widgets::wordmark(view, "Logo", "Rummy", {290, 190}, {700, 150}, TypeScale::display + 16);
+    Node& loading = Widgets::spinner(view, "Loading", {608, 430});
+    Node& loadingPanel = Widgets::panel(view, "LoadingPanel", {490, 510}, {300, 50},
+                                        engine::Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.5f},
+                                        Pictures::pill);
+    Node& loadingText = Widgets::label(loadingPanel, "Label", "", {0, 0}, {300, 50}, TypeScale::body);
     auto& label = view.addComponent<AppLoading>();
     label.Panel = &loadingPanel;
     label.Fec = &loadingText;
     loadingPanel.setActive(false);
 
-    Node& webLoading = AccountWidgets::spinner(canvas, "WebLoading", {608, 328});
+    Node& webLoading = Widgets::spinner(canvas, "WebLoading", {608, 328});
     webLoading.setActive(false);
 
     splash.View = &view;

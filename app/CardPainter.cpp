@@ -6,17 +6,30 @@
 #include <cmath>
 
 #include "app/FontSet.h"
+#include "app/UiPainter.h"
+#include "chrome/Palette.h"
 #include "link/FaceCode.h"
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x1a1a1a;
-constexpr std::uint32_t kRed = 0xc62828;
+constexpr std::uint32_t kBlack = Palette::hex(Palette::cardBlack);
+constexpr std::uint32_t kRed = Palette::hex(Palette::cardRed);
+constexpr std::uint32_t kFace = Palette::hex(Palette::cardFace);
+constexpr std::uint32_t kEdge = Palette::hex(Palette::cardEdge);
+constexpr std::uint32_t kJoker = Palette::hex(Palette::cardJoker);
 
 SDL_Surface* newSurface(int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (s) SDL_FillRect(s, nullptr, 0);
     return s;
+}
+
+// The same colour at two thirds of its brightness.
+std::uint32_t darker(std::uint32_t rgb) {
+    const std::uint32_t r = ((rgb >> 16) & 0xff) * 2 / 3;
+    const std::uint32_t g = ((rgb >> 8) & 0xff) * 2 / 3;
+    const std::uint32_t b = (rgb & 0xff) * 2 / 3;
+    return (r << 16) | (g << 8) | b;
 }
 
 Uint32 argb(std::uint32_t rgb, Uint8 alpha = 255) { return (static_cast<Uint32>(alpha) << 24) | (rgb & 0xffffff); }
@@ -105,7 +118,7 @@ void CardPainter::print(SDL_Surface* target, const std::string& text, int pixelS
 
 SDL_Surface* CardPainter::cardBase(std::uint32_t fill, std::uint32_t border) const {
     // Every face starts from the same white card: it is painted once and copied.
-    const bool face = fill == 0xffffff && border == 0x9e9e9e;
+    const bool face = fill == kFace && border == kEdge;
     if (face && faceBase_) return SDL_DuplicateSurface(faceBase_.get());
     SDL_Surface* s = newSurface(kCardWidth, kCardHeight);
     if (!s) return nullptr;
@@ -116,14 +129,14 @@ SDL_Surface* CardPainter::cardBase(std::uint32_t fill, std::uint32_t border) con
 }
 
 SDL_Surface* CardPainter::face(std::int32_t code) const {
-    SDL_Surface* s = cardBase(0xffffff, 0x9e9e9e);
+    SDL_Surface* s = cardBase(kFace, kEdge);
     if (!s) return nullptr;
     const std::int32_t rank = FaceCode::rankOf(code);
     const std::int32_t suit = FaceCode::suitOf(code);
     if (code == FaceCode::kPrintedJoker) {
-        print(s, "\u2605", 96, false, 0x6a1b9a, kCardWidth / 2, kCardHeight / 2 - 10, true);
-        print(s, "JOKER", 30, true, 0x6a1b9a, kCardWidth / 2, kCardHeight - 36, true);
-        print(s, "\u2605", 40, false, 0x6a1b9a, 12, 6, false);
+        print(s, "\u2605", 96, false, kJoker, kCardWidth / 2, kCardHeight / 2 - 10, true);
+        print(s, "JOKER", 30, true, kJoker, kCardWidth / 2, kCardHeight - 36, true);
+        print(s, "\u2605", 40, false, kJoker, 12, 6, false);
         return s;
     }
     const std::uint32_t ink = isRed(suit) ? kRed : kBlack;
@@ -136,7 +149,7 @@ SDL_Surface* CardPainter::face(std::int32_t code) const {
 }
 
 SDL_Surface* CardPainter::back() const {
-    SDL_Surface* s = cardBase(0x1a3f8f, 0xffffff);
+    SDL_Surface* s = cardBase(Palette::hex(Palette::cardBack), kFace);
     if (!s) return nullptr;
     auto* pixels = static_cast<Uint32*>(s->pixels);
     const int pitch = s->pitch / 4;
@@ -144,18 +157,25 @@ SDL_Surface* CardPainter::back() const {
     for (int y = 12; y < kCardHeight - 12; ++y)
         for (int x = 12; x < kCardWidth - 12; ++x) {
             const bool line = ((x + y) % 16 < 3) || ((x - y + 1024) % 16 < 3);
-            if (line) pixels[y * pitch + x] = argb(0x5c85d6);
+            if (line) pixels[y * pitch + x] = argb(Palette::hex(Palette::cardBackLattice));
         }
-    print(s, "\u2660\u2665", 44, false, 0xffffff, kCardWidth / 2, kCardHeight / 2, true);
+    print(s, "\u2660\u2665", 44, false, kFace, kCardWidth / 2, kCardHeight / 2, true);
     return s;
 }
 
-SDL_Surface* CardPainter::blank() const { return cardBase(0xffffff, 0x9e9e9e); }
+SDL_Surface* CardPainter::blank() const { return cardBase(kFace, kEdge); }
 
 SDL_Surface* CardPainter::disc(int size, std::uint32_t rgb, const std::string& symbol, std::uint32_t ink) const {
+    // A shaded disc with a darker rim, so a badge reads as a coin rather than a flat circle.
     SDL_Surface* s = newSurface(size, size);
     if (!s) return nullptr;
-    fillRounded(s, size / 2.0f, 0, rgb);
+    fillRounded(s, size / 2.0f, 0, darker(rgb));
+    if (SDL_Surface* face = UiPainter::dot(size - 2 * (size / 16), rgb)) {
+        SDL_Rect place{size / 16, size / 16, face->w, face->h};
+        SDL_SetSurfaceBlendMode(face, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(face, nullptr, s, &place);
+        SDL_FreeSurface(face);
+    }
     if (!symbol.empty()) print(s, symbol, size * 5 / 8, true, ink, size / 2, size / 2, true);
     return s;
 }

@@ -14,6 +14,7 @@ class CardPainter {
 public:
     static constexpr int kCardWidth = 160;
     static constexpr int kCardHeight = 224;
+    static constexpr std::uint32_t kWhite = (255u << 16) | (255u << 8) | 255u;
 
     explicit CardPainter(FontSet& fonts) : fonts_(fonts) {}
 
@@ -21,7 +22,7 @@ public:
     SDL_Surface* back() const;
     SDL_Surface* blank() const;
     // A filled disc, optionally with a symbol on it.
-    SDL_Surface* disc(int size, std::uint32_t rgb, const std::string& symbol = {}, std::uint32_t ink = 0xffffff) const;
+    SDL_Surface* disc(int size, std::uint32_t rgb, const std::string& symbol = {}, std::uint32_t ink = kWhite) const;
 
     static std::string rankText(std::int32_t rank);
     static std::string suitSymbol(std::int32_t suit);

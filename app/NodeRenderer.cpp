@@ -6,6 +6,8 @@
 #include "app/InputBridge.h"
 #include "app/PictureSet.h"
 #include "app/TextCache.h"
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -43,6 +45,11 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, TextCache& texts, PictureSet&
     }
 }
 
+void NodeRenderer::setViewport(const Viewport& viewport) {
+    viewport_ = viewport;
+    pictures_.setUnit(viewport.scale);
+}
+
 NodeRenderer::~NodeRenderer() {
     if (white_) SDL_DestroyTexture(white_);
 }
@@ -59,7 +66,10 @@ void NodeRenderer::draw(const engine::Engine& engine, const InputBridge* input, 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    layers_.clear();
     for (const Node* root : engine.drawOrder()) drawNode(*root, Style{}, input);
+    // Index loop: a layer may hold a further layer, which is drawn inline.
+    for (std::size_t i = 0; i < layers_.size(); ++i) drawNode(*layers_[i].node, layers_[i].style, input);
     drawNotice(notice);
     texts_.endFrame();
 }
@@ -100,27 +110,67 @@ void NodeRenderer::copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_
     }
 }
 
+namespace {
+
+bool isDimLayer(const Node& node) { return node.image() && node.image()->sprite == Pictures::dim; }
+
+bool castsShadow(const std::string& picture) { return picture == Pictures::raised || picture == Pictures::button; }
+
+}  // namespace
+
 void NodeRenderer::drawNode(const Node& node, Style inherited, const InputBridge* input) {
     if (!node.activeSelf() || node.destroyed()) return;
+    if (!inherited.inLayer && isDimLayer(node)) {
+        Style held = inherited;
+        held.inLayer = true;
+        layers_.push_back({&node, held});
+        return;
+    }
     Style style = inherited;
     style.rotation += node.rotation;
 
     // A button's state tints it and everything drawn on it; a node's own colour stays its own.
+    bool pressed = false;
     if (const engine::Button* button = node.button()) {
-        if (!button->interactable) style.multiply = times(style.multiply, Color{0.6f, 0.6f, 0.6f, 0.75f});
-        else if (input && input->pointerDown() && input->pressedButton() == &node)
+        if (!button->interactable) {
+            style.multiply = times(style.multiply, Color{0.55f, 0.58f, 0.55f, 0.7f});
+        } else if (input && input->pointerDown() && input->pressedButton() == &node) {
             style.multiply = times(style.multiply, Color{0.75f, 0.75f, 0.75f, 1});
+            style.offsetY += 2 * viewport_.scale;
+            pressed = true;
+        }
     }
     const Color color = times(style.multiply, node.color);
 
-    const SDL_FRect box = toPixels(node.worldRect());
-    if (node.image()) drawPicture(node, box, times(color, node.image()->tint), style.rotation);
+    SDL_FRect box = toPixels(node.worldRect());
+    box.y += style.offsetY;
+    if (node.image()) {
+        const Color picture = times(color, node.image()->tint);
+        if (!pressed && (!node.button() || node.button()->interactable)) drawShadow(node, box, picture, style.rotation);
+        drawPicture(node, box, picture, style.rotation);
+    }
     if (node.inputField()) {
         drawField(node, box, color, input && input->focusedField() == &node);
     } else if (node.text()) {
         drawText(node, box, color, style.rotation);
     }
     for (const auto& child : node.children()) drawNode(*child, style, input);
+}
+
+void NodeRenderer::drawShadow(const Node& node, const SDL_FRect& box, Color color, float rotation) {
+    const std::string& name = node.image()->sprite;
+    if (rotation != 0 || color.a <= 0 || !castsShadow(name)) return;
+    // Buttons sit close to the cloth; panels float a little higher.
+    const bool button = name == Pictures::button;
+    const float blur = 12 * viewport_.scale;
+    const float drop = (button ? 3 : 6) * viewport_.scale;
+    const float spread = button ? blur * 0.6f : blur;
+    const SDL_FRect around{box.x - spread, box.y - spread + drop, box.w + 2 * spread, box.h + 2 * spread};
+    const SDL_Rect whole = snapped(around);
+    SDL_Texture* shadow = pictures_.find(Pictures::shadow, whole.w, whole.h);
+    if (!shadow) return;
+    setModulation(shadow, Color{1, 1, 1, color.a * (button ? 0.8f : 1.0f)});
+    copy(shadow, nullptr, around, 0);
 }
 
 void NodeRenderer::drawPicture(const Node& node, const SDL_FRect& box, Color color, float rotation) {
@@ -166,6 +216,12 @@ void NodeRenderer::drawText(const Node& node, const SDL_FRect& box, Color tint, 
     if (text.alignment == engine::Text::Align::Left) x = box.x;
     else if (text.alignment == engine::Text::Align::Right) x = box.x + box.w - w;
     const SDL_FRect place{std::round(x), std::round(box.y + (box.h - h) / 2), w, h};
+    if (text.shadow.a > 0 && rotation == 0) {
+        const float drop = std::max(1.0f, std::round(2 * viewport_.scale));
+        const SDL_FRect under{place.x, place.y + drop, place.w, place.h};
+        setModulation(entry->texture, Color{text.shadow.r, text.shadow.g, text.shadow.b, text.shadow.a * tint.a});
+        copy(entry->texture, nullptr, under, 0);
+    }
     setModulation(entry->texture, times(tint, text.color));
     // A turned text turns about its node's centre, as the node's picture does.
     const SDL_FPoint centre{box.x + box.w / 2 - place.x, box.y + box.h / 2 - place.y};
@@ -233,7 +289,23 @@ void NodeRenderer::drawNotice(const std::string& notice) {
     const float centreX = viewport_.offsetX + Viewport::kDesignWidth * viewport_.scale / 2;
     const float bottom = viewport_.offsetY + (Viewport::kDesignHeight - 70) * viewport_.scale;
     const SDL_FRect back{centreX - w / 2, bottom - h, w, h};
-    fill(back, Color{0.08f, 0.08f, 0.08f, 0.85f}, 0);
+    // A dark capsule floating over the screen.
+    const Color toast{Palette::ink.r, Palette::ink.g, Palette::ink.b, 0.9f};
+    const SDL_Rect whole = snapped(back);
+    const float spread = 10 * viewport_.scale;
+    const SDL_FRect around{back.x - spread, back.y - spread + 4 * viewport_.scale, back.w + 2 * spread,
+                           back.h + 2 * spread};
+    const SDL_Rect aroundWhole = snapped(around);
+    if (SDL_Texture* shadow = pictures_.find(Pictures::shadow, aroundWhole.w, aroundWhole.h)) {
+        setModulation(shadow, Color{1, 1, 1, 1});
+        copy(shadow, nullptr, around, 0);
+    }
+    if (SDL_Texture* pill = pictures_.find(Pictures::pill, whole.w, whole.h)) {
+        setModulation(pill, toast);
+        copy(pill, nullptr, back, 0);
+    } else {
+        fill(back, toast, 0);
+    }
     const SDL_FRect place{std::round(back.x + padX), std::round(back.y + padY), static_cast<float>(entry->width),
                           static_cast<float>(entry->height)};
     setModulation(entry->texture, Color{1, 1, 1, 1});

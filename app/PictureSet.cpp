@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/CardPainter.h"
+#include "app/UiPainter.h"
+#include "chrome/Palette.h"
 #include "link/FaceCode.h"
 
 PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
@@ -12,12 +14,14 @@ PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
         painters_[FaceCode::pictureName(code)] = [&p, code] { return p.face(code); };
     painters_[FaceCode::pictureName(FaceCode::kBack)] = [&p] { return p.back(); };
     painters_["cards/blankcard"] = [&p] { return p.blank(); };
-    painters_["green"] = [&p] { return p.disc(64, 0x2ecc71); };
-    painters_["yellow"] = [&p] { return p.disc(64, 0xf1c40f); };
-    painters_["red"] = [&p] { return p.disc(64, 0xe74c3c); };
-    painters_["coin"] = [&p] { return p.disc(96, 0xf2c14e, "\u20b9", 0x6d4c00); };
-    painters_["bonus"] = [&p] { return p.disc(96, 0x5dade2, "B", 0x0b2e4f); };
-    painters_["avatar"] = [&p] { return p.disc(128, 0xb0bec5, "\u263a", 0x37474f); };
+    painters_["green"] = [] { return UiPainter::dot(64, Palette::hex(Palette::online)); };
+    painters_["yellow"] = [] { return UiPainter::dot(64, Palette::hex(Palette::connecting)); };
+    painters_["red"] = [] { return UiPainter::dot(64, Palette::hex(Palette::offline)); };
+    painters_["coin"] = [&p] { return p.disc(96, Palette::hex(Palette::coin), "\u20b9", Palette::hex(Palette::coinInk)); };
+    painters_["bonus"] = [&p] { return p.disc(96, Palette::hex(Palette::bonus), "B", Palette::hex(Palette::bonusInk)); };
+    painters_["avatar"] = [&p] {
+        return p.disc(128, Palette::hex(Palette::avatar), "\u263a", Palette::hex(Palette::avatarInk));
+    };
 }
 
 const PictureSet::Picture* PictureSet::picture(std::string_view name) {
@@ -54,11 +58,36 @@ void PictureSet::add(const std::string& name, SDL_Surface* surface) {
 }
 
 SDL_Texture* PictureSet::find(std::string_view name) {
+    if (UiPainter::paints(name)) return find(name, kSizedDefault, kSizedDefault);
     const Picture* found = picture(name);
     return found ? found->texture : nullptr;
 }
 
+void PictureSet::setUnit(float pixelsPerDesignPixel) {
+    if (pixelsPerDesignPixel == unit_) return;
+    // Interface pictures carry radii and blur in design pixels: a new scale paints them again.
+    unit_ = pixelsPerDesignPixel;
+    dropScaled();
+}
+
+SDL_Texture* PictureSet::findSized(std::string_view name, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::string key(name);
+    key += '@' + std::to_string(width) + 'x' + std::to_string(height);
+    if (auto found = scaled_.find(key); found != scaled_.end()) return found->second;
+    SDL_Surface* painted = UiPainter::paint(name, width, height, unit_);
+    if (!painted) return nullptr;
+    if (scaled_.size() + turned_.size() >= kMaxScaled) dropScaled();
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, painted);
+    SDL_FreeSurface(painted);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    scaled_[key] = texture;
+    return texture;
+}
+
 SDL_Texture* PictureSet::find(std::string_view name, int width, int height) {
+    if (UiPainter::paints(name)) return findSized(name, width, height);
     const Picture* painted = this->picture(name);
     if (!painted) return nullptr;
     const Picture& picture = *painted;

@@ -12,7 +12,8 @@ class FontSet;
 
 // Pictures by resource name, made by the app at start-up: "cards/<face code>" for every face of
 // FaceCode, the back "cards/-1", "cards/blankcard", the indicators "green", "yellow" and "red", and
-// the badges "coin", "bonus" and "avatar". A name not in the set is drawn as a tinted rectangle.
+// the badges "coin", "bonus" and "avatar", and the interface pictures "ui/..." of chrome/Pictures,
+// which are painted at the size they are drawn. A name not in the set is drawn as a tinted rectangle.
 // Each picture is painted the first time it is asked for, so start-up pays only for what it shows.
 class PictureSet {
 public:
@@ -31,11 +32,14 @@ public:
     // other picture. Sets the texture's size; nullptr when unknown or when turning is unavailable.
     SDL_Texture* findTurned(std::string_view name, int width, int height, float degrees, int& outWidth,
                             int& outHeight);
+    // Output pixels per design pixel, for the interface pictures' corner radii and shadows.
+    void setUnit(float pixelsPerDesignPixel);
     std::size_t size() const { return painters_.size(); }
     std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
 
     static constexpr std::size_t kMaxScaled = 400;
+    static constexpr int kSizedDefault = 64;
 
 private:
     struct Picture {
@@ -46,8 +50,10 @@ private:
     const Picture* picture(std::string_view name);
     void add(const std::string& name, SDL_Surface* surface);
     void dropScaled();
+    SDL_Texture* findSized(std::string_view name, int width, int height);
 
     SDL_Renderer* renderer_;
+    float unit_ = 1;
     std::unique_ptr<CardPainter> painter_;
     std::unordered_map<std::string, Paint> painters_;
     std::unordered_map<std::string, Picture> pictures_;

@@ -1,46 +1,23 @@
 #include "chrome/MessagePopUpLayout.h"
 
+#include "chrome/Modal.h"
+#include "chrome/Palette.h"
 #include "chrome/PopUpController.h"
+#include "chrome/TypeScale.h"
+#include "chrome/Widgets.h"
 #include "engine/Node.h"
 
-using engine::Color;
 using engine::Node;
 
 PopUpController& MessagePopUpLayout::build(Node& screen) {
     Node& root = screen.addChild("PopUp");
     root.size = {1280, 720};
 
-    Node& panel = root.addChild("Panel");
-    panel.size = {1280, 720};
-    panel.addImage().tint = Color{0, 0, 0, 0.6f};
-    panel.touchable = true;  // the dim layer swallows taps meant for the screen below
-    panel.setActive(false);
-
-    Node& box = panel.addChild("Box");
-    box.position = {340, 200};
-    box.size = {600, 320};
-    box.addImage().tint = Color::rgb(0xfdf6e3);
-
-    Node& title = box.addChild("Title");
-    title.position = {20, 16};
-    title.size = {560, 50};
-    auto& titleText = title.addText();
-    titleText.fontSize = 32;
-    titleText.bold = true;
-
-    Node& description = box.addChild("Description");
-    description.position = {30, 80};
-    description.size = {540, 150};
-    auto& descriptionText = description.addText();
-    descriptionText.fontSize = 24;
-    descriptionText.bestFit = true;
-
-    Node& close = box.addChild("CloseBtn");
-    close.position = {220, 245};
-    close.size = {160, 56};
-    close.addImage().tint = Color::rgb(0x2e7d32);
-    close.addText("OK").color = Color{1, 1, 1, 1};
-    close.addButton();
+    Node& box = Modal::build(root, "Panel", {340, 200}, {600, 320});
+    Node& panel = *box.parent();
+    Node& title = Modal::title(box, "", {20, 16}, {560, 50});
+    Node& description = Modal::message(box, "Description", "", {30, 80}, {540, 150}, TypeScale::body);
+    Node& close = Widgets::button(box, "CloseBtn", "OK", {220, 245}, {160, 56}, {}, Palette::primary);
 
     auto& controller = root.addComponent<PopUpController>();
     controller.Panel = &panel;

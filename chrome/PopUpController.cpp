@@ -1,15 +1,13 @@
 #include "chrome/PopUpController.h"
 
-#include "engine/Node.h"
+#include "chrome/Nodes.h"
 
 void PopUpController::Awake() { claimInstance(); }
 
 void PopUpController::Show(const std::string& titleText, const std::string& descriptionText) {
-    if (title && title->text()) title->text()->text = titleText;
-    if (description && description->text()) description->text()->text = descriptionText;
-    if (Panel) Panel->setActive(true);
+    Nodes::setText(title, titleText);
+    Nodes::setText(description, descriptionText);
+    Nodes::setShown(Panel, true);
 }
 
-void PopUpController::hide() {
-    if (Panel) Panel->setActive(false);
-}
+void PopUpController::hide() { Nodes::setShown(Panel, false); }

@@ -7,6 +7,7 @@
 
 #include "account/SessionTokenStore.h"
 #include "account/UserController.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -296,12 +297,23 @@ void RoomServerLink::watchNetwork() {
 }
 
 void RoomServerLink::showIndicator() {
-    if (!ConnectionImage || !ConnectionImage->image()) return;
-    switch (connectionState()) {
-    case RoomConnectionState::Recoverable: ConnectionImage->image()->sprite = "yellow"; break;
-    case RoomConnectionState::Connected: ConnectionImage->image()->sprite = "green"; break;
-    case RoomConnectionState::NotRecoverable: ConnectionImage->image()->sprite = "red"; break;
-    default: break;  // an attempt under way keeps the last picture
+    const RoomConnectionState state = connectionState();
+    // The light keeps its last colour through an attempt; the word beside it says what is going on.
+    if (ConnectionImage && ConnectionImage->image()) {
+        switch (state) {
+        case RoomConnectionState::Recoverable: ConnectionImage->image()->sprite = "yellow"; break;
+        case RoomConnectionState::Connected: ConnectionImage->image()->sprite = "green"; break;
+        case RoomConnectionState::NotRecoverable: ConnectionImage->image()->sprite = "red"; break;
+        default: break;
+        }
+    }
+    switch (state) {
+    case RoomConnectionState::Connected: Nodes::setText(ConnectionLabel, "Online"); break;
+    case RoomConnectionState::Connecting: Nodes::setText(ConnectionLabel, "Connecting\u2026"); break;
+    case RoomConnectionState::Recoverable:
+    case RoomConnectionState::Reconnecting: Nodes::setText(ConnectionLabel, "Reconnecting\u2026"); break;
+    case RoomConnectionState::NotRecoverable: Nodes::setText(ConnectionLabel, "Offline"); break;
+    default: break;
     }
 }
 

@@ -43,8 +43,9 @@ public:
 
     static RoomServerLink* getInstance() { return instance(); }
 
-    // The connection indicator, set by the layout.
+    // The connection indicator and the word beside it, set by the layout.
     engine::Node* ConnectionImage = nullptr;
+    engine::Node* ConnectionLabel = nullptr;
     // The device's last seen network: 0 none, 1 mobile data, 2 local network.
     std::int32_t InternetConnectionType = 0;
     // Seconds since the current connect or resume attempt began.

@@ -12,7 +12,8 @@ class RoomServerLink;
 }
 
 // Builds the room-server link's node: "RoomServerLink" with its connection indicator
-// "RoomServerLink/ConnectionImage", a small picture in the top-right corner drawn over every screen.
+// "RoomServerLink/ConnectionImage" and its word "RoomServerLink/ConnectionLabel", a small pill in the
+// top-right corner drawn over every screen (under any pop-up's dim layer).
 // Once awake the node is kept across screens; a screen that builds a second one gets it removed again.
 class RoomServerLinkLayout {
 public:

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/UserController.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -18,12 +19,6 @@
 
 using engine::Debug;
 using Pellora::GameController;
-
-namespace {
-void setShown(engine::Node* node, bool shown) {
-    if (node && node->activeSelf() != shown) node->setActive(shown);
-}
-}  // namespace
 
 std::string TableCommands::connectionId() {
     const UserController* user = UserController::getInstance();
@@ -141,12 +136,12 @@ void TableCommands::joinGame(const std::string& room) {
 }
 
 void TableCommands::recoverConnection() {
-    setShown(LoadingRefresh, true);
+    Nodes::setShown(LoadingRefresh, true);
     ListnerDelegate::makeConnection();
 }
 
 void TableCommands::showOnly(engine::Node* control) {
-    for (engine::Node* each : {CreateRoom, ManageRoom, ChangeRoom, LeaveRoom}) setShown(each, each == control);
+    for (engine::Node* each : {CreateRoom, ManageRoom, ChangeRoom, LeaveRoom}) Nodes::setShown(each, each == control);
 }
 
 void TableCommands::OnEnable() {
@@ -158,15 +153,15 @@ void TableCommands::OnEnable() {
         engine::Engine::current().prefs().SetString(Tags::TABLE_ID, "");
         Debug::Log("Changing Game Open Create game");
     });
-    listen(ListnerDelegate::onInternetDisconnected, [this] { setShown(InternetConnPopUp, true); });
+    listen(ListnerDelegate::onInternetDisconnected, [this] { Nodes::setShown(InternetConnPopUp, true); });
     listen(GameController::onRecoverConnection, [] {});
 }
 
 void TableCommands::Start() {
     showOnly(CreateRoom);
-    setShown(InternetConnPopUp, false);
-    setShown(ConnectionError, false);
-    setShown(LoadingRefresh, false);
+    Nodes::setShown(InternetConnPopUp, false);
+    Nodes::setShown(ConnectionError, false);
+    Nodes::setShown(LoadingRefresh, false);
     if (CurrentRoomID && CurrentRoomID->text()) CurrentRoomID->text()->text.clear();
     engine::Engine::current().platform().setTargetFrameRate(30);
 }
@@ -174,5 +169,5 @@ void TableCommands::Start() {
 void TableCommands::Update() {
     const GameManager* session = GameManager::getInstance();
     const bool connected = session && session->connectionState == RoomConnectionState::Connected;
-    setShown(LoadingRefresh, !connected);
+    Nodes::setShown(LoadingRefresh, !connected);
 }

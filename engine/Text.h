@@ -15,6 +15,8 @@ struct Text {
     bool bestFit = false;
     bool bold = false;
     Align alignment = Align::Center;
+    // A drop shadow drawn just below the text; fully transparent draws none.
+    Color shadow{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chrome/Palette.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
 
@@ -28,10 +29,10 @@ public:
     std::string Cross = "icons/cross";
     std::string Check = "icons/check";
     engine::Node* TypeIcon = nullptr;
-    engine::Color _pure = engine::Color::rgb(0x2e7d32);
-    engine::Color _impure = engine::Color::rgb(0x1565c0);
-    engine::Color _invalid = engine::Color::rgb(0xc62828);
-    engine::Color _set = engine::Color::rgb(0xef6c00);
+    engine::Color _pure = Palette::groupPure;
+    engine::Color _impure = Palette::groupImpure;
+    engine::Color _invalid = Palette::groupInvalid;
+    engine::Color _set = Palette::groupSet;
     std::vector<Card*> CardArray;
     // The strip's place among the strips, which is the group's place in the row counted from 0.
     std::int32_t groupNumber = 0;

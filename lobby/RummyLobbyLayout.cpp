@@ -4,6 +4,11 @@
 #include <string>
 
 #include "account/AccountSharedObjects.h"
+#include "chrome/Modal.h"
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "chrome/TypeScale.h"
+#include "chrome/Widgets.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/FaceCode.h"
@@ -13,62 +18,26 @@
 
 using engine::Color;
 using engine::Node;
-using engine::Text;
 using engine::Vec2;
+using Align = Widgets::Align;
 
 namespace {
 
-const Color kFelt = Color::rgb(0x0f5132);
-const Color kBar = Color::rgb(0x0b2e22);
-const Color kGold = Color::rgb(0xf2c14e);
-const Color kWhite{1, 1, 1, 1};
-const Color kButton = Color::rgb(0x1e7a4f);
-const Color kBox = Color::rgb(0xfdf6e3);
-const Color kInk = Color::rgb(0x1b1b1b);
-
-Node& box(Node& parent, const std::string& name, Vec2 position, Vec2 size, Color tint,
-          const std::string& sprite = {}) {
-    Node& node = parent.addChild(name);
-    node.position = position;
-    node.size = size;
-    node.addImage(sprite).tint = tint;
-    return node;
-}
-
 Node& label(Node& parent, const std::string& name, Vec2 position, Vec2 size, const std::string& value, int fontSize,
-            Color color, Text::Align align = Text::Align::Center) {
-    Node& node = parent.addChild(name);
-    node.position = position;
-    node.size = size;
-    Text& text = node.addText(value);
-    text.fontSize = fontSize;
-    text.color = color;
-    text.alignment = align;
-    text.bestFit = true;
-    return node;
+            Color color, Align align = Align::Center) {
+    return Widgets::label(parent, name, value, position, size, fontSize, color, align);
 }
 
 Node& button(Node& parent, const std::string& name, Vec2 position, Vec2 size, const std::string& caption,
-             std::function<void()> onClick, Color tint = kButton) {
-    Node& node = box(parent, name, position, size, tint);
-    Text& text = node.addText(caption);
-    text.color = kWhite;
-    text.fontSize = 24;
-    text.bold = true;
-    text.bestFit = true;
-    node.addButton().onClick.add(std::move(onClick));
-    return node;
+             std::function<void()> onClick, Color tint = Palette::primary) {
+    return Widgets::button(parent, name, caption, position, size, std::move(onClick), tint);
 }
 
-// A hidden full-screen pop-up: a dim layer that swallows taps, with a card holding a title and a line.
-// Returns the card, for the pop-up's own buttons.
+// A hidden full-screen pop-up holding a title and a line. Returns the card, for the pop-up's own buttons.
 Node& popUp(Node& canvas, const std::string& name, const std::string& title, const std::string& line) {
-    Node& panel = box(canvas, name, {0, 0}, {1280, 720}, Color{0, 0, 0, 0.6f});
-    panel.touchable = true;
-    Node& card = box(panel, "Box", {290, 150}, {700, 420}, kBox);
-    label(card, "Title", {20, 20}, {660, 60}, title, 36, kInk).text()->bold = true;
-    label(card, "Message", {40, 100}, {620, 160}, line, 26, kInk);
-    panel.setActive(false);
+    Node& card = Modal::build(canvas, name, {290, 150}, {700, 420});
+    Modal::title(card, title, {20, 20}, {660, 60});
+    Modal::message(card, "Message", line, {40, 100}, {620, 160}, TypeScale::body + 2);
     return card;
 }
 
@@ -80,49 +49,58 @@ void closeButton(Node& card, Node& panel, std::function<void()> extra = {}) {
 }
 
 RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
-    Node& bar = box(canvas, "TopPanel", {0, 0}, {1280, 96}, kBar);
+    Node& bar = Widgets::panel(canvas, "TopPanel", {0, 0}, {1280, 96}, Palette::bar, Pictures::bar);
     auto& top = bar.addComponent<RummyLobyTopPanel>();
-    top.menuButton = &button(bar, "menuButton", {16, 18}, {60, 60}, "\u2261", [] {}, Color::rgb(0x14503a));
-    box(bar, "Avatar", {92, 14}, {68, 68}, Color::rgb(0x3d8b65), "avatar");
-    top.Name = &label(bar, "Name", {172, 12}, {300, 40}, "", 28, kWhite, Text::Align::Left);
-    button(bar, "VerifyBtn", {172, 56}, {170, 32}, "My account", [&top] { top.notVerified(); },
-           Color::rgb(0x14503a));
+    top.menuButton = &button(bar, "menuButton", {16, 18}, {60, 60}, "\u2261", {}, Palette::secondary);
+    Widgets::icon(bar, "AvatarRing", {89, 11}, {74, 74}, Pictures::dot, Palette::gold);
+    Widgets::icon(bar, "Avatar", {92, 14}, {68, 68}, "avatar", Palette::cardFace);
+    top.Name = &label(bar, "Name", {172, 12}, {300, 40}, "", TypeScale::lead, Palette::onDark, Align::Left);
+    top.Name->text()->bold = true;
+    Node& verify = Widgets::linkButton(bar, "VerifyBtn", "My account \u203a", {172, 56}, {170, 32},
+                                       [&top] { top.notVerified(); });
+    verify.text()->fontSize = TypeScale::caption;
 
-    Node& cash = box(bar, "CashBox", {520, 16}, {270, 64}, Color::rgb(0x14503a));
-    box(cash, "CoinIcon", {10, 12}, {40, 40}, kGold, "coin");
-    label(cash, "Label", {58, 2}, {150, 24}, "Cash", 18, Color::rgb(0xb8d8c8), Text::Align::Left);
-    top.Coin = &label(cash, "Coin", {58, 24}, {150, 36}, "", 28, kGold, Text::Align::Left);
-    button(cash, "AddCashBtn", {214, 10}, {46, 44}, "+", [&lobby] { lobby.addCashPanel(); }, Color::rgb(0xc0392b));
+    Node& cash = Widgets::panel(bar, "CashBox", {500, 16}, {280, 64}, Palette::chip, Pictures::inset);
+    Widgets::icon(cash, "CoinIcon", {10, 12}, {40, 40}, "coin", Palette::cardFace);
+    label(cash, "Label", {58, 4}, {150, 22}, "CASH", TypeScale::caption - 4, Palette::onDarkMuted, Align::Left);
+    // An account without money shows a formatted zero, not an empty box.
+    top.Coin = &label(cash, "Coin", {58, 24}, {150, 36}, RummyLobyTopPanel::cashText(0), TypeScale::lead,
+                      Palette::gold, Align::Left);
+    top.Coin->text()->bold = true;
+    button(cash, "AddCashBtn", {222, 10}, {48, 44}, "+", [&lobby] { lobby.addCashPanel(); }, Palette::accent);
 
-    Node& bonus = box(bar, "BonusBox", {810, 16}, {210, 64}, Color::rgb(0x14503a));
-    box(bonus, "BonusIcon", {10, 12}, {40, 40}, Color::rgb(0x9ad1ff), "bonus");
-    label(bonus, "Label", {58, 2}, {140, 24}, "Bonus", 18, Color::rgb(0xb8d8c8), Text::Align::Left);
-    top.Free_coin = &label(bonus, "Free_coin", {58, 24}, {140, 36}, "", 28, kWhite, Text::Align::Left);
+    Node& bonus = Widgets::panel(bar, "BonusBox", {796, 16}, {190, 64}, Palette::chip, Pictures::inset);
+    Widgets::icon(bonus, "BonusIcon", {10, 12}, {40, 40}, "bonus", Palette::cardFace);
+    label(bonus, "Label", {58, 4}, {120, 22}, "BONUS", TypeScale::caption - 4, Palette::onDarkMuted, Align::Left);
+    top.Free_coin = &label(bonus, "Free_coin", {58, 24}, {120, 36}, RummyLobyTopPanel::bonusText(0), TypeScale::lead,
+                           Palette::onDark, Align::Left);
+    top.Free_coin->text()->bold = true;
 
-    button(bar, "RedeemBtn", {1040, 24}, {120, 48}, "Redeem", [&top] { top.TaskOnClick(); }, Color::rgb(0x8e44ad));
-    // The room-server link draws its connection indicator in the corner to the right of these.
-    button(bar, "SettingsBtn", {1170, 24}, {48, 48}, "\u2699", [&lobby] { lobby.showSettingPanel(); },
-           Color::rgb(0x14503a));
+    button(bar, "RedeemBtn", {1000, 24}, {106, 48}, "Redeem", [&top] { top.TaskOnClick(); }, Palette::royal);
+    // The room-server link draws its connection pill under these, at the bar's right end.
+    button(bar, "SettingsBtn", {1114, 24}, {48, 48}, "\u2699", [&lobby] { lobby.showSettingPanel(); },
+           Palette::secondary);
 
-    lobby.InternetStatusText = &label(canvas, "InternetStatusText", {0, 98}, {1280, 24}, "", 18, kGold);
+    lobby.InternetStatusText =
+        &label(canvas, "InternetStatusText", {0, 98}, {1280, 24}, "", TypeScale::caption, Palette::gold);
     return top;
 }
 
 // One tile of the rummy kinds, with a fan of cards to show what is played.
 void gameTile(Node& panel, const std::string& name, float x, const std::string& title, const std::string& line,
               int firstFace, RummyLobyTopPanel& top) {
-    Node& tile = box(panel, name, {x, 20}, {360, 400}, Color::rgb(0x136b43));
-    label(tile, "Title", {20, 16}, {320, 52}, title, 40, kWhite).text()->bold = true;
-    label(tile, "Line", {20, 70}, {320, 36}, line, 22, Color::rgb(0xd8efe2));
+    Node& tile = Widgets::panel(panel, name, {x, 20}, {360, 400}, Palette::tile, Pictures::raised);
+    label(tile, "Title", {20, 16}, {320, 52}, title, TypeScale::title - 4, Palette::onDark).text()->bold = true;
+    label(tile, "Line", {20, 70}, {320, 36}, line, TypeScale::caption + 4, Palette::onDarkFaint);
     Node& fan = tile.addChild("Cards");
     fan.position = {40, 120};
     fan.size = {280, 170};
     for (int i = 0; i < 4; ++i) {
-        Node& card = box(fan, "Card" + std::to_string(i), {i * 56.0f, 10.0f + (i % 2) * 8.0f}, {110, 154},
-                         kWhite, FaceCode::pictureName(firstFace + i * 3));
+        Node& card = Widgets::icon(fan, "Card" + std::to_string(i), {i * 56.0f, 10.0f + (i % 2) * 8.0f}, {110, 154},
+                                   FaceCode::pictureName(firstFace + i * 3), Palette::cardFace);
         card.rotation = -9.0f + i * 6.0f;
     }
-    button(tile, "PlayBtn", {80, 316}, {200, 64}, "Play", [&top] { top.moveToGameType(); }, Color::rgb(0xe67e22));
+    button(tile, "PlayBtn", {80, 316}, {200, 64}, "Play", [&top] { top.moveToGameType(); }, Palette::accent);
 }
 
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
@@ -142,8 +120,8 @@ void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& to
     Node& games = body.addChild("gameTypePanel");
     games.size = {1280, 460};
     top.gameTypePanel = &games;
-    label(games, "Title", {40, 10}, {1200, 50}, "Choose a table", 34, kWhite);
-    box(games, "GameLobby", {40, 70}, {1200, 370}, Color::rgb(0x136b43));
+    label(games, "Title", {40, 10}, {1200, 50}, "Choose a table", TypeScale::heading, Palette::onDark);
+    Widgets::panel(games, "GameLobby", {40, 70}, {1200, 370}, Palette::tile, Pictures::inset);
     button(games, "BackBtn", {40, 10}, {120, 48}, "Back", [&kinds, &games] {
         games.setActive(false);
         kinds.setActive(true);
@@ -152,14 +130,14 @@ void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& to
 }
 
 void buildBottomBar(Node& canvas, RummyLobyScript& lobby) {
-    Node& bar = box(canvas, "BottomPanel", {0, 600}, {1280, 120}, kBar);
+    Node& bar = Widgets::panel(canvas, "BottomPanel", {0, 600}, {1280, 120}, Palette::bar, Pictures::bar);
     button(bar, "ShareBtn", {30, 28}, {170, 64}, "Share", [&lobby] { lobby.shareApp(); });
     button(bar, "ReferBtn", {220, 28}, {170, 64}, "Refer", [&lobby] { lobby.openShareAndRefer(); });
     button(bar, "RedeemBtn", {410, 28}, {170, 64}, "Withdraw", [&lobby] { lobby.openRedeemPannel(); });
     button(bar, "InstructionBtn", {600, 28}, {170, 64}, "Terms", [&lobby] { lobby.Instruction(); });
     button(bar, "HowToPlayBtn", {790, 28}, {170, 64}, "How to play", [&lobby] { lobby.HowToPlay(); });
     lobby.ActiveTable = &button(bar, "ActiveTable", {1000, 20}, {250, 80}, "Resume table",
-                                [&lobby] { lobby.loadUnfinishedSession(); }, Color::rgb(0xc0392b));
+                                [&lobby] { lobby.loadUnfinishedSession(); }, Palette::danger);
     lobby.ActiveTable->setActive(false);
 }
 
@@ -220,7 +198,7 @@ void buildPopUps(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
     {
         Node& card = popUp(canvas, "QuitPop", "Quit", "Do you want to quit the game?");
         lobby.QuitPop = card.parent();
-        button(card, "YesBtn", {130, 320}, {200, 64}, "Yes", [&lobby] { lobby.yes(); }, Color::rgb(0xc0392b));
+        button(card, "YesBtn", {130, 320}, {200, 64}, "Yes", [&lobby] { lobby.yes(); }, Palette::danger);
         button(card, "NoBtn", {370, 320}, {200, 64}, "No", [&lobby] { lobby.no(); });
     }
 }
@@ -233,7 +211,7 @@ void RummyLobbyLayout::build(Node& root) {
 
     Node& canvas = root.addChild("Canvas");
     canvas.size = {1280, 720};
-    canvas.addImage().tint = kFelt;
+    canvas.addImage(Pictures::felt).tint = Palette::felt;
     // Built inactive so the components wake once every field is wired.
     canvas.setActive(false);
 

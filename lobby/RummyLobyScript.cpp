@@ -5,6 +5,7 @@
 #include "account/PrefKeys.h"
 #include "account/UserController.h"
 #include "account/WebSettings.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -27,10 +28,10 @@ void setTable(TableType table) {
 
 void RummyLobyScript::Start() {
     Engine& engine = Engine::current();
-    show(InternetConnPopUp, false);
+    Nodes::setShown(InternetConnPopUp, false);
     engine.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
     setTable(TableType::None);
-    show(ActiveTable, !engine.prefs().GetString(PrefKeys::TABLE_ID).empty());
+    Nodes::setShown(ActiveTable, !engine.prefs().GetString(PrefKeys::TABLE_ID).empty());
     engine.prefs().SetInt(PrefKeys::CONNECTION_STATUS, 12);
     try {
         auto* link = Pellora::RoomServerLink::getInstance();
@@ -42,28 +43,28 @@ void RummyLobyScript::Start() {
 }
 
 void RummyLobyScript::OnEnable() {
-    show(RaferalPanel, false);
+    Nodes::setShown(RaferalPanel, false);
     // The desktop has no microphone permission to ask for; the device grants it with the app.
     setTable(TableType::None);
-    listen(ListnerDelegate::onInternetDisconnected, [this] { show(InternetConnPopUp, true); });
+    listen(ListnerDelegate::onInternetDisconnected, [this] { Nodes::setShown(InternetConnPopUp, true); });
     listen(ListnerDelegate::onInternetConnectionStatus, [this](const std::string&, int) {
         if (InternetStatusText && InternetStatusText->text()) InternetStatusText->text()->text.clear();
     });
     const UserController* user = UserController::getInstance();
-    if (user && user->isWinner == 1) show(WinnerPopUp, true);
+    if (user && user->isWinner == 1) Nodes::setShown(WinnerPopUp, true);
 }
 
 void RummyLobyScript::Update() {
-    if (Engine::current().input().backPressed()) show(QuitPop, true);
+    if (Engine::current().input().backPressed()) Nodes::setShown(QuitPop, true);
 }
 
-void RummyLobyScript::openShareAndRefer() { show(RaferalPanel, true); }
-void RummyLobyScript::openRedeemPannel() { show(RedeemPanel, true); }
-void RummyLobyScript::CloseRedeemPannel() { show(RedeemPanel, false); }
+void RummyLobyScript::openShareAndRefer() { Nodes::setShown(RaferalPanel, true); }
+void RummyLobyScript::openRedeemPannel() { Nodes::setShown(RedeemPanel, true); }
+void RummyLobyScript::CloseRedeemPannel() { Nodes::setShown(RedeemPanel, false); }
 
 void RummyLobyScript::ClosePopUpGame() {
-    show(GameTypePop, false);
-    show(LobbyPop, true);
+    Nodes::setShown(GameTypePop, false);
+    Nodes::setShown(LobbyPop, true);
 }
 
 void RummyLobyScript::loadUnfinishedSession() {
@@ -80,8 +81,8 @@ void RummyLobyScript::loadUnfinishedSession() {
     engine.loadScreen("GameScene");
 }
 
-void RummyLobyScript::addCashPanel() { show(addCash, true); }
-void RummyLobyScript::showSettingPanel() { show(SettingPanel, true); }
+void RummyLobyScript::addCashPanel() { Nodes::setShown(addCash, true); }
+void RummyLobyScript::showSettingPanel() { Nodes::setShown(SettingPanel, true); }
 
 std::string RummyLobyScript::shareMessage() {
     const UserController* user = UserController::getInstance();
@@ -103,8 +104,5 @@ void RummyLobyScript::HowToPlay() {
 
 void RummyLobyScript::yes() { Engine::current().platform().quit(); }
 
-void RummyLobyScript::no() { show(QuitPop, false); }
+void RummyLobyScript::no() { Nodes::setShown(QuitPop, false); }
 
-void RummyLobyScript::show(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
-}

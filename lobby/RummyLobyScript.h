@@ -45,5 +45,4 @@ public:
     static std::string shareMessage();
 
 private:
-    static void show(engine::Node* node, bool shown);
 };

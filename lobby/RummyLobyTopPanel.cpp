@@ -5,6 +5,7 @@
 #include "account/UrlText.h"
 #include "account/UserController.h"
 #include "account/WebSettings.h"
+#include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -40,13 +41,13 @@ void RummyLobyTopPanel::Start() {
     appURL.clear();
     URL = WebSettings::current().AccountPageURL;
     const UserController* user = UserController::getInstance();
-    if (user) setText(Name, user->Name);
-    show(UpdatePopUp, false);
-    if (user) setText(Free_coin, std::to_string(user->Free_coin));
+    if (user) Nodes::setText(Name, user->Name);
+    Nodes::setShown(UpdatePopUp, false);
+    if (user) Nodes::setText(Free_coin, std::to_string(user->Free_coin));
 }
 
 void RummyLobyTopPanel::OnEnable() {
-    show(InactivePop, false);
+    Nodes::setShown(InactivePop, false);
     listen(GameDelegate::onRefreshDone, [this] { onRefreshDone(); });
     askForRefresh();
 }
@@ -65,34 +66,34 @@ void RummyLobyTopPanel::onRefreshDone() {
     Engine& engine = Engine::current();
 
     if (user->forceUpdatePopUp && engine.platform().appVersion() != user->AppVersion) {
-        show(UpdatePopUp, true);
+        Nodes::setShown(UpdatePopUp, true);
         appURL = user->appURL;
         UserController::clearStoredSession();
     } else {
-        show(UpdatePopUp, false);
+        Nodes::setShown(UpdatePopUp, false);
     }
 
     if (!user->status) {
         UserController::clearStoredSession();
-        show(InactivePop, true);
+        Nodes::setShown(InactivePop, true);
         return;
     }
 
     if (auto* link = Pellora::RoomServerLink::getInstance()) link->startConnection();
     else Debug::Log("lobby: no room-server link to start");
-    setText(Name, user->Name);
+    Nodes::setText(Name, user->Name);
     coin = user->Coin;
     try {
-        setText(Coin, cashText(user->Coin));
-        setText(Free_coin, bonusText(user->Free_coin));
+        Nodes::setText(Coin, cashText(user->Coin));
+        Nodes::setText(Free_coin, bonusText(user->Free_coin));
     } catch (const std::exception& error) {
         Debug::Log(std::string("lobby balances: ") + error.what());
     }
 }
 
 void RummyLobyTopPanel::moveToGameType() {
-    show(rummyTypePanel, false);
-    show(gameTypePanel, true);
+    Nodes::setShown(rummyTypePanel, false);
+    Nodes::setShown(gameTypePanel, true);
 }
 
 void RummyLobyTopPanel::notVerified() {
@@ -106,14 +107,7 @@ void RummyLobyTopPanel::UpdateApp() {
     Engine::current().platform().openURL(appURL);
 }
 
-void RummyLobyTopPanel::TaskOnClick() { show(RedeemPanel, true); }
+void RummyLobyTopPanel::TaskOnClick() { Nodes::setShown(RedeemPanel, true); }
 
 void RummyLobyTopPanel::InactiveUserAction() { Engine::current().loadScreen("LoginScene"); }
 
-void RummyLobyTopPanel::setText(engine::Node* node, const std::string& value) {
-    if (node && node->text()) node->text()->text = value;
-}
-
-void RummyLobyTopPanel::show(engine::Node* node, bool shown) {
-    if (node) node->setActive(shown);
-}

@@ -46,6 +46,4 @@ public:
 private:
     void askForRefresh();
     void onRefreshDone();
-    static void setText(engine::Node* node, const std::string& value);
-    static void show(engine::Node* node, bool shown);
 };

@@ -37,6 +37,8 @@ protected:
             rect("Off", 700, 100, 200, 100, "", Color{0, 0, 1, 1}).addButton().interactable = false;
             rect("Card", 100, 300, 110, 154, "cards/1", Color{1, 1, 1, 1});
             rect("Back", 300, 300, 110, 154, "cards/-1", Color{1, 1, 1, 1});
+            rect("Spinner", 600, 300, 100, 100, "ui/spinner", Color{1, 1, 1, 1});
+            rect("Dim", 0, 0, 1280, 720, "ui/dim", Color{0, 0, 0, 1}).setActive(false);
         });
         FrontEndOptions options;
         options.width = 1600;
@@ -76,6 +78,37 @@ protected:
     Harness h;
     SdlFrontEnd front{h.engine(), nullptr};
 };
+
+TEST_F(NodeRendererTest, TheSpinnerIsARingOfDashesNotASquare) {
+    const Pixel corner = at(603, 303);
+    EXPECT_LT(corner.r + corner.g + corner.b, 60) << "outside the ring";
+    const Pixel centre = at(650, 350);
+    EXPECT_LT(centre.r + centre.g + centre.b, 60) << "the ring is hollow";
+    int lit = 0;
+    for (int y = 300; y < 400; y += 2)
+        for (int x = 600; x < 700; x += 2)
+            if (at(static_cast<float>(x), static_cast<float>(y)).g > 200) ++lit;
+    EXPECT_GT(lit, 40) << "the solid dashes show";
+    EXPECT_LT(lit, 1250) << "far from a filled square";
+}
+
+// A kept root (the connection pill lives in one) is drawn after the screen's tree, yet a pop-up's dim
+// layer must still cover it.
+TEST_F(NodeRendererTest, ADimLayerCoversKeptRootsDrawnAfterTheScreen) {
+    Node& kept = h.engine().createRoot("Kept");
+    h.engine().dontDestroyOnLoad(kept);
+    Node& light = kept.addChild("Light");
+    light.position = {1000, 50};
+    light.size = {60, 60};
+    light.addImage().tint = Color{1, 0, 0, 1};
+    draw();
+    EXPECT_EQ(at(1030, 80).r, 255);
+
+    h.node("Paint/Dim").setActive(true);
+    draw();
+    EXPECT_LT(at(1030, 80).r, 140) << "the light is under the dim layer";
+    EXPECT_LT(at(200, 150).r, 140) << "so is the screen";
+}
 
 TEST_F(NodeRendererTest, UnknownPicturesAreTintedRectanglesAndTheCanvasIsLetterboxed) {
     const Pixel unknown = at(200, 150);

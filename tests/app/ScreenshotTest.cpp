@@ -72,7 +72,7 @@ Picture examine(const fs::path& file) {
 
 }  // namespace
 
-TEST(Screenshots, TheLobbyAndTheLoginScreenRenderWithoutADisplay) {
+TEST(Screenshots, EveryScreenRendersWithoutADisplay) {
     struct Case {
         std::string screen;
         std::string size;
@@ -80,8 +80,10 @@ TEST(Screenshots, TheLobbyAndTheLoginScreenRenderWithoutADisplay) {
         int height;
         std::string driver;
     };
-    for (const Case& c : {Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
+    for (const Case& c : {Case{"Splash", "1280x720", 1280, 720, "dummy"},
                           Case{"LoginScene", "1280x720", 1280, 720, "dummy"},
+                          Case{"CreateAccount", "1280x720", 1280, 720, "dummy"},
+                          Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
                           Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}}) {
         SCOPED_TRACE(c.screen + " " + c.size + " " + c.driver);
         const fs::path out = fs::path(RUMMY_SCREENSHOT_DIR) / (c.screen + "-" + c.size + ".png");

@@ -15,6 +15,7 @@ using State = RoomConnectionState;
 namespace {
 
 const char* kIndicator = "RoomServerLink/ConnectionImage";
+const char* kIndicatorWord = "RoomServerLink/ConnectionLabel";
 
 TEST(RoomServerLinkTest, NetworkChangesOpenNothingBeforeStartConnectionThenAFreshConnectIsMade) {
     LinkRig rig;
@@ -218,18 +219,23 @@ TEST(RoomServerLinkTest, TheIndicatorShowsGreenYellowAndRedAndKeepsItsPictureWhi
     LinkRig rig;
     rig.h.advance(0.05);
     EXPECT_EQ(rig.h.sprite(kIndicator), "red") << "not connected yet";
+    EXPECT_EQ(rig.h.text(kIndicatorWord), "Offline");
     rig.connectWith(0, 1);
     rig.h.advance(0.05);
     EXPECT_EQ(rig.h.sprite(kIndicator), "green");
+    EXPECT_EQ(rig.h.text(kIndicatorWord), "Online");
     rig.listener().onConnectDone(9);
     rig.h.advance(0.05);
     EXPECT_EQ(rig.h.sprite(kIndicator), "yellow");
+    EXPECT_EQ(rig.h.text(kIndicatorWord), "Reconnecting\u2026");
     rig.h.advance(2.0);  // resuming now
     EXPECT_EQ(rig.state(), State::Reconnecting);
     EXPECT_EQ(rig.h.sprite(kIndicator), "yellow");
+    EXPECT_EQ(rig.h.text(kIndicatorWord), "Reconnecting\u2026");
     rig.listener().onConnectDone(2);
     rig.h.advance(0.05);
     EXPECT_EQ(rig.h.sprite(kIndicator), "red");
+    EXPECT_EQ(rig.h.text(kIndicatorWord), "Offline");
 }
 
 TEST(RoomServerLinkTest, EveryCallbackReachesItsEventAndChatGoesUnchangedToTheHub) {

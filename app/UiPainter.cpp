@@ -1,0 +1,266 @@
+#include "app/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+
+namespace {
+
+SDL_Surface* newSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Uint8 byte(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
+
+Uint32 grey(float shade, float alpha) {
+    const Uint32 g = byte(shade);
+    return (static_cast<Uint32>(byte(alpha)) << 24) | (g << 16) | (g << 8) | g;
+}
+
+// Signed distance from a pixel centre to a rounded rectangle of the whole surface: negative inside.
+float roundedDistance(float px, float py, float width, float height, float radius) {
+    const float qx = std::fabs(px - width / 2) - (width / 2 - radius);
+    const float qy = std::fabs(py - height / 2) - (height / 2 - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// Visits every pixel with its centre and writes what the shader returns.
+void shade(SDL_Surface* s, const std::function<Uint32(float x, float y)>& shader) {
+    if (!s) return;
+    auto* pixels = static_cast<Uint32*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) pixels[y * pitch + x] = shader(x + 0.5f, y + 0.5f);
+}
+
+// A cheap repeatable noise in [0, 1) for the cloth's fibres.
+float noise(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xffff) / 65536.0f;
+}
+
+float radiusFor(float wanted, int width, int height) {
+    return std::min({wanted, width / 2.0f, height / 2.0f});
+}
+
+}  // namespace
+
+bool UiPainter::paints(std::string_view name) { return name.substr(0, 3) == "ui/"; }
+
+SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, float unit) {
+    if (name == Pictures::felt) return felt(width, height);
+    if (name == Pictures::bar) return bar(width, height, unit);
+    if (name == Pictures::panel || name == Pictures::raised) return panel(width, height, unit);
+    if (name == Pictures::inset) return inset(width, height, unit);
+    if (name == Pictures::button) return button(width, height, unit);
+    if (name == Pictures::field) return field(width, height, unit);
+    if (name == Pictures::pill) return pill(width, height);
+    if (name == Pictures::dim) return dim(width, height);
+    if (name == Pictures::spinner) return spinner(width, height);
+    if (name == Pictures::shadow) return shadow(width, height, unit);
+    if (name == Pictures::ribbon) return ribbon(width, height, unit);
+    if (name == Pictures::dot) return dot(std::min(width, height), Palette::hex(Palette::onDark));
+    return nullptr;
+}
+
+SDL_Surface* UiPainter::felt(int width, int height) {
+    SDL_Surface* s = newSurface(width, height);
+    const float cx = width / 2.0f;
+    const float cy = height * 0.42f;
+    shade(s, [&](float x, float y) {
+        // A lamp over the table: lit in the middle, falling off to the rails, with a fine weave.
+        const float dx = (x - cx) / (width * 0.62f);
+        const float dy = (y - cy) / (height * 0.75f);
+        const float d = std::min(1.0f, dx * dx + dy * dy);
+        const int ix = static_cast<int>(x);
+        const int iy = static_cast<int>(y);
+        const float weave = (noise(ix, iy) - 0.5f) * 0.05f + ((ix + iy) % 3 == 0 ? 0.012f : 0.0f);
+        return grey(1.0f - 0.5f * d + weave, 1);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::bar(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float seam = std::max(1.0f, 2 * unit);
+    shade(s, [&](float, float y) {
+        if (y < seam || y > height - seam) return grey(0.95f, 1);  // a light seam along both edges
+        return grey(0.9f - 0.25f * (y / height), 1);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::panel(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float r = radiusFor(16 * unit, width, height);
+    const float edge = std::max(1.0f, unit);
+    shade(s, [&](float x, float y) {
+        const float d = roundedDistance(x, y, width, height, r);
+        const float cover = clamp01(0.5f - d);
+        if (cover <= 0) return grey(0, 0);
+        float v = 1.0f - 0.13f * (y / height);
+        if (d > -edge) v *= 0.8f;                          // a thin darker rim
+        else if (y < 2.5f * edge) v = 1.0f;                // lit top edge
+        return grey(v, cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::inset(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float r = radiusFor(14 * unit, width, height);
+    const float depth = 10 * unit;
+    shade(s, [&](float x, float y) {
+        const float d = roundedDistance(x, y, width, height, r);
+        const float cover = clamp01(0.5f - d);
+        if (cover <= 0) return grey(0, 0);
+        // Darker under the top lip, a catch of light on the bottom edge.
+        float v = 0.72f + 0.28f * clamp01(y / depth);
+        if (y > height - std::max(1.0f, unit) * 1.5f) v = 1.0f;
+        return grey(v, cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::button(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float r = radiusFor(14 * unit, width, height);
+    const float lip = std::max(2.0f, 4 * unit);
+    const float shine = std::max(1.0f, 1.5f * unit);
+    shade(s, [&](float x, float y) {
+        const float d = roundedDistance(x, y, width, height, r);
+        const float cover = clamp01(0.5f - d);
+        if (cover <= 0) return grey(0, 0);
+        const float t = y / height;
+        // A glossy upper half, a deeper lower half and a darker lip along the bottom.
+        float v = t < 0.5f ? 1.0f - 0.08f * t : 0.86f - 0.1f * (t - 0.5f);
+        if (y > height - lip) v = 0.62f;
+        if (y < shine + 1 && d < -shine) v = 1.0f;
+        return grey(v, cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::field(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float r = radiusFor(10 * unit, width, height);
+    const float edge = std::max(1.0f, unit);
+    const float depth = 6 * unit;
+    shade(s, [&](float x, float y) {
+        const float d = roundedDistance(x, y, width, height, r);
+        const float cover = clamp01(0.5f - d);
+        if (cover <= 0) return grey(0, 0);
+        if (d > -edge) return grey(0.62f, cover);
+        return grey(0.9f + 0.1f * clamp01(y / depth), cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::pill(int width, int height) {
+    SDL_Surface* s = newSurface(width, height);
+    const float r = std::min(width, height) / 2.0f;
+    shade(s, [&](float x, float y) {
+        const float cover = clamp01(0.5f - roundedDistance(x, y, width, height, r));
+        return grey(1.0f - 0.15f * (y / height), cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::dim(int width, int height) {
+    SDL_Surface* s = newSurface(width, height);
+    shade(s, [&](float x, float y) {
+        const float dx = (x - width / 2.0f) / (width / 2.0f);
+        const float dy = (y - height / 2.0f) / (height / 2.0f);
+        return grey(0, 0.55f + 0.25f * clamp01((dx * dx + dy * dy) / 2));
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::spinner(int width, int height) {
+    SDL_Surface* s = newSurface(width, height);
+    constexpr int kDashes = 12;
+    const float radius = std::min(width, height) / 2.0f;
+    const float inner = radius * 0.52f;
+    const float outer = radius * 0.92f;
+    const float halfWidth = radius * 0.085f;
+    const float cx = width / 2.0f;
+    const float cy = height / 2.0f;
+    shade(s, [&](float x, float y) {
+        const float dx = x - cx;
+        const float dy = y - cy;
+        // The nearest dash's axis, then the distance to that capsule.
+        const float angle = std::atan2(dy, dx);
+        const float step = 2 * static_cast<float>(M_PI) / kDashes;
+        const int index = static_cast<int>(std::lround(angle / step) + kDashes) % kDashes;
+        const float axis = index * step;
+        const float ux = std::cos(axis);
+        const float uy = std::sin(axis);
+        const float along = std::clamp(dx * ux + dy * uy, inner, outer);
+        const float d = std::hypot(dx - ux * along, dy - uy * along) - halfWidth;
+        const float cover = clamp01(0.5f - d);
+        // The head of the turn is solid, the tail fades.
+        const float fade = 0.15f + 0.85f * static_cast<float>(index) / (kDashes - 1);
+        return grey(1, cover * fade);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::shadow(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float blur = 12 * unit;
+    const float r = radiusFor(16 * unit + blur, width, height);
+    shade(s, [&](float x, float y) {
+        // Distance into the blur band from the edge of the shape the shadow belongs to.
+        const float d = roundedDistance(x, y, width, height, r) + blur;
+        const float t = clamp01(0.5f - d / (2 * blur));
+        return grey(0, 0.42f * t * t * (3 - 2 * t));
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::ribbon(int width, int height, float unit) {
+    SDL_Surface* s = newSurface(width, height);
+    const float notch = std::min(height * 0.6f, 18 * unit);
+    shade(s, [&](float x, float y) {
+        // A band with a V cut into each end.
+        const float fromEnd = std::min(x, width - x);
+        const float off = std::fabs(y - height / 2.0f) / (height / 2.0f);
+        const float cut = notch * (1 - off);
+        const float cover = clamp01(fromEnd - cut + 0.5f) * clamp01(height / 2.0f - std::fabs(y - height / 2.0f) + 0.5f);
+        float v = 1.0f - 0.22f * (y / height);
+        if (y < 1.5f * unit) v = 1.0f;
+        return grey(v, cover);
+    });
+    return s;
+}
+
+SDL_Surface* UiPainter::dot(int size, std::uint32_t rgb) {
+    SDL_Surface* s = newSurface(size, size);
+    const float r = size / 2.0f;
+    const float red = ((rgb >> 16) & 0xff) / 255.0f;
+    const float green = ((rgb >> 8) & 0xff) / 255.0f;
+    const float blue = (rgb & 0xff) / 255.0f;
+    shade(s, [&](float x, float y) {
+        const float d = std::hypot(x - r, y - r) - r;
+        const float cover = clamp01(0.5f - d);
+        // Lit from the upper left.
+        const float lx = (x - r * 0.7f) / r;
+        const float ly = (y - r * 0.6f) / r;
+        const float light = 0.78f + 0.22f * (1 - clamp01(lx * lx + ly * ly));
+        const float glint = clamp01(1 - std::hypot(x - r * 0.7f, y - r * 0.62f) / (r * 0.3f)) * 0.5f;
+        auto channel = [&](float c) { return byte(c * light + (1 - c * light) * glint); };
+        return (static_cast<Uint32>(byte(cover)) << 24) | (static_cast<Uint32>(channel(red)) << 16) |
+               (static_cast<Uint32>(channel(green)) << 8) | channel(blue);
+    });
+    return s;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string_view>
+
+// Paints the interface pictures named in chrome/Pictures at exactly the size they are drawn, so rounded
+// corners, gradients and shadows stay crisp at any window size. `unit` is output pixels per design
+// pixel: corner radii and shadow blur are given in design pixels. Pictures are white and greys with
+// their own alpha; the node's tint colours them.
+class UiPainter {
+public:
+    // nullptr for a name that is not an interface picture.
+    static SDL_Surface* paint(std::string_view name, int width, int height, float unit);
+    static bool paints(std::string_view name);
+    // A round light in a fixed colour with a soft highlight, for the connection indicators and badges.
+    static SDL_Surface* dot(int size, std::uint32_t rgb);
+
+private:
+    static SDL_Surface* felt(int width, int height);
+    static SDL_Surface* bar(int width, int height, float unit);
+    static SDL_Surface* panel(int width, int height, float unit);
+    static SDL_Surface* inset(int width, int height, float unit);
+    static SDL_Surface* button(int width, int height, float unit);
+    static SDL_Surface* field(int width, int height, float unit);
+    static SDL_Surface* pill(int width, int height);
+    static SDL_Surface* dim(int width, int height);
+    static SDL_Surface* spinner(int width, int height);
+    static SDL_Surface* shadow(int width, int height, float unit);
+    static SDL_Surface* ribbon(int width, int height, float unit);
+};
