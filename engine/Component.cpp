@@ -1,9 +1,6 @@
 #include "engine/Component.h"
 
-#include <exception>
-#include <string>
-
-#include "engine/Debug.h"
+#include "engine/CallGuard.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -21,20 +18,17 @@ void Component::setEnabled(bool enabled) {
     refreshLiveness();
 }
 
-void Component::refreshLiveness() {
-    try {
-        applyLiveness();
-    } catch (const std::exception& error) {
-        Debug::Log(std::string("component lifecycle failed on ") + node_->path() + ": " + error.what());
-    }
+template <class Call>
+void Component::lifecycle(const char* stage, Call&& call) {
+    CallGuard::run({.kind = stage, .node = node_}, call);
 }
 
-void Component::applyLiveness() {
+void Component::refreshLiveness() {
     if (destroyed_ || !node_) return;
     const bool nodeActive = node_->activeInHierarchy();
     if (nodeActive && !awoken_) {
         awoken_ = true;
-        Awake();
+        lifecycle("Awake", [this] { Awake(); });
         // Awake may have destroyed the node (a second copy of a single-instance component).
         if (destroyed_ || !node_->activeInHierarchy()) return;
     }
@@ -42,9 +36,9 @@ void Component::applyLiveness() {
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     if (live_) {
-        OnEnable();
+        lifecycle("OnEnable", [this] { OnEnable(); });
     } else {
-        OnDisable();
+        lifecycle("OnDisable", [this] { OnDisable(); });
         enabledSubscriptions_.clear();
     }
 }
@@ -59,11 +53,11 @@ void Component::markDestroyed() {
     if (destroyed_) return;
     if (live_) {
         live_ = false;
-        OnDisable();
+        lifecycle("OnDisable", [this] { OnDisable(); });
         enabledSubscriptions_.clear();
     }
     destroyed_ = true;
-    if (awoken_) OnDestroy();
+    if (awoken_) lifecycle("OnDestroy", [this] { OnDestroy(); });
     enabledSubscriptions_.clear();
     if (auto* engine = Engine::currentOrNull()) engine->forgetComponent(*this);
 }

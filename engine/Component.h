@@ -61,7 +61,9 @@ private:
     void attach(Node& node) { node_ = &node; }
     // Brings OnEnable/OnDisable in line with the enabled flag and the node's activity.
     void refreshLiveness();
-    void applyLiveness();
+    // Runs one lifecycle call behind the engine's guard: a throw abandons that call alone.
+    template <class Call>
+    void lifecycle(const char* stage, Call&& call);
     void runStartIfNeeded();
     void markDestroyed();
 

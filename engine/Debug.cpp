@@ -1,9 +1,6 @@
 #include "engine/Debug.h"
 
-#include <string>
-
 #include "engine/Engine.h"
-#include "engine/Event.h"
 
 namespace engine {
 
@@ -15,7 +12,5 @@ void Debug::Log(std::string_view line) {
     StderrLog fallback;
     fallback.write(line);
 }
-
-void reportSubscriberFailure(const char* what) { Debug::Log(std::string("event handler failed: ") + what); }
 
 }  // namespace engine

@@ -1,17 +1,23 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 
+#include "engine/CallGuard.h"
 #include "engine/Component.h"
-#include "engine/Debug.h"
+#include "engine/GuardedHttp.h"
 #include "engine/Node.h"
 
 namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// One of a component's calls behind the guard; a failure names the component's node.
+template <class Call>
+void callComponent(const char* stage, Component& component, Call&& call) {
+    CallGuard::run({.kind = stage, .node = component.hasNode() ? &component.node() : nullptr}, call);
+}
 }  // namespace
 
 Engine::Engine() : log_(std::make_unique<StderrLog>()), input_(*this) {
@@ -40,6 +46,10 @@ T& require(const std::unique_ptr<T>& service, const char* name) {
     return *service;
 }
 }  // namespace
+
+void Engine::setHttp(std::unique_ptr<Http> http) {
+    http_ = http ? std::make_unique<GuardedHttp>(std::move(http)) : nullptr;
+}
 
 Prefs& Engine::prefs() const { return require(prefs_, "preferences"); }
 Http& Engine::http() const { return require(http_, "HTTP"); }
@@ -122,10 +132,13 @@ void Engine::runScreenLoad(const std::string& name) {
 
 void Engine::registerComponent(Component& component) { components_.push_back(&component); }
 
-void Engine::forgetComponent(Component& component) { scheduler_.cancelAll(&component); }
+void Engine::forgetComponent(Component& component) {
+    scheduler_.cancelAll(&component);
+    endOfFrame_.cancelAll(&component);
+}
 
 void Engine::unregisterComponent(Component& component) {
-    scheduler_.cancelAll(&component);
+    forgetComponent(component);
     // Nulled rather than erased: a frame may be iterating the list right now.
     for (auto& c : components_)
         if (c == &component) c = nullptr;
@@ -135,15 +148,6 @@ void Engine::bury(std::unique_ptr<Node> node) {
     input_.forget(*node);
     node->forEach([this](Node& n) { tweens_.kill(n); });
     graveyard_.push_back(std::move(node));
-}
-
-void Engine::guarded(const char* stage, Component& component, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        const std::string where = component.hasNode() ? component.node().path() : std::string("?");
-        Debug::Log(std::string(stage) + " failed on " + where + ": " + error.what());
-    }
 }
 
 void Engine::forEachLiveComponent(const std::function<void(Component&)>& call) {
@@ -169,49 +173,47 @@ void Engine::frame(double dt) {
     time_ += dt;
     scheduler_.setNow(time_);
 
-    mainThread_.drain();
-    if (http_) http_->poll();
-    for (auto& poller : pollers_) {
-        try {
-            poller();
-        } catch (const std::exception& error) {
-            Debug::Log(std::string("frame poller failed: ") + error.what());
-        }
-    }
+    pollServices();
 
     fixedAccumulator_ += dt;
     while (fixedAccumulator_ + 1e-9 >= kFixedStep) {
         fixedAccumulator_ -= kFixedStep;
-        forEachLiveComponent([this](Component& c) { guarded("FixedUpdate", c, [&] { c.FixedUpdate(); }); });
+        forEachLiveComponent([](Component& c) { callComponent("FixedUpdate", c, [&] { c.FixedUpdate(); }); });
     }
-    forEachLiveComponent([this](Component& c) {
-        guarded("Start", c, [&] { c.runStartIfNeeded(); });
-        if (c.isActiveAndEnabled()) guarded("Update", c, [&] { c.Update(); });
+    forEachLiveComponent([](Component& c) {
+        callComponent("Start", c, [&] { c.runStartIfNeeded(); });
+        if (c.isActiveAndEnabled()) callComponent("Update", c, [&] { c.Update(); });
     });
     scheduler_.runDue();
     tweens_.step(dt);
     applyLayouts();
-
-    auto endCalls = std::move(endOfFrame_);
-    endOfFrame_.clear();
-    for (auto& call : endCalls) call();
+    endOfFrame_.run();
     input_.endFrame();
 
     inFrame_ = false;
     if (!pendingScreen_.empty()) {
         const std::string name = std::move(pendingScreen_);
         pendingScreen_.clear();
-        runScreenLoad(name);
+        // A builder that throws leaves its screen half built, but the frame still ends and releases the old one.
+        CallGuard::run({.kind = "screen builder", .name = name}, [&] { runScreenLoad(name); });
     }
     sweep();
 }
 
+void Engine::pollServices() {
+    mainThread_.drain();
+    // Completions are guarded one by one (GuardedHttp); this catches what the client itself throws.
+    if (http_) CallGuard::run({.kind = "HTTP poll"}, [&] { http_->poll(); });
+    for (auto& poller : pollers_) CallGuard::run({.kind = "frame poller"}, poller);
+}
+
 void Engine::applicationFocus(bool focused) {
-    forEachLiveComponent([&](Component& c) { guarded("OnApplicationFocus", c, [&] { c.OnApplicationFocus(focused); }); });
+    forEachLiveComponent(
+        [&](Component& c) { callComponent("OnApplicationFocus", c, [&] { c.OnApplicationFocus(focused); }); });
 }
 
 void Engine::applicationQuit() {
-    forEachLiveComponent([&](Component& c) { guarded("OnApplicationQuit", c, [&] { c.OnApplicationQuit(); }); });
+    forEachLiveComponent([](Component& c) { callComponent("OnApplicationQuit", c, [&] { c.OnApplicationQuit(); }); });
 }
 
 void Engine::sweep() {

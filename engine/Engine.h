@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/EndOfFrameCalls.h"
 #include "engine/Http.h"
 #include "engine/InputSystem.h"
 #include "engine/Log.h"
@@ -27,7 +28,8 @@ class Node;
 //
 // One frame, in order: work posted from other threads and HTTP completions, fixed steps of 0.02 s,
 // Start and Update, due delayed and repeating calls, tweens, layouts, end-of-frame calls, then a pending
-// screen load and the release of destroyed nodes.
+// screen load and the release of destroyed nodes. Every call out of the engine runs behind CallGuard, one
+// call at a time: a call that throws is logged and abandoned alone, and the frame goes on.
 class Engine {
 public:
     using ScreenBuilder = std::function<void(Node& root)>;
@@ -41,9 +43,10 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
-    // Services. The log defaults to standard error; the others must be given before use.
+    // Services. The log defaults to standard error; the others must be given before use. HTTP completions
+    // run behind the engine's guard whichever client delivers them.
     void setPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
-    void setHttp(std::unique_ptr<Http> http) { http_ = std::move(http); }
+    void setHttp(std::unique_ptr<Http> http);
     void setPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
     void setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
     void setLog(std::unique_ptr<Log> log) { log_ = std::move(log); }
@@ -64,7 +67,8 @@ public:
     // Screens by name.
     void registerScreen(std::string name, ScreenBuilder builder);
     bool hasScreen(std::string_view name) const;
-    // Loads at the end of the current frame (at once when called outside a frame).
+    // Loads at the end of the current frame, behind the guard; called outside a frame it loads at once and a
+    // builder's failure reaches the caller.
     void loadScreen(std::string name);
     const std::string& activeScreen() const { return activeScreen_; }
     Node* screenRoot() const;
@@ -78,7 +82,9 @@ public:
     TweenRunner& tweens() { return tweens_; }
     InputSystem& input() { return input_; }
     MainThreadQueue& mainThread() { return mainThread_; }
-    void atEndOfFrame(std::function<void()> call) { endOfFrame_.push_back(std::move(call)); }
+    // Runs the call at the end of this frame (or of the next, when called outside a frame). The owner is the
+    // component that asked: destroying it cancels the call. Engine-level calls pass no owner.
+    void atEndOfFrame(const void* owner, std::function<void()> call) { endOfFrame_.add(owner, std::move(call)); }
     // Runs at the start of every frame with the posted work (a network client's pump).
     void addFramePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
 
@@ -99,7 +105,7 @@ private:
     };
     void runScreenLoad(const std::string& name);
     void forEachLiveComponent(const std::function<void(Component&)>& call);
-    void guarded(const char* stage, Component& component, const std::function<void()>& call);
+    void pollServices();
     void applyLayouts();
     void sweep();
 
@@ -125,7 +131,7 @@ private:
     TweenRunner tweens_;
     InputSystem input_;
     MainThreadQueue mainThread_;
-    std::vector<std::function<void()>> endOfFrame_;
+    EndOfFrameCalls endOfFrame_;
     std::vector<std::function<void()>> pollers_;
 };
 

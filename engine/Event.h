@@ -2,17 +2,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 
+#include "engine/CallGuard.h"
 #include "engine/Subscription.h"
 
 namespace engine {
-
-// Reports a subscriber's failure; defined with the log so that this header stays light.
-void reportSubscriberFailure(const char* what);
 
 // A multicast event. Raising calls the subscribers that were registered when the raise began, in the
 // order they subscribed; subscribing or unsubscribing meanwhile takes effect for the next raise. With
@@ -50,13 +46,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             Slot& slot = core.slots[i];
             if (!slot.alive) continue;
-            try {
-                slot.handler(args...);
-            } catch (const std::exception& error) {
-                reportSubscriberFailure(error.what());
-            } catch (...) {
-                reportSubscriberFailure("unknown exception");
-            }
+            CallGuard::run({.kind = "event handler"}, [&] { slot.handler(args...); });
         }
         --core.raising;
         core.compact();

@@ -1,10 +1,8 @@
 #include "engine/InputSystem.h"
 
 #include <cmath>
-#include <exception>
-#include <string>
 
-#include "engine/Debug.h"
+#include "engine/CallGuard.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/PointerHandlers.h"
@@ -51,11 +49,7 @@ Node* hitIn(Node& node, Vec2 p) {
 }  // namespace
 
 void InputSystem::dispatchSafely(const char* what, const std::function<void()>& call) const {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        Debug::Log(std::string("input handler ") + what + " failed: " + error.what());
-    }
+    CallGuard::run({.kind = "input handler", .name = what}, call);
 }
 
 Node* InputSystem::hitTest(Vec2 position) const {

@@ -1,9 +1,6 @@
 #include "engine/MainThreadQueue.h"
 
-#include <exception>
-#include <string>
-
-#include "engine/Debug.h"
+#include "engine/CallGuard.h"
 
 namespace engine {
 
@@ -19,15 +16,7 @@ void MainThreadQueue::drain() {
         batch.swap(tasks_);
     }
     // One failing task must not lose the callbacks queued behind it.
-    for (auto& task : batch) {
-        try {
-            task();
-        } catch (const std::exception& error) {
-            Debug::Log(std::string("queued task failed: ") + error.what());
-        } catch (...) {
-            Debug::Log("queued task failed");
-        }
-    }
+    for (auto& task : batch) CallGuard::run({.kind = "queued task"}, task);
 }
 
 bool MainThreadQueue::empty() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/CallGuard.h"
+
 namespace engine {
 
 namespace {
@@ -51,19 +53,22 @@ Scheduler::Entry* Scheduler::nextDue() {
 }
 
 void Scheduler::runDue() {
+    // A call that throws is abandoned alone: a repeating one stays scheduled for its next turn.
     while (Entry* entry = nextDue()) {
         const std::uint64_t id = entry->id;
         if (entry->rate <= 0) {
             // Taken out before it runs: the call may schedule or cancel others.
             Call call = std::move(entry->call);
+            const std::string name = std::move(entry->name);
             cancelId(id);
-            call();
+            CallGuard::run({.kind = "delayed call", .name = name}, call);
             continue;
         }
         entry->due += entry->rate;
         // A copy runs, so the call may cancel itself or add others safely.
         Call call = entry->call;
-        call();
+        const std::string name = entry->name;
+        CallGuard::run({.kind = "repeating call", .name = name}, call);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/CallGuard.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ void TweenRunner::step(double dt) {
     for (auto it = done; it != tweens_.end(); ++it)
         if (it->done) finished.push_back(std::move(it->done));
     tweens_.erase(done, tweens_.end());
-    for (auto& call : finished) call();
+    for (auto& call : finished) CallGuard::run({.kind = "tween completion"}, call);
 }
 
 }  // namespace engine

@@ -269,10 +269,9 @@ void CardHolderScript::ManagerGroup() {
         if (slot->getComponent<Card>()) ++cardSlots;
     if (cardSlots < kCardsForStrips || groupRebuildQueued_) return;
     // The strips are placed from the cards' positions, which are final only at the end of the frame.
+    // Owned by the holder, so the call is cancelled if the holder is destroyed before the frame ends.
     groupRebuildQueued_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    engine::Engine::current().atEndOfFrame([this, alive] {
-        if (alive.expired() || destroyed()) return;
+    engine::Engine::current().atEndOfFrame(this, [this] {
         groupRebuildQueued_ = false;
         if (!_cardManager || !hasNode()) return;
         std::vector<engine::Node*> slots;

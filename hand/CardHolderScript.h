@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
@@ -83,8 +82,6 @@ private:
 
     bool poolsCreated_ = false;
     bool groupRebuildQueued_ = false;
-    // Lets an end-of-frame call tell whether the holder still exists.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Pellora

@@ -74,7 +74,7 @@ TEST_F(TimeAndTweenTest, ATweenReachesItsTargetOnTimeAndCompletesOnce) {
 
 TEST_F(TimeAndTweenTest, EndOfFrameCallsRunAfterUpdatesOfThatFrame) {
     std::vector<int> order;
-    h.engine().atEndOfFrame([&] { order.push_back(2); });
+    h.engine().atEndOfFrame(nullptr, [&] { order.push_back(2); });
     h.engine().scheduler().invoke(nullptr, "x", 0, [&] { order.push_back(1); });
     h.frame();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
