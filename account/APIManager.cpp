@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "account/PrefKeys.h"
-#include "account/UrlText.h"
+#include "account/RequestCompletion.h"
 #include "account/WebOperations.h"
 #include "account/WebRequests.h"
 #include "engine/Debug.h"
@@ -40,15 +40,7 @@ void APIManager::StartBackgroundRequest(WebForm form, RequestData requestedData)
 }
 
 void APIManager::send(WebForm form, RequestData requestedData) {
-    auto done = [requestedData](const engine::HttpResponse& response) {
-        if (!response.completed) {
-            deliverRequestData(requestedData, false, response.error);
-        } else if (response.status >= 400) {
-            deliverRequestData(requestedData, false, "HTTP error " + std::to_string(response.status));
-        } else {
-            deliverRequestData(requestedData, true, UrlText::decode(response.body));
-        }
-    };
+    auto done = RequestCompletion::to(requestedData, RequestCompletion::Body::UrlDecoded);
     try {
         engine::Engine::current().http().post(WebRequests::apiRequest(std::move(form)), std::move(done));
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "account/RequestCompletion.h"
 #include "account/WebRequests.h"
 #include "account/WebSettings.h"
 #include "engine/Debug.h"
@@ -15,15 +16,7 @@ void WebAPIManager::Awake() {
 }
 
 void WebAPIManager::StartPostRequest(const std::string& tag, WebForm form, RequestData requestedData) {
-    auto done = [requestedData](const engine::HttpResponse& response) {
-        if (!response.completed) {
-            deliverRequestData(requestedData, false, response.error);
-        } else if (response.status >= 400) {
-            deliverRequestData(requestedData, false, "HTTP error " + std::to_string(response.status));
-        } else {
-            deliverRequestData(requestedData, true, response.body);
-        }
-    };
+    auto done = RequestCompletion::to(requestedData, RequestCompletion::Body::AsReceived);
     try {
         engine::Engine::current().http().post(WebRequests::request(URL + tag, std::move(form)), std::move(done));
     } catch (const std::exception& error) {

@@ -12,32 +12,17 @@ namespace Pellora {
 
 void Draggable::OnBeginDrag(const engine::PointerEvent& event) {
     Hold = true;
-    engine::Node& card = node();
-    engine::Node* row = card.parent();
-    if (!row) return;
-    engine::Node& slot = row->addChild("Placeholder");
-    slot.size = card.size;
-    slot.position = card.position;
-    slot.setSiblingIndex(card.siblingIndex());
-    placeholder = &slot;
+    if (!openPlaceholder()) return;
     retrunToParent = true;
-    if (auto* face = card.getComponent<Card>()) face->HideStrip();
-    parentToReturnTo = row;
-    placeholderParent = row;
-    _holder = row->getComponent<CardHolderScript>();
+    if (auto* face = node().getComponent<Card>()) face->HideStrip();
+    _holder = parentToReturnTo->getComponent<CardHolderScript>();
     // Lifted to the row's parent so the card is drawn above the row while it moves.
-    if (engine::Node* above = row->parent()) {
-        const engine::Vec2 world = card.worldPosition();
-        card.setParent(*above);
-        card.setWorldPosition(world);
-    }
-    card.touchable = false;
-    followPointer(event);
+    liftItem(event);
 }
 
 void Draggable::OnDrag(const engine::PointerEvent& event) {
     followPointer(event);
-    movePlaceholder();
+    movePlaceholder(Slots::Shown);
 }
 
 void Draggable::OnEndDrag(const engine::PointerEvent& /*event*/) {
@@ -47,9 +32,7 @@ void Draggable::OnEndDrag(const engine::PointerEvent& /*event*/) {
     if (placeholder) {
         if (retrunToParent && parentToReturnTo) {
             Debug::Log("Reset To Parent");
-            const int index = placeholder->parent() == parentToReturnTo ? placeholder->siblingIndex() : -1;
-            card.setParent(*parentToReturnTo, index);
-            card.position.y = placeholder->position.y;
+            settleAtPlaceholder();
         }
         removePlaceholder();
     }
@@ -83,36 +66,6 @@ void Draggable::OnDestroy() {
         removePlaceholder();
         Hold = false;
     }
-}
-
-void Draggable::followPointer(const engine::PointerEvent& event) {
-    engine::Node& card = node();
-    const engine::Vec2 scale = card.worldScale();
-    card.setWorldPosition(event.position - engine::Vec2{card.size.x * scale.x / 2, card.size.y * scale.y / 2});
-}
-
-// The placeholder goes before the first shown slot whose centre lies right of the card's centre.
-void Draggable::movePlaceholder() {
-    if (!placeholder || !placeholderParent) return;
-    if (placeholder->parent() != placeholderParent) placeholder->setParent(*placeholderParent);
-    const float x = node().worldRect().center().x;
-    int index = static_cast<int>(placeholderParent->childCount());
-    for (std::size_t i = 0; i < placeholderParent->childCount(); ++i) {
-        const engine::Node& slot = placeholderParent->childAt(i);
-        if (!slot.activeSelf()) continue;
-        if (x < slot.worldRect().center().x) {
-            index = static_cast<int>(i);
-            if (placeholder->siblingIndex() < index) --index;
-            break;
-        }
-    }
-    placeholder->setSiblingIndex(index);
-}
-
-void Draggable::removePlaceholder() {
-    engine::Node* slot = placeholder;
-    placeholder = nullptr;
-    if (slot) slot->destroy();
 }
 
 }  // namespace Pellora

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/PointerHandlers.h"
+#include "hand/PlaceholderDrag.h"
 
 namespace engine {
 class Node;
@@ -13,14 +12,8 @@ class CardHolderScript;
 // Dragging a card of the hand: an empty placeholder keeps the card's place in the row and follows the
 // pointer among the shown slots, while the card itself is lifted above the row so that drop targets
 // underneath see the drop. A drop target that keeps the card clears retrunToParent.
-class Draggable : public engine::Component,
-                  public engine::IBeginDragHandler,
-                  public engine::IDragHandler,
-                  public engine::IEndDragHandler {
+class Draggable : public PlaceholderDrag {
 public:
-    engine::Node* parentToReturnTo = nullptr;
-    engine::Node* placeholderParent = nullptr;
-    engine::Node* placeholder = nullptr;
     // True while a hand card is being dragged; the hand holder leaves its group strips alone meanwhile.
     static inline bool Hold = false;
     bool retrunToParent = true;
@@ -36,11 +29,6 @@ public:
     bool dragging() const { return placeholder != nullptr; }
 
     void OnDestroy() override;
-
-private:
-    void followPointer(const engine::PointerEvent& event);
-    void movePlaceholder();
-    void removePlaceholder();
 };
 
 }  // namespace Pellora

@@ -7,17 +7,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "server/api/ApiServer.h"
 #include "server/api/ApiService.h"
 #include "server/api/PasswordHasher.h"
 #include "server/api/SqliteStorage.h"
 #include "server/auth/SessionToken.h"
+#include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
 
 namespace {
@@ -39,45 +37,36 @@ public:
         return server;
     }
 
-    api::SqliteStorage& storage() { return *storage_; }
-    const api::ApiService& service() const { return *service_; }
-    const api::ApiSettings& settings() const { return settings_; }
+    api::SqliteStorage& storage() { return api_.storage(); }
+    const api::ApiService& service() const { return api_.service(); }
+    const api::ApiSettings& settings() const { return api_.settings(); }
     const std::string& url() const { return url_; }
     const std::vector<Account>& accounts() const { return accounts_; }
 
 private:
-    BenchServer() {
-        char pattern[] = "/tmp/rummy-api-bench-XXXXXX";
-        directory_ = mkdtemp(pattern);
-        settings_.tokenSecret = "bench-secret-0123456789-abcdefghijklmnop";
-        settings_.databasePath = directory_ + "/api.sqlite";
-        if (const char* threads = std::getenv("RUMMY_API_THREADS")) settings_.threads = std::atoi(threads);
-        settings_.roomPort = 9933;
-        storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
-        const api::PasswordHasher hasher(settings_.passwordOpsLimit, settings_.passwordMemLimit);
+    BenchServer() : api_(options()), url_(api_.url()) {
+        const api::PasswordHasher hasher(settings().passwordOpsLimit, settings().passwordMemLimit);
         const auto hash = hasher.hash(kPassword);
         for (int i = 0; i < kClients; ++i) {
             const auto email = "bench" + std::to_string(i) + "@example.in";
-            const auto created = storage_->createUser(
+            const auto created = storage().createUser(
                 {"Bench " + std::to_string(i), email, "90000000" + std::to_string(10 + i), hash,
                  "BENCH" + std::to_string(100 + i), 0, 0});
             const auto id = std::to_string(created.id);
-            accounts_.push_back({id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings_.tokenSecret)});
+            accounts_.push_back({id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret)});
         }
-        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
-        server_ = std::make_unique<api::ApiServer>(*service_);
-        url_ = "http://127.0.0.1:" + std::to_string(server_->start()) + "/api/index.php";
-    }
-    ~BenchServer() {
-        server_->stop();
-        std::filesystem::remove_all(directory_);
     }
 
-    std::string directory_;
-    api::ApiSettings settings_;
-    std::unique_ptr<api::SqliteStorage> storage_;
-    std::unique_ptr<api::ApiService> service_;
-    std::unique_ptr<api::ApiServer> server_;
+    // The server's own hashing cost and, unless RUMMY_API_THREADS says otherwise, its own thread count.
+    static LocalApiServer::Options options() {
+        const char* threads = std::getenv("RUMMY_API_THREADS");
+        return {.tokenSecret = "bench-secret-0123456789-abcdefghijklmnop",
+                .roomApiKey = "",
+                .cheapPasswords = false,
+                .threads = threads ? std::atoi(threads) : 0};
+    }
+
+    LocalApiServer api_;
     std::string url_;
     std::vector<Account> accounts_;
 };

@@ -26,6 +26,7 @@
 #include "bench/app/TableLikeScreen.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -165,7 +166,8 @@ double numberAfter(const std::string& text, const std::string& label) {
 }
 
 void runProgram(benchmark::State& state, std::vector<std::string> args, const std::string& driver = "dummy") {
-    const auto data = std::filesystem::temp_directory_path() / ("rummy-bench-" + std::to_string(getpid()));
+    const TemporaryFolder temporary("rummy-bench");
+    const std::filesystem::path& data = temporary.path();
     std::vector<std::string> env = {"SDL_VIDEODRIVER=" + driver, "XDG_DATA_HOME=" + data.string(),
                                     "XDG_RUNTIME_DIR=" + std::filesystem::temp_directory_path().string(),
                                     "HOME=" + data.string(), "RUMMY_API_URL=http://127.0.0.1:9/api/index.php"};
@@ -221,8 +223,6 @@ void runProgram(benchmark::State& state, std::vector<std::string> args, const st
     state.counters["peak_rss_MB"] = peakMegabytes;
     // Iteration time is launch to exit; this is launch to the first picture on screen.
     if (runs > 0) state.counters["launch_to_first_frame_ms"] = firstFrame * 1000 / runs;
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
 }
 
 void BM_LaunchAppToFirstFrame(benchmark::State& state) {

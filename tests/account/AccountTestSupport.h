@@ -1,6 +1,4 @@
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +11,7 @@
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TemporaryFolder.h"
 
 // Marks the stand-in lobby, so a test sees that "RummyLobby" was opened.
 class LobbyStandIn : public engine::Component {};
@@ -23,7 +22,7 @@ class AccountRun {
 public:
     static constexpr const char* kApiUrl = "https://api.rummy.test/api/index.php";
 
-    explicit AccountRun(bool withLobby = true) : folder_(makeFolder()) {
+    explicit AccountRun(bool withLobby = true) {
         WebSettings settings;
         settings.ApiURL = kApiUrl;
         settings.VerificationURL = "https://verify.rummy.test/";
@@ -37,8 +36,6 @@ public:
     }
     ~AccountRun() {
         SessionTokenStore::uninstall(store_.get());
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_.parent_path(), ignored);
     }
     AccountRun(const AccountRun&) = delete;
     AccountRun& operator=(const AccountRun&) = delete;
@@ -58,13 +55,9 @@ public:
     Harness h;
 
 private:
-    static std::filesystem::path makeFolder() {
-        char pattern[] = "/tmp/rummy-account-test-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
-        return std::filesystem::path(pattern) / "data";
-    }
-
-    std::filesystem::path folder_;
+    TemporaryFolder temporary_{"rummy-account-test"};
+    // A folder the store has yet to make, as on a first start.
+    std::filesystem::path folder_ = temporary_.path() / "data";
     std::unique_ptr<SessionTokenStore> store_;
 };
 

@@ -72,7 +72,7 @@ TEST_F(ApiIntegrationTest, WrongPasswordAndUnknownLoginAreRefusedAlike) {
 
 TEST_F(ApiIntegrationTest, InactiveAccountCannotLogInAndUserInfoTellsTheAppToSignOut) {
     const auto account = signUp("Asha", "asha@example.in", "9876543210");
-    ASSERT_TRUE(storage_->setUserActive(std::stoll(account.id), false));
+    ASSERT_TRUE(server_->storage().setUserActive(std::stoll(account.id), false));
 
     const auto login = postJson({{"TAG", "LOGIN"}, {"email", "asha@example.in"}, {"password", "pass-word-1"}});
     EXPECT_EQ(login["status"], "FAILED");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include "server/api/AnswerRecords.h"
 #include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -15,19 +15,15 @@ namespace {
 class ApiServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/rummy-service-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
         settings_.tokenSecret = std::string(40, 'k');
         settings_.passwordOpsLimit = 1;
         settings_.passwordMemLimit = 8192;
-        storage_ = std::make_unique<api::SqliteStorage>(directory_ + "/api.sqlite");
+        storage_ = std::make_unique<api::SqliteStorage>(folder_.file("api.sqlite"));
         service_ = std::make_unique<api::ApiService>(settings_, *storage_);
     }
     void TearDown() override {
         service_.reset();
         storage_.reset();
-        std::filesystem::remove_all(directory_);
     }
 
     std::pair<int, nlohmann::json> call(const std::string& contentType, const std::string& body,
@@ -36,7 +32,7 @@ protected:
         return {reply.httpStatus, nlohmann::json::parse(reply.body)};
     }
 
-    std::string directory_;
+    TemporaryFolder folder_{"rummy-service-test"};
     api::ApiSettings settings_;
     std::unique_ptr<api::SqliteStorage> storage_;
     std::unique_ptr<api::ApiService> service_;

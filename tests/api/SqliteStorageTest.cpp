@@ -5,19 +5,12 @@
 
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 class SqliteStorageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rummy-storage-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-        path_ = directory_ + "/api.sqlite";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     // Runs SQL on the file outside the storage, as an older server or an operator would have.
     void execRaw(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -28,8 +21,8 @@ protected:
         sqlite3_close(db);
     }
 
-    std::string directory_;
-    std::string path_;
+    TemporaryFolder folder_{"rummy-storage-test"};
+    std::string path_ = folder_.file("api.sqlite");
 };
 
 TEST_F(SqliteStorageTest, FreshFileGetsTheLatestSchemaInWalMode) {

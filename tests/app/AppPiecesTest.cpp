@@ -9,6 +9,7 @@
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
 #include "app/Viewport.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -62,9 +63,8 @@ TEST(DesktopPlatform, OnlyWebAddressesGoToTheBrowser) {
 }
 
 TEST(DesktopPlatform, DeviceIdIsMadeOnceAndKeptInTheDataFolder) {
-    const fs::path folder = fs::temp_directory_path() / ("rummy-device-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TemporaryFolder temporary("rummy-device");
+    const fs::path& folder = temporary.path();
 
     const std::string first = DesktopPlatform(folder, "1.0").deviceUniqueIdentifier();
     EXPECT_EQ(first.size(), 32u);
@@ -76,7 +76,6 @@ TEST(DesktopPlatform, DeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_EQ(replaced.size(), 32u);
     EXPECT_NE(replaced, first);
     EXPECT_EQ(DesktopPlatform(folder, "1.0").deviceUniqueIdentifier(), replaced);
-    fs::remove_all(folder);
 }
 
 TEST(DesktopPlatform, NoticeShowsForAboutTwoSecondsAndQuitIsRequestedNotForced) {
@@ -94,8 +93,8 @@ TEST(DesktopPlatform, NoticeShowsForAboutTwoSecondsAndQuitIsRequestedNotForced) 
 }
 
 TEST(DataFolder, FollowsXdgDataHomeAndIsPrivate) {
-    const fs::path base = fs::temp_directory_path() / ("rummy-xdg-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const TemporaryFolder temporary("rummy-xdg");
+    const fs::path& base = temporary.path();
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", base.c_str(), 1);
@@ -109,7 +108,6 @@ TEST(DataFolder, FollowsXdgDataHomeAndIsPrivate) {
     EXPECT_NE(DataFolder::resolve(), fs::path("relative/path/rummy"));
     if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
-    fs::remove_all(base);
 }
 
 TEST(Viewport, LetterboxesTheDesignCanvas) {

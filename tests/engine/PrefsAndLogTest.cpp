@@ -7,23 +7,11 @@
 #include "engine/FilePrefs.h"
 #include "engine/LogRedactor.h"
 #include "engine/MemoryPrefs.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / ("rummy-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
 
 TEST(PrefsTest, ValuesAreTypedAndMissingOrMistypedKeysGiveTheDefault) {
     engine::MemoryPrefs prefs;
@@ -42,7 +30,7 @@ TEST(PrefsTest, ValuesAreTypedAndMissingOrMistypedKeysGiveTheDefault) {
 }
 
 TEST(FilePrefsTest, SurvivesReopeningAndAnInterruptedWrite) {
-    TempDir dir;
+    TemporaryFolder dir("rummy-prefs");
     const fs::path file = dir.path() / "prefs.json";
     {
         engine::FilePrefs prefs(file);
@@ -62,7 +50,7 @@ TEST(FilePrefsTest, SurvivesReopeningAndAnInterruptedWrite) {
 }
 
 TEST(FilePrefsTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
-    TempDir dir;
+    TemporaryFolder dir("rummy-prefs");
     const fs::path file = dir.path() / "prefs.json";
     std::ofstream(file) << "{ not json";
     engine::FilePrefs prefs(file);

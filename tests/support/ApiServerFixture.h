@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,13 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/api/ApiServer.h"
-#include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
+#include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
 
 // The real web API server on 127.0.0.1, port 0, with a fresh database, driven through the real
-// HTTP client. Hashing runs at libsodium's minimum cost so the suite stays fast under sanitizers.
+// HTTP client.
 class ApiServerFixture : public ::testing::Test {
 protected:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -30,31 +27,11 @@ protected:
     };
 
     void SetUp() override {
-        char pattern[] = "/tmp/rummy-api-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-        settings_.tokenSecret = kSecret;
-        settings_.databasePath = directory_ + "/api.sqlite";
-        settings_.threads = 2;
-        settings_.passwordOpsLimit = 1;
-        settings_.passwordMemLimit = 8192;
-        settings_.roomHost = "127.0.0.1";
-        settings_.roomPort = 9933;
-        settings_.roomApiKey = "room-key-for-tests";
-        storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
-        service_ = std::make_unique<api::ApiService>(settings_, *storage_);
-        server_ = std::make_unique<api::ApiServer>(*service_);
-        const auto port = server_->start();
-        url_ = "http://127.0.0.1:" + std::to_string(port) + "/api/index.php";
+        server_ = std::make_unique<LocalApiServer>(LocalApiServer::Options{kSecret});
+        url_ = server_->url();
     }
 
-    void TearDown() override {
-        server_->stop();
-        server_.reset();
-        service_.reset();
-        storage_.reset();
-        std::filesystem::remove_all(directory_);
-    }
+    void TearDown() override { server_.reset(); }
 
     // Runs one request to completion through poll(), as the frame loop would, with a deadline.
     engine::HttpResponse send(engine::HttpRequest request, bool isPost = true) {
@@ -111,7 +88,7 @@ protected:
     // Reads the database file directly, as an outside observer of what the server wrote.
     std::string queryText(const std::string& sql) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(settings_.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(server_->settings().databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* statement = nullptr;
         std::string value = "<error>";
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
@@ -132,11 +109,7 @@ protected:
             "FROM users");
     }
 
-    std::string directory_;
-    api::ApiSettings settings_;
-    std::unique_ptr<api::SqliteStorage> storage_;
-    std::unique_ptr<api::ApiService> service_;
-    std::unique_ptr<api::ApiServer> server_;
+    std::unique_ptr<LocalApiServer> server_;
     std::string url_;
     webclient::CurlHttp http_;
 };

@@ -1,23 +1,17 @@
 #include "tests/support/LocalApiServer.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
-
 #include "server/api/ApiServer.h"
 #include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
 
 LocalApiServer::LocalApiServer(const Options& options) {
-    char pattern[] = "/tmp/rummy-local-api-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the test database");
-    folder_ = pattern;
     settings_.tokenSecret = options.tokenSecret;
-    settings_.databasePath = folder_ + "/api.sqlite";
-    settings_.threads = 2;
-    settings_.passwordOpsLimit = 1;
-    settings_.passwordMemLimit = 8192;
+    settings_.databasePath = folder_.file("api.sqlite");
+    if (options.threads > 0) settings_.threads = options.threads;
+    if (options.cheapPasswords) {
+        settings_.passwordOpsLimit = 1;
+        settings_.passwordMemLimit = 8192;
+    }
     settings_.roomHost = options.roomHost;
     settings_.roomPort = options.roomPort;
     settings_.roomApiKey = options.roomApiKey;
@@ -32,11 +26,11 @@ LocalApiServer::~LocalApiServer() {
     server_.reset();
     service_.reset();
     storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string LocalApiServer::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api/index.php"; }
+
+std::uint64_t LocalApiServer::acceptedConnections() const { return server_->acceptedConnections(); }
 
 void LocalApiServer::stop() {
     if (server_) server_->stop();

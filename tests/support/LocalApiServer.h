@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "server/api/ApiSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace api {
 class ApiServer;
@@ -11,7 +13,7 @@ class SqliteStorage;
 }  // namespace api
 
 // Our real web API server in this process on 127.0.0.1, port 0, with a fresh database in a folder of
-// its own that goes away with it. Password hashing is set to its cheapest cost so tests stay quick.
+// its own that goes away with it. Tests and benchmarks of the server and of the app against it share it.
 class LocalApiServer {
 public:
     struct Options {
@@ -19,6 +21,11 @@ public:
         std::string roomHost = "127.0.0.1";
         int roomPort = 9933;
         std::string roomApiKey = "room-key-for-tests";
+        // libsodium's minimum hashing cost keeps the suite quick, under sanitizers too; a benchmark of
+        // what a player waits for keeps the server's own cost.
+        bool cheapPasswords = true;
+        // Worker threads; 0 keeps the server's default of one per core.
+        int threads = 2;
     };
 
     explicit LocalApiServer(const Options& options);
@@ -31,11 +38,14 @@ public:
     std::string url() const;
     const api::ApiSettings& settings() const { return settings_; }
     api::SqliteStorage& storage() { return *storage_; }
+    const api::ApiService& service() const { return *service_; }
+    // Connections accepted so far; shows whether clients reuse theirs.
+    std::uint64_t acceptedConnections() const;
     // Stops answering (a test of a server that went away); the destructor also stops it.
     void stop();
 
 private:
-    std::string folder_;
+    TemporaryFolder folder_{"rummy-local-api"};
     api::ApiSettings settings_;
     std::unique_ptr<api::SqliteStorage> storage_;
     std::unique_ptr<api::ApiService> service_;
