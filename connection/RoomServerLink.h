@@ -41,8 +41,6 @@ public:
     explicit RoomServerLink(std::unique_ptr<roomclient::RoomServerClient> client);
     ~RoomServerLink() override;
 
-    static RoomServerLink* getInstance() { return instance(); }
-
     // The connection indicator, set by the layout.
     engine::Node* ConnectionImage = nullptr;
     // The device's last seen network: 0 none, 1 mobile data, 2 local network.
@@ -54,7 +52,7 @@ public:
     // The signed-in user is known; nothing connects before.
     bool credentialAvailable = false;
 
-    // Replaces where the session token is read from. The default reads the installed session-token
+    // Replaces where the session token is read from. The default reads the engine's session-token
     // store; a source that is empty or throws gives empty text, which the room server refuses.
     void setSessionTokenSource(TokenSource source);
     roomclient::RoomServerClient* client() const { return client_.get(); }

@@ -30,11 +30,11 @@ std::string TableCommands::connectionId() {
     return user ? user->ConnectionId : std::string();
 }
 
-std::string TableCommands::tableId() { return engine::Engine::current().prefs().GetString(Tags::TABLE_ID); }
+std::string TableCommands::tableId() { return engine::Engine::getInstance().prefs().GetString(Tags::TABLE_ID); }
 
 void TableCommands::sendText(const std::string& text) {
     try {
-        RoomChat::current().sendChat(text);
+        engine::Engine::getInstance().service<RoomChat>().sendChat(text);
     } catch (const std::exception& error) {
         Debug::Log(error.what());
         GameController::recoverConnection();
@@ -134,7 +134,7 @@ void TableCommands::onChangeRoom() {
 
 void TableCommands::joinGame(const std::string& room) {
     try {
-        RoomOperations::current().joinRoom(room);
+        engine::Engine::getInstance().service<RoomOperations>().joinRoom(room);
     } catch (const std::exception& error) {
         Debug::Log(std::string("joinGame ") + room + ": " + error.what());
     }
@@ -155,7 +155,7 @@ void TableCommands::OnEnable() {
     listen(GameDelegate::onLeaveGame, [this] { showOnly(LeaveRoom); });
     listen(GameDelegate::onChangeGame, [this] {
         showOnly(CreateRoom);
-        engine::Engine::current().prefs().SetString(Tags::TABLE_ID, "");
+        engine().prefs().SetString(Tags::TABLE_ID, "");
         Debug::Log("Changing Game Open Create game");
     });
     listen(ListnerDelegate::onInternetDisconnected, [this] { setShown(InternetConnPopUp, true); });
@@ -168,7 +168,7 @@ void TableCommands::Start() {
     setShown(ConnectionError, false);
     setShown(LoadingRefresh, false);
     if (CurrentRoomID && CurrentRoomID->text()) CurrentRoomID->text()->text.clear();
-    engine::Engine::current().platform().setTargetFrameRate(30);
+    engine().platform().setTargetFrameRate(30);
 }
 
 void TableCommands::Update() {

@@ -271,7 +271,7 @@ void CardHolderScript::ManagerGroup() {
     // The strips are placed from the cards' positions, which are final only at the end of the frame.
     groupRebuildQueued_ = true;
     std::weak_ptr<bool> alive = alive_;
-    engine::Engine::current().atEndOfFrame([this, alive] {
+    engine().atEndOfFrame([this, alive] {
         if (alive.expired() || destroyed()) return;
         groupRebuildQueued_ = false;
         if (!_cardManager || !hasNode()) return;

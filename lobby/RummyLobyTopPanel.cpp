@@ -38,7 +38,7 @@ std::string RummyLobyTopPanel::bonusText(int bonus) {
 
 void RummyLobyTopPanel::Start() {
     appURL.clear();
-    URL = WebSettings::current().AccountPageURL;
+    URL = engine().service<WebSettings>().AccountPageURL;
     const UserController* user = UserController::getInstance();
     if (user) setText(Name, user->Name);
     show(UpdatePopUp, false);
@@ -62,18 +62,17 @@ void RummyLobyTopPanel::askForRefresh() {
 void RummyLobyTopPanel::onRefreshDone() {
     const UserController* user = UserController::getInstance();
     if (!user) return;
-    Engine& engine = Engine::current();
 
-    if (user->forceUpdatePopUp && engine.platform().appVersion() != user->AppVersion) {
+    if (user->forceUpdatePopUp && engine().platform().appVersion() != user->AppVersion) {
         show(UpdatePopUp, true);
         appURL = user->appURL;
-        UserController::clearStoredSession();
+        UserController::clearStoredSession(engine());
     } else {
         show(UpdatePopUp, false);
     }
 
     if (!user->status) {
-        UserController::clearStoredSession();
+        UserController::clearStoredSession(engine());
         show(InactivePop, true);
         return;
     }
@@ -98,17 +97,17 @@ void RummyLobyTopPanel::moveToGameType() {
 void RummyLobyTopPanel::notVerified() {
     const UserController* user = UserController::getInstance();
     const std::string token = user ? user->ACCESS_TOKEN : std::string();
-    Engine::current().platform().openURL(URL + "?token=" + UrlText::encode(token) + "&TAG=ACCOUNT");
+    engine().platform().openURL(URL + "?token=" + UrlText::encode(token) + "&TAG=ACCOUNT");
 }
 
 void RummyLobyTopPanel::UpdateApp() {
     if (appURL.empty()) return;
-    Engine::current().platform().openURL(appURL);
+    engine().platform().openURL(appURL);
 }
 
 void RummyLobyTopPanel::TaskOnClick() { show(RedeemPanel, true); }
 
-void RummyLobyTopPanel::InactiveUserAction() { Engine::current().loadScreen("LoginScene"); }
+void RummyLobyTopPanel::InactiveUserAction() { engine().loadScreen("LoginScene"); }
 
 void RummyLobyTopPanel::setText(engine::Node* node, const std::string& value) {
     if (node && node->text()) node->text()->text = value;

@@ -1,11 +1,25 @@
 #include "tests/support/Harness.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "account/SessionTokenStore.h"
+#include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
 #include "engine/MemoryPrefs.h"
 #include "link/GameController.h"
+#include "lobby/LobbySettings.h"
+
+namespace {
+
+std::filesystem::path makeTokenFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rummy-harness-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the session token");
+    return pattern;
+}
+
+}  // namespace
 
 Harness::Harness() {
     auto platform = std::make_unique<FakePlatform>();
@@ -21,12 +35,21 @@ Harness::Harness() {
     engine_.setHttp(std::move(http));
     engine_.setAudio(std::move(audio));
     engine_.setLog(std::move(log));
-    RoomChat::install(&chat_);
+    auto chat = std::make_unique<RecordingRoomChat>();
+    chat_ = chat.get();
+    engine_.provide<RoomChat>(std::move(chat));
+    engine_.provide(std::make_unique<WebSettings>());
+    engine_.provide(std::make_unique<LobbySettings>());
+    tokenFolder_ = makeTokenFolder();
+    tokens_ = &engine_.provide(std::make_unique<SessionTokenStore>(tokenFolder_));
     // The hub's flags are process-wide; every test starts from a fresh run's values.
     Pellora::GameController::restoreStartValues();
 }
 
-Harness::~Harness() { RoomChat::uninstall(&chat_); }
+Harness::~Harness() {
+    std::error_code ignored;
+    std::filesystem::remove_all(tokenFolder_, ignored);
+}
 
 void Harness::registerScreen(const std::string& name, engine::Engine::ScreenBuilder builder) {
     engine_.registerScreen(name, std::move(builder));
@@ -119,7 +142,7 @@ void Harness::pressBack() {
 
 std::vector<nlohmann::json> Harness::sentMessages() const {
     std::vector<nlohmann::json> out;
-    for (const auto& text : chat_.sent) out.push_back(nlohmann::json::parse(text, nullptr, false));
+    for (const auto& text : chat_->sent) out.push_back(nlohmann::json::parse(text, nullptr, false));
     return out;
 }
 
