@@ -8,6 +8,7 @@
 #include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
 #include "engine/MemoryPrefs.h"
+#include "hand/SharedState.h"
 #include "link/GameController.h"
 #include "lobby/LobbySettings.h"
 
@@ -42,8 +43,8 @@ Harness::Harness() {
     engine_.provide(std::make_unique<LobbySettings>());
     tokenFolder_ = makeTokenFolder();
     tokens_ = &engine_.provide(std::make_unique<SessionTokenStore>(tokenFolder_));
-    // The hub's flags are process-wide; every test starts from a fresh run's values.
-    Pellora::GameController::restoreStartValues();
+    // Those are process-wide; every test starts from a fresh run's values.
+    Pellora::SharedState::reset();
 }
 
 Harness::~Harness() {
