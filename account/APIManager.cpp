@@ -15,7 +15,7 @@ void APIManager::Awake() { claimInstance(); }
 
 void APIManager::OnEnable() {
     if (destroyed()) return;
-    auto& platform = engine::Engine::current().platform();
+    auto& platform = engine().platform();
     listen(platform.onTokenReceived, [this](const std::string& token) { tokenReceived(token); });
     listen(platform.onMessageReceived, [](const engine::PushMessage& message) { messageReceived(message); });
 }
@@ -23,7 +23,7 @@ void APIManager::OnEnable() {
 void APIManager::Start() { updateFCM(); }
 
 WebForm APIManager::withDeviceFields(WebForm form) const {
-    const auto& platform = engine::Engine::current().platform();
+    const auto& platform = engine().platform();
     form.emplace_back("gameVersion", platform.appVersion());
     form.emplace_back("device", platform.deviceUniqueIdentifier());
     form.emplace_back("device_id", device_id);
@@ -42,14 +42,14 @@ void APIManager::StartBackgroundRequest(WebForm form, RequestData requestedData)
 void APIManager::send(WebForm form, RequestData requestedData) {
     auto done = RequestCompletion::to(requestedData, RequestCompletion::Body::UrlDecoded);
     try {
-        engine::Engine::current().http().post(WebRequests::apiRequest(std::move(form)), std::move(done));
+        engine().http().post(WebRequests::apiRequest(engine(), std::move(form)), std::move(done));
     } catch (const std::exception& error) {
         deliverRequestData(requestedData, false, error.what());
     }
 }
 
 void APIManager::updateFCM() {
-    auto& prefs = engine::Engine::current().prefs();
+    auto& prefs = engine().prefs();
     if (!prefs.HasKey(PrefKeys::FCM_TOKEN)) return;
     // The server knows the user from the session; USER_TOKEN is sent as it is stored.
     StartBackgroundRequest(WebOperations::UPDATE_FCM(prefs.GetString(PrefKeys::FCM_TOKEN),
@@ -57,7 +57,7 @@ void APIManager::updateFCM() {
 }
 
 void APIManager::tokenReceived(const std::string& token) {
-    engine::Engine::current().prefs().SetString(PrefKeys::FCM_TOKEN, token);
+    engine().prefs().SetString(PrefKeys::FCM_TOKEN, token);
     updateFCM();
 }
 

@@ -14,8 +14,6 @@
 // screen is shown then.
 class APIManager : public engine::SingleInstance<APIManager> {
 public:
-    static APIManager* getInstance() { return instance(); }
-
     std::string device_id = "1";
     std::string device_os = "Android";
 

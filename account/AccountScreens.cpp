@@ -14,8 +14,7 @@ void registerAccountScreens(engine::Engine& engine) {
     CreateAccountLayout::registerScreen(engine);
 }
 
-bool openScreen(const char* name) {
-    auto& engine = engine::Engine::current();
+bool openScreen(engine::Engine& engine, const char* name) {
     if (!engine.hasScreen(name)) {
         engine::Debug::Log(std::string("there is no screen named ") + name);
         return false;

@@ -8,6 +8,6 @@ class Engine;
 // "RummyLobby" they open is registered by the lobby.
 void registerAccountScreens(engine::Engine& engine);
 
-// Opens a screen by name; a screen that is not registered is logged and the current one stays,
-// rather than failing at the end of the frame.
-bool openScreen(const char* name);
+// Opens a screen of the engine by name; a screen that is not registered is logged and the current one
+// stays, rather than failing at the end of the frame.
+bool openScreen(engine::Engine& engine, const char* name);

@@ -24,7 +24,7 @@ std::string degrees(double value) {
 
 void LocationScript::Start() {
     if (PopUpContainer) PopUpContainer->setActive(false);
-    engine::Engine::current().platform().setTargetFrameRate(30);
+    engine().platform().setTargetFrameRate(30);
     validLocation();
 }
 
@@ -46,7 +46,7 @@ void LocationScript::verifyLocation() {
 }
 
 void LocationScript::checkStep() {
-    auto& platform = engine::Engine::current().platform();
+    auto& platform = engine().platform();
     if (step_ == Step::WaitingForEnable) {
         if (!platform.isLocationEnabled()) return;
         platform.startLocation();
@@ -68,12 +68,12 @@ void LocationScript::checkStep() {
 void LocationScript::sendPosition() {
     step_ = Step::Idle;
     CancelInvoke(kCheck);
-    const auto position = engine::Engine::current().platform().lastLocation();
+    const auto position = engine().platform().lastLocation();
     const std::string latitude = degrees(position.latitude);
     const std::string longitude = degrees(position.longitude);
     Nodes::setText(lat, latitude);
     Nodes::setText(lng, longitude);
-    requests_.post(WebOperations::LOCATION_ALERT(longitude, latitude),
+    requests_.post(engine(), WebOperations::LOCATION_ALERT(longitude, latitude),
                    {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
                         if (answer.isOk()) {
                             validLocation();

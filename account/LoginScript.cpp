@@ -7,6 +7,7 @@
 #include "account/WebOperations.h"
 #include "account/WebPages.h"
 #include "chrome/Nodes.h"
+#include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -31,9 +32,8 @@ void LoginScript::OnEnable() {
 }
 
 void LoginScript::Start() {
-    auto& engine = engine::Engine::current();
-    engine.platform().setTargetFrameRate(30);
-    engine.prefs().SetInt(PrefKeys::POSTER, 1);
+    engine().platform().setTargetFrameRate(30);
+    engine().prefs().SetInt(PrefKeys::POSTER, 1);
     Nodes::setShown(ForgetPasswordPanel, false);
     Nodes::setShown(loading, false);
 }
@@ -52,7 +52,7 @@ void LoginScript::Login() {
     if (secret.empty()) return showError(kEmptyPassword);
 
     Nodes::setShown(loading, true);
-    requests_.post(WebOperations::LOGIN(loginName, secret),
+    requests_.post(engine(), WebOperations::LOGIN(loginName, secret),
                    {// The indicator comes down on a network failure too, so the player can try again.
                     .networkError = [this](const std::string&) { Nodes::setShown(loading, false); },
                     .completed = [this] { Nodes::setShown(loading, false); },
@@ -63,12 +63,12 @@ void LoginScript::Login() {
 void LoginScript::answered(const WebAnswer& answer) {
     if (!answer.isOk()) return showPopup("Error", answer.message());
     const SignedInRecord player = SignedInRecord::read(answer.record());
-    player.storeIdentity();
+    player.storeIdentity(engine());
     player.applyToUser();
-    openScreen("RummyLobby");
+    openScreen(engine(), "RummyLobby");
 }
 
-void LoginScript::SignUp() { openScreen("CreateAccount"); }
+void LoginScript::SignUp() { openScreen(engine(), "CreateAccount"); }
 
 void LoginScript::ForgetPassword() {
     if (!ForgetPasswordPanel) return;
@@ -80,10 +80,14 @@ void LoginScript::ClosePasswordPanel() { Nodes::setShown(ForgetPasswordPanel, fa
 
 void LoginScript::CloseErrorPanel() { Nodes::setShown(PopUpContainer, false); }
 
-void LoginScript::backAction() { openScreen("Splash"); }
+void LoginScript::backAction() { openScreen(engine(), "Splash"); }
 
-void LoginScript::ShowTermCondition() { engine::Engine::current().platform().openURL(WebPages::termsOfUse()); }
+void LoginScript::ShowTermCondition() {
+    engine().platform().openURL(WebPages::termsOfUse(engine().service<WebSettings>()));
+}
 
-void LoginScript::ShowPrivacyPolicy() { engine::Engine::current().platform().openURL(WebPages::privacyPolicy()); }
+void LoginScript::ShowPrivacyPolicy() {
+    engine().platform().openURL(WebPages::privacyPolicy(engine().service<WebSettings>()));
+}
 
 }  // namespace Pellora

@@ -11,12 +11,11 @@
 #include <sstream>
 
 #include "engine/Debug.h"
+#include "engine/Engine.h"
 
 using engine::Debug;
 
 namespace {
-
-SessionTokenStore* g_installed = nullptr;
 
 bool writeAll(int fd, std::string_view data) {
     std::size_t done = 0;
@@ -111,24 +110,20 @@ void SessionTokenStore::clear() {
     std::filesystem::remove(file_.string() + ".tmp", ignored);
 }
 
-void SessionTokenStore::install(SessionTokenStore* store) { g_installed = store; }
-
-void SessionTokenStore::uninstall(SessionTokenStore* store) {
-    if (g_installed == store) g_installed = nullptr;
+std::string SessionTokenStore::tokenIn(const engine::Engine& engine) {
+    const auto* store = engine.findService<SessionTokenStore>();
+    return store ? store->token() : std::string();
 }
 
-SessionTokenStore* SessionTokenStore::installed() { return g_installed; }
-
-std::string SessionTokenStore::current() { return g_installed ? g_installed->token() : std::string(); }
-
-bool SessionTokenStore::remember(std::string_view token) {
-    if (!g_installed) {
+bool SessionTokenStore::remember(engine::Engine& engine, std::string_view token) {
+    auto* store = engine.findService<SessionTokenStore>();
+    if (!store) {
         Debug::Log("no session store is installed; the session is not kept");
         return false;
     }
-    return g_installed->save(token);
+    return store->save(token);
 }
 
-void SessionTokenStore::forget() {
-    if (g_installed) g_installed->clear();
+void SessionTokenStore::forget(engine::Engine& engine) {
+    if (auto* store = engine.findService<SessionTokenStore>()) store->clear();
 }

@@ -3,12 +3,17 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Engine;
+}
+
 // Keeps the signed-in player's session token, the proof of identity the web API issues at log-in and
 // sign-up and the room server accepts as authentication data. It lives in its own file readable by the
 // user only (mode 0600, in a folder of mode 0700), written to a temporary file and renamed over the old
 // one, and never in the stored preferences or a log line.
 //
-// The app installs one store for the run; requests read the token through current().
+// The store of a run is a service of its engine, given by whoever puts the run together (the app, the
+// headless player, the test harness); requests read the token through tokenIn().
 class SessionTokenStore {
 public:
     static constexpr const char* kFileName = "session-token";
@@ -27,16 +32,12 @@ public:
     void clear();
     const std::filesystem::path& file() const { return file_; }
 
-    // The store of the run.
-    static void install(SessionTokenStore* store);
-    static void uninstall(SessionTokenStore* store);
-    static SessionTokenStore* installed();
-    // The installed store's token; empty when signed out or when no store is installed.
-    static std::string current();
-    // Through the installed store; without one the token is not kept (and that is logged).
+    // The engine's store's token; empty when signed out or when the engine has no store.
+    static std::string tokenIn(const engine::Engine& engine);
+    // Through the engine's store; without one the token is not kept (and that is logged).
     // False when the token was not kept.
-    static bool remember(std::string_view token);
-    static void forget();
+    static bool remember(engine::Engine& engine, std::string_view token);
+    static void forget(engine::Engine& engine);
 
     static bool acceptable(std::string_view token);
 

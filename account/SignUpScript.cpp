@@ -8,6 +8,7 @@
 #include "account/WebOperations.h"
 #include "account/WebPages.h"
 #include "chrome/Nodes.h"
+#include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -60,7 +61,7 @@ void SignUpScript::Start() {
     Nodes::setShown(TermsTick, false);
     if (UserController* user = UserController::getInstance()) user->isWinner = 0;
     Nodes::setShown(MobileHolder, true);
-    auto& prefs = engine::Engine::current().prefs();
+    auto& prefs = engine().prefs();
     prefs.SetInt(PrefKeys::POSTER, 1);
     prefs.SetInt(PrefKeys::VIBRATION, 1);
     prefs.SetInt(PrefKeys::NOTIFICATION, 1);
@@ -96,7 +97,7 @@ std::string SignUpScript::validationError() const {
 void SignUpScript::CreateAccountAction() {
     if (const std::string error = validationError(); !error.empty()) return showError(error);
     showLoading(true);
-    requests_.post(WebOperations::FORM_VALIDATION(inputText(playerName), inputText(email), inputText(mobile)),
+    requests_.post(engine(), WebOperations::FORM_VALIDATION(inputText(playerName), inputText(email), inputText(mobile)),
                    {.networkError = [this](const std::string& error) { networkFailed(error); },
                     .completed = [this] { showLoading(false); },
                     .answer = [this](const WebAnswer& answer) { validated(answer); },
@@ -116,7 +117,7 @@ void SignUpScript::validated(const WebAnswer& answer) {
 
 void SignUpScript::sendSignUp() {
     showLoading(true);
-    requests_.post(WebOperations::SIGNUP(inputText(playerName), inputText(email), inputText(password),
+    requests_.post(engine(), WebOperations::SIGNUP(inputText(playerName), inputText(email), inputText(password),
                                          inputText(mobile), inputText(refralCode)),
                    {.networkError = [this](const std::string& error) { networkFailed(error); },
                     .completed = [this] { showLoading(false); },
@@ -128,11 +129,11 @@ void SignUpScript::signedUp(const WebAnswer& answer) {
     if (!answer.isOk()) return showError(answer.message());
     const auto& record = answer.record();
     const SignedInRecord player = SignedInRecord::read(record);
-    player.storeIdentity();
+    player.storeIdentity(engine());
     // Not used, but an answer without it is not one we understand; the stored id restores the player.
     MessageFields::int32(record, "parent_id");
     player.applyToUser();
-    openScreen("RummyLobby");
+    openScreen(engine(), "RummyLobby");
 }
 
 void SignUpScript::Terms() {
@@ -140,10 +141,14 @@ void SignUpScript::Terms() {
     Nodes::setShown(TermsTick, TermConditionSelected);
 }
 
-void SignUpScript::LoginAction() { openScreen("LoginScene"); }
+void SignUpScript::LoginAction() { openScreen(engine(), "LoginScene"); }
 
-void SignUpScript::backAction() { openScreen("Splash"); }
+void SignUpScript::backAction() { openScreen(engine(), "Splash"); }
 
-void SignUpScript::ShowTermCondition() { engine::Engine::current().platform().openURL(WebPages::termsOfUse()); }
+void SignUpScript::ShowTermCondition() {
+    engine().platform().openURL(WebPages::termsOfUse(engine().service<WebSettings>()));
+}
 
-void SignUpScript::ShowPrivacyPolicy() { engine::Engine::current().platform().openURL(WebPages::privacyPolicy()); }
+void SignUpScript::ShowPrivacyPolicy() {
+    engine().platform().openURL(WebPages::privacyPolicy(engine().service<WebSettings>()));
+}

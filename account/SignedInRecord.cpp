@@ -21,10 +21,10 @@ SignedInRecord SignedInRecord::read(const nlohmann::json& record) {
     return out;
 }
 
-void SignedInRecord::storeIdentity() const {
-    engine::Engine::current().prefs().SetString(PrefKeys::ConnectionId, id);
+void SignedInRecord::storeIdentity(engine::Engine& engine) const {
+    engine.prefs().SetString(PrefKeys::ConnectionId, id);
     // A previous player's session must never speak for this one.
-    if (sessionToken.empty() || !SessionTokenStore::remember(sessionToken)) SessionTokenStore::forget();
+    if (sessionToken.empty() || !SessionTokenStore::remember(engine, sessionToken)) SessionTokenStore::forget(engine);
 }
 
 void SignedInRecord::applyToUser() const {

@@ -2,6 +2,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 // The user record of a LOGIN or SIGNUP answer (data[0]), read whole before anything is changed.
 struct SignedInRecord {
     std::string id;
@@ -16,8 +20,9 @@ struct SignedInRecord {
     // missing or not a number) and "session_token".
     static SignedInRecord read(const nlohmann::json& record);
 
-    // Stores the id as ConnectionId and keeps the session token (forgetting any earlier one).
-    void storeIdentity() const;
+    // Stores the id as ConnectionId in the engine's preferences and keeps the session token in its store
+    // (forgetting any earlier one).
+    void storeIdentity(engine::Engine& engine) const;
     // Fills the user record and the table balance; throws when there is no user record.
     void applyToUser() const;
 };

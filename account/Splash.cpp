@@ -29,15 +29,14 @@ UserController& user() {
 }  // namespace
 
 void Splash::Start() {
-    auto& engine = engine::Engine::current();
     Nodes::setText(location, "");
     Nodes::setText(MessageNew, "");
     showLoading(false);
-    engine.prefs().SetInt(PrefKeys::POSTER, 1);
-    engine.prefs().SetInt(PrefKeys::VIBRATION, 1);
+    engine().prefs().SetInt(PrefKeys::POSTER, 1);
+    engine().prefs().SetInt(PrefKeys::VIBRATION, 1);
     if (UserController* record = UserController::getInstance()) record->isWinner = 0;
 
-    const std::string connectionId = engine.prefs().GetString(PrefKeys::ConnectionId);
+    const std::string connectionId = engine().prefs().GetString(PrefKeys::ConnectionId);
     if (connectionId.empty()) {
         Nodes::setShown(View, false);
         return;
@@ -49,7 +48,7 @@ void Splash::OnDisable() { requests_.cancelAll(); }
 
 void Splash::restore(const std::string& connectionId) {
     showLoading(true);
-    requests_.post(WebOperations::USER_INFO(connectionId),
+    requests_.post(engine(), WebOperations::USER_INFO(connectionId),
                    {.networkError = [this](const std::string&) { showChoices(); },
                     .completed = {},
                     .answer = [this](const WebAnswer& answer) {
@@ -75,20 +74,19 @@ void Splash::restored(const WebAnswer& answer) {
     if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
         showLoading(false);
         Nodes::setShown(View, false);
-        UserController::clearStoredSession();
+        UserController::clearStoredSession(engine());
         return;
     }
     const UserRecordFields fields = UserRecordFields::read(record);
 
-    auto& engine = engine::Engine::current();
-    engine.prefs().SetString(PrefKeys::ConnectionId, fields.id);
+    engine().prefs().SetString(PrefKeys::ConnectionId, fields.id);
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
-        SessionTokenStore::remember(renewed);
+        SessionTokenStore::remember(engine(), renewed);
     fields.applyTo(user());
     GameManager* session = GameManager::getInstance();
     if (!session) throw std::runtime_error("there is no game session");
     session->copyRoomServer(record);
-    openScreen(kScreens[3]);
+    openScreen(engine(), kScreens[3]);
 }
 
 void Splash::showChoices() {
@@ -105,8 +103,7 @@ void Splash::showLoading(bool shown) {
 
 // The back key is a flag of one frame, which a frame without a fixed step would miss.
 void Splash::Update() {
-    auto& engine = engine::Engine::current();
-    if (engine.input().backPressed()) engine.platform().quit();
+    if (engine().input().backPressed()) engine().platform().quit();
 }
 
 void Splash::FixedUpdate() {
@@ -119,7 +116,7 @@ void Splash::MoveToNext(int index) {
         Debug::Log("no screen at position " + std::to_string(index));
         return;
     }
-    openScreen(kScreens[static_cast<std::size_t>(index)]);
+    openScreen(engine(), kScreens[static_cast<std::size_t>(index)]);
 }
 
 void Splash::updateMessage(const std::string& value) {
@@ -129,9 +126,9 @@ void Splash::updateMessage(const std::string& value) {
         // The same record a sign-in answer carries, handed over by an outside sign-in flow.
         const SignedInRecord signedIn = SignedInRecord::read(player);
         MessageFields::int32(player, "parent_id");  // read for its check only
-        signedIn.storeIdentity();
+        signedIn.storeIdentity(engine());
         signedIn.applyToUser();
-        openScreen(kScreens[3]);
+        openScreen(engine(), kScreens[3]);
     } catch (const std::exception& error) {
         Nodes::setText(MessageNew, std::string(kSignInError) + error.what());
     }

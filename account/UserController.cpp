@@ -21,17 +21,17 @@ bool isOne(const json& record, const char* key) { return MessageFields::int32(re
 
 void UserController::Awake() { claimInstance(); }
 
-void UserController::clearStoredSession() {
-    engine::Engine::current().prefs().DeleteAll();
-    SessionTokenStore::forget();
+void UserController::clearStoredSession(engine::Engine& engine) {
+    engine.prefs().DeleteAll();
+    SessionTokenStore::forget(engine);
 }
 
 void UserController::Refresh() {
-    const auto& prefs = engine::Engine::current().prefs();
+    const auto& prefs = engine().prefs();
     std::optional<std::string> pushToken;
     if (prefs.HasKey(PrefKeys::FCM_TOKEN)) pushToken = prefs.GetString(PrefKeys::FCM_TOKEN);
     // The envelope's status is not looked at: an inactive account's record says so itself.
-    requests_.post(WebOperations::USER_INFO(ConnectionId, pushToken),
+    requests_.post(engine(), WebOperations::USER_INFO(ConnectionId, pushToken),
                    {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
                         applyRefresh(answer.record());
                     },
@@ -39,7 +39,7 @@ void UserController::Refresh() {
 }
 
 void UserController::applyRefresh(const json& record) {
-    auto& prefs = engine::Engine::current().prefs();
+    auto& prefs = engine().prefs();
 
     status = isOne(record, "status");
     if (!status) return;
@@ -74,7 +74,7 @@ void UserController::applyRefresh(const json& record) {
 
     // A renewed session keeps the player signed in past the old token's expiry.
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
-        SessionTokenStore::remember(renewed);
+        SessionTokenStore::remember(engine(), renewed);
 
     // The room server's address and the bank details: a fault here skips the rest of this block and
     // the withdrawal flag, but the record is still announced.

@@ -12,8 +12,6 @@
 // fresh record with GameDelegate::refreshDone.
 class UserController : public engine::SingleInstance<UserController> {
 public:
-    static UserController* getInstance() { return instance(); }
-
     std::string ConnectionId;
     std::string Name;
     std::string RealName;
@@ -52,8 +50,9 @@ public:
     // Applies one USER_INFO record (the refresh's answer handling).
     void applyRefresh(const nlohmann::json& record);
 
-    // Signs the player out on this device: every stored preference and the session token go.
-    static void clearStoredSession();
+    // Signs the player out of the engine's run on this device: every stored preference and the
+    // session token go.
+    static void clearStoredSession(engine::Engine& engine);
 
     void Awake() override;
 

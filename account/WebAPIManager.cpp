@@ -12,13 +12,13 @@ using engine::Debug;
 
 void WebAPIManager::Awake() {
     if (!claimInstance()) return;
-    if (URL.empty()) URL = WebSettings::current().VerificationURL;
+    if (URL.empty()) URL = engine().service<WebSettings>().VerificationURL;
 }
 
 void WebAPIManager::StartPostRequest(const std::string& tag, WebForm form, RequestData requestedData) {
     auto done = RequestCompletion::to(requestedData, RequestCompletion::Body::AsReceived);
     try {
-        engine::Engine::current().http().post(WebRequests::request(URL + tag, std::move(form)), std::move(done));
+        engine().http().post(WebRequests::request(engine(), URL + tag, std::move(form)), std::move(done));
     } catch (const std::exception& error) {
         deliverRequestData(requestedData, false, error.what());
     }

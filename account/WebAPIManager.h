@@ -10,8 +10,6 @@
 // the whole run; a screen's own copy removes itself.
 class WebAPIManager : public engine::SingleInstance<WebAPIManager> {
 public:
-    static WebAPIManager* getInstance() { return instance(); }
-
     // Base of the service, ending with "/"; taken from the web settings when the instance wakes.
     std::string URL;
 

@@ -37,21 +37,23 @@ WebRequests::WebRequests() : state_(std::make_shared<State>()) {}
 
 WebRequests::~WebRequests() { cancelAll(); }
 
-engine::HttpRequest WebRequests::request(std::string url, WebForm form) {
-    const WebSettings& settings = WebSettings::current();
+engine::HttpRequest WebRequests::request(const engine::Engine& engine, std::string url, WebForm form) {
+    const WebSettings& settings = engine.service<WebSettings>();
     engine::HttpRequest out;
     out.url = std::move(url);
     out.fields = std::move(form);
     out.connectTimeoutSeconds = settings.connectTimeoutSeconds;
     out.totalTimeoutSeconds = settings.totalTimeoutSeconds;
-    const std::string token = SessionTokenStore::current();
+    const std::string token = SessionTokenStore::tokenIn(engine);
     if (!token.empty() && out.url == settings.ApiURL) out.headers.emplace_back("Authorization", "Bearer " + token);
     return out;
 }
 
-engine::HttpRequest WebRequests::apiRequest(WebForm form) { return request(WebSettings::current().ApiURL, std::move(form)); }
+engine::HttpRequest WebRequests::apiRequest(const engine::Engine& engine, WebForm form) {
+    return request(engine, engine.service<WebSettings>().ApiURL, std::move(form));
+}
 
-void WebRequests::post(WebForm form, Handlers handlers) {
+void WebRequests::post(engine::Engine& engine, WebForm form, Handlers handlers) {
     const std::string tag = tagOf(form);
     std::weak_ptr<State> weak = state_;
     auto shared = std::make_shared<Handlers>(std::move(handlers));
@@ -77,7 +79,8 @@ void WebRequests::post(WebForm form, Handlers handlers) {
         if (shared->answer) guarded(tag, [&] { shared->answer(*answer); });
     };
     try {
-        *handle = engine::Engine::current().http().post(apiRequest(std::move(form)), std::move(done));
+        engine_ = &engine;
+        *handle = engine.http().post(apiRequest(engine, std::move(form)), std::move(done));
         state_->handles.insert(*handle);
     } catch (const std::exception& error) {
         Debug::Log(tag + " could not be sent: " + error.what());
@@ -89,9 +92,9 @@ void WebRequests::cancelAll() {
     if (state_->handles.empty()) return;
     auto handles = std::move(state_->handles);
     state_->handles.clear();
-    if (auto* engine = engine::Engine::currentOrNull()) {
+    if (engine_) {
         try {
-            for (const auto handle : handles) engine->http().cancel(handle);
+            for (const auto handle : handles) engine_->http().cancel(handle);
         } catch (const std::exception&) {
             // Without an HTTP service there is nothing left to cancel.
         }

@@ -2,11 +2,6 @@
 
 #include <cstdlib>
 
-WebSettings& WebSettings::current() {
-    static WebSettings settings;
-    return settings;
-}
-
 void WebSettings::applyEnvironment(const Lookup& lookup) {
     const auto take = [&lookup](const char* name, std::string& target) {
         if (auto value = lookup(name); value && !value->empty()) target = *value;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-// Where the app's web services live. These are deployment values; the app sets them once at start
-// (from its configuration or the environment) before any screen posts a request.
+// Where the app's web services live. These are deployment values, a service of the engine: the app gives
+// them once at start (from its configuration or the environment) before any screen posts a request.
 struct WebSettings {
     // The web API endpoint, path "api/index.php".
     std::string ApiURL = "http://127.0.0.1:8080/api/index.php";
@@ -24,9 +24,6 @@ struct WebSettings {
     // Every request gives up after these, so no spinner waits for good on a silent network.
     double connectTimeoutSeconds = 10;
     double totalTimeoutSeconds = 30;
-
-    static WebSettings& current();
-    static void set(WebSettings settings) { current() = std::move(settings); }
 
     using Lookup = std::function<std::optional<std::string>(const std::string&)>;
     // Overrides from RUMMY_API_URL, RUMMY_VERIFICATION_URL, RUMMY_DOCUMENT_DOMAIN, RUMMY_SITE_URL,

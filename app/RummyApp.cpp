@@ -50,9 +50,8 @@ RummyApp::RummyApp(AppOptions options) : options_(std::move(options)) {
 }
 
 RummyApp::~RummyApp() {
-    // The window and the components go before the services they use.
+    // The window goes before the engine and the services it holds.
     frontEnd_.reset();
-    if (tokens_) SessionTokenStore::uninstall(tokens_.get());
 }
 
 void RummyApp::installServices() {
@@ -63,8 +62,7 @@ void RummyApp::installServices() {
     platform_ = platform.get();
     engine_.setPlatform(std::move(platform));
     engine_.setAudio(std::make_unique<SilentAudio>());
-    tokens_ = std::make_unique<SessionTokenStore>(dataFolder_);
-    SessionTokenStore::install(tokens_.get());
+    engine_.provide(std::make_unique<SessionTokenStore>(dataFolder_));
 }
 
 void RummyApp::configureWebSettings() {
@@ -82,8 +80,8 @@ void RummyApp::configureWebSettings() {
         settings.DocumentDomain = base + "uploads/";
     }
     platform_->setLoopbackServers(AppOptions::isLoopback(settings.ApiURL));
-    WebSettings::set(settings);
-    LobbySettings::current().applyEnvironment();
+    engine_.provide(std::make_unique<WebSettings>(settings));
+    engine_.provide(std::make_unique<LobbySettings>()).applyEnvironment();
     Debug::Log("web API at " + settings.ApiURL);
 }
 

@@ -7,12 +7,12 @@
 #include "engine/Engine.h"
 
 class DesktopPlatform;
-class SessionTokenStore;
 class SdlFrontEnd;
 
 // The app put together: the engine with the real services (preferences, log and device id in the
-// data folder, libcurl, the desktop platform, silent audio), the web settings, the session-token
-// store, the room-server link, every screen, and the window that runs it all.
+// data folder, libcurl, the desktop platform, silent audio) and the game's own (the web and lobby
+// settings, the session-token store), the room-server link, every screen, and the window that runs it
+// all.
 class RummyApp {
 public:
     explicit RummyApp(AppOptions options);
@@ -38,6 +38,5 @@ private:
     std::filesystem::path dataFolder_;
     engine::Engine engine_;
     DesktopPlatform* platform_ = nullptr;
-    std::unique_ptr<SessionTokenStore> tokens_;
     std::unique_ptr<SdlFrontEnd> frontEnd_;
 };

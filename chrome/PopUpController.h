@@ -15,8 +15,6 @@ public:
     engine::Node* title = nullptr;
     engine::Node* description = nullptr;
 
-    static PopUpController* getInstance() { return instance(); }
-
     void Show(const std::string& titleText, const std::string& descriptionText);
     void hide();
 

@@ -12,9 +12,9 @@ using engine::Debug;
 
 namespace {
 
-std::string secondsSinceStart() {
+std::string secondsSinceStart(const engine::Engine& engine) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", engine::Engine::current().time());
+    std::snprintf(text, sizeof text, "%.2f", engine.time());
     return text;
 }
 
@@ -26,13 +26,13 @@ OnlineController::~OnlineController() = default;
 
 void OnlineController::Awake() {
     if (!claimInstance()) return;
-    Debug::Log("Online user " + secondsSinceStart());
+    Debug::Log("Online user " + secondsSinceStart(engine()));
     sendUpdateUser("1");
 }
 
 void OnlineController::OnApplicationQuit() {
     sendUpdateUser("0");
-    Debug::Log("Application ending after " + secondsSinceStart() + " seconds");
+    Debug::Log("Application ending after " + secondsSinceStart(engine()) + " seconds");
 }
 
 void OnlineController::sendUpdateUser(const std::string& status) {
@@ -41,7 +41,7 @@ void OnlineController::sendUpdateUser(const std::string& status) {
     handlers.networkError = [](const std::string&) {};
     handlers.answer = [](const WebAnswer& answer) { Debug::Log("UPDATE_USER_STATUS " + answer.json().dump()); };
     try {
-        requests_->post(WebOperations::UPDATE_USER_STATUS(user ? user->ConnectionId : std::string(), status),
+        requests_->post(engine(), WebOperations::UPDATE_USER_STATUS(user ? user->ConnectionId : std::string(), status),
                         std::move(handlers));
     } catch (const std::exception& error) {
         Debug::Log(std::string("UPDATE_USER_STATUS not sent: ") + error.what());

@@ -13,8 +13,6 @@ public:
     OnlineController();
     ~OnlineController() override;
 
-    static OnlineController* getInstance() { return instance(); }
-
     // Posts the presence report: "1" online, "0" offline. A report that fails is not repeated.
     void sendUpdateUser(const std::string& status);
 

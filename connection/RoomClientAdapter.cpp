@@ -1,15 +1,17 @@
 #include "connection/RoomClientAdapter.h"
 
+#include "engine/Engine.h"
 #include "roomclient/RoomServerClient.h"
 
-RoomClientAdapter::RoomClientAdapter(roomclient::RoomServerClient& client) : client_(client) {
-    RoomChat::install(this);
-    RoomOperations::install(this);
+RoomClientAdapter::RoomClientAdapter(engine::Engine& engine, roomclient::RoomServerClient& client)
+    : engine_(engine), client_(client) {
+    engine_.provide<RoomChat>(*this);
+    engine_.provide<RoomOperations>(*this);
 }
 
 RoomClientAdapter::~RoomClientAdapter() {
-    RoomChat::uninstall(this);
-    RoomOperations::uninstall(this);
+    engine_.withdraw<RoomChat>(*this);
+    engine_.withdraw<RoomOperations>(*this);
 }
 
 void RoomClientAdapter::sendChat(const std::string& text) { client_.sendChat(text); }

@@ -4,16 +4,19 @@
 #include "link/RoomChat.h"
 #include "link/RoomOperations.h"
 
+namespace engine {
+class Engine;
+}
 namespace roomclient {
 class RoomServerClient;
 }
 
 // Puts one room-server client behind the app's two seams, RoomChat (the table's messages) and
-// RoomOperations (the screens' room requests), for as long as the adapter lives. The client is not
-// owned; whatever it throws reaches the caller unchanged.
+// RoomOperations (the screens' room requests), as the engine's services for as long as the adapter
+// lives. The client is not owned; whatever it throws reaches the caller unchanged.
 class RoomClientAdapter final : public RoomChat, public RoomOperations {
 public:
-    explicit RoomClientAdapter(roomclient::RoomServerClient& client);
+    RoomClientAdapter(engine::Engine& engine, roomclient::RoomServerClient& client);
     ~RoomClientAdapter() override;
     RoomClientAdapter(const RoomClientAdapter&) = delete;
     RoomClientAdapter& operator=(const RoomClientAdapter&) = delete;
@@ -30,5 +33,6 @@ public:
     void leaveRoom(const std::string& roomId) override;
 
 private:
+    engine::Engine& engine_;
     roomclient::RoomServerClient& client_;
 };

@@ -38,12 +38,11 @@ std::string seconds(float value) {
     return text;
 }
 
-engine::Prefs& prefs() { return engine::Engine::current().prefs(); }
-
 }  // namespace
 
 RoomServerLink::RoomServerLink(std::unique_ptr<roomclient::RoomServerClient> client)
-    : client_(std::move(client)), tokenSource_([] { return SessionTokenStore::current(); }) {}
+    : client_(std::move(client)),
+      tokenSource_([this] { return hasNode() ? SessionTokenStore::tokenIn(engine()) : std::string(); }) {}
 
 RoomServerLink::~RoomServerLink() = default;
 
@@ -80,10 +79,10 @@ std::string RoomServerLink::sessionToken() const {
     }
 }
 
-std::int64_t RoomServerLink::storedSessionId() const { return prefs().GetInt(Tags::SESSION_ID); }
+std::int64_t RoomServerLink::storedSessionId() const { return engine().prefs().GetInt(Tags::SESSION_ID); }
 
 bool RoomServerLink::hasNetwork() const {
-    return engine::Engine::current().platform().internetReachability() != engine::Reachability::NotReachable;
+    return engine().platform().internetReachability() != engine::Reachability::NotReachable;
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------------
@@ -92,7 +91,7 @@ void RoomServerLink::Awake() {
     if (!claimInstance()) return;
     if (client_) {
         client_->registerListener(this);
-        adapter_ = std::make_unique<RoomClientAdapter>(*client_);
+        adapter_ = std::make_unique<RoomClientAdapter>(engine(), *client_);
     }
 }
 
@@ -285,7 +284,7 @@ void RoomServerLink::stepWatchdog() {
 }
 
 void RoomServerLink::watchNetwork() {
-    const engine::Reachability reach = engine::Engine::current().platform().internetReachability();
+    const engine::Reachability reach = engine().platform().internetReachability();
     const std::int32_t before = InternetConnectionType;
     if (reach == engine::Reachability::NotReachable && InternetConnectionType != 0)
         InternetConnectionType = 0;
@@ -332,7 +331,7 @@ void RoomServerLink::onConnectDone(int result) {
             // A session id that does not fit the stored integer could only resume someone else's.
             const bool fits = id >= 0 && id <= std::numeric_limits<int>::max();
             if (!fits) Debug::Log("session id out of range: " + std::to_string(id));
-            prefs().SetInt(Tags::SESSION_ID, fits ? static_cast<int>(id) : 0);
+            engine().prefs().SetInt(Tags::SESSION_ID, fits ? static_cast<int>(id) : 0);
         } catch (const std::exception& error) {
             Debug::Log(std::string("ex ") + error.what());
         }
@@ -357,9 +356,8 @@ void RoomServerLink::onConnectDone(int result) {
 
 void RoomServerLink::joinAfterConnect() {
     try {
-        engine::Engine& engine = engine::Engine::current();
-        if (engine.activeScreen() == kTableScreen)
-            requireClient().joinRoom(engine.prefs().GetString(Tags::TABLE_ID));
+        if (engine().activeScreen() == kTableScreen)
+            requireClient().joinRoom(engine().prefs().GetString(Tags::TABLE_ID));
         else
             requireClient().joinLobby();
     } catch (const std::exception& error) {
@@ -430,7 +428,7 @@ void RoomServerLink::onSubscribeRoomDone(const roomclient::RoomEvent& event) {
 
 void RoomServerLink::onLeaveRoomDone(const roomclient::RoomEvent& event) {
     logResult("onLeaveRoomDone", event.result);
-    prefs().SetInt(Tags::SESSION_ID, 0);
+    engine().prefs().SetInt(Tags::SESSION_ID, 0);
     ListnerDelegate::roomleft(roomResult(event));
 }
 

@@ -41,8 +41,6 @@ public:
     explicit RoomServerLink(std::unique_ptr<roomclient::RoomServerClient> client);
     ~RoomServerLink() override;
 
-    static RoomServerLink* getInstance() { return instance(); }
-
     // The connection indicator and the word beside it, set by the layout.
     engine::Node* ConnectionImage = nullptr;
     engine::Node* ConnectionLabel = nullptr;
@@ -55,7 +53,7 @@ public:
     // The signed-in user is known; nothing connects before.
     bool credentialAvailable = false;
 
-    // Replaces where the session token is read from. The default reads the installed session-token
+    // Replaces where the session token is read from. The default reads the engine's session-token
     // store; a source that is empty or throws gives empty text, which the room server refuses.
     void setSessionTokenSource(TokenSource source);
     roomclient::RoomServerClient* client() const { return client_.get(); }

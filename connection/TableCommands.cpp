@@ -25,11 +25,11 @@ std::string TableCommands::connectionId() {
     return user ? user->ConnectionId : std::string();
 }
 
-std::string TableCommands::tableId() { return engine::Engine::current().prefs().GetString(Tags::TABLE_ID); }
+std::string TableCommands::tableId() { return engine::Engine::getInstance().prefs().GetString(Tags::TABLE_ID); }
 
 void TableCommands::sendText(const std::string& text) {
     try {
-        RoomChat::current().sendChat(text);
+        engine::Engine::getInstance().service<RoomChat>().sendChat(text);
     } catch (const std::exception& error) {
         Debug::Log(error.what());
         GameController::recoverConnection();
@@ -129,7 +129,7 @@ void TableCommands::onChangeRoom() {
 
 void TableCommands::joinGame(const std::string& room) {
     try {
-        RoomOperations::current().joinRoom(room);
+        engine::Engine::getInstance().service<RoomOperations>().joinRoom(room);
     } catch (const std::exception& error) {
         Debug::Log(std::string("joinGame ") + room + ": " + error.what());
     }
@@ -150,7 +150,7 @@ void TableCommands::OnEnable() {
     listen(GameDelegate::onLeaveGame, [this] { showOnly(LeaveRoom); });
     listen(GameDelegate::onChangeGame, [this] {
         showOnly(CreateRoom);
-        engine::Engine::current().prefs().SetString(Tags::TABLE_ID, "");
+        engine().prefs().SetString(Tags::TABLE_ID, "");
         Debug::Log("Changing Game Open Create game");
     });
     listen(ListnerDelegate::onInternetDisconnected, [this] { Nodes::setShown(InternetConnPopUp, true); });
@@ -163,7 +163,7 @@ void TableCommands::Start() {
     Nodes::setShown(ConnectionError, false);
     Nodes::setShown(LoadingRefresh, false);
     if (CurrentRoomID && CurrentRoomID->text()) CurrentRoomID->text()->text.clear();
-    engine::Engine::current().platform().setTargetFrameRate(30);
+    engine().platform().setTargetFrameRate(30);
 }
 
 void TableCommands::Update() {

@@ -8,9 +8,10 @@ namespace engine {
 
 Component::~Component() {
     // A component freed without being destroyed (its node lived outside the engine's trees).
-    if (!destroyed_)
-        if (auto* engine = Engine::currentOrNull()) engine->unregisterComponent(*this);
+    if (!destroyed_ && node_) node_->engine().unregisterComponent(*this);
 }
+
+Engine& Component::engine() const { return node().engine(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -59,24 +60,24 @@ void Component::markDestroyed() {
     destroyed_ = true;
     if (awoken_) lifecycle("OnDestroy", [this] { OnDestroy(); });
     enabledSubscriptions_.clear();
-    if (auto* engine = Engine::currentOrNull()) engine->forgetComponent(*this);
+    if (node_) node_->engine().forgetComponent(*this);
 }
 
 void Component::Invoke(const std::string& name, double delaySeconds, std::function<void()> call) {
-    Engine::current().scheduler().invoke(this, name, delaySeconds, std::move(call));
+    engine().scheduler().invoke(this, name, delaySeconds, std::move(call));
 }
 
 void Component::InvokeRepeating(const std::string& name, double delaySeconds, double rateSeconds,
                                 std::function<void()> call) {
-    Engine::current().scheduler().invokeRepeating(this, name, delaySeconds, rateSeconds, std::move(call));
+    engine().scheduler().invokeRepeating(this, name, delaySeconds, rateSeconds, std::move(call));
 }
 
-void Component::CancelInvoke() { Engine::current().scheduler().cancelAll(this); }
+void Component::CancelInvoke() { engine().scheduler().cancelAll(this); }
 
-void Component::CancelInvoke(const std::string& name) { Engine::current().scheduler().cancel(this, name); }
+void Component::CancelInvoke(const std::string& name) { engine().scheduler().cancel(this, name); }
 
 bool Component::IsInvoking(const std::string& name) const {
-    return Engine::current().scheduler().isInvoking(this, name);
+    return engine().scheduler().isInvoking(this, name);
 }
 
 }  // namespace engine

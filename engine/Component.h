@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Engine;
 class Node;
 
 // Behaviour attached to a node. The engine calls, in this order over a component's life:
@@ -24,6 +25,8 @@ public:
 
     Node& node() const { return *node_; }
     bool hasNode() const { return node_ != nullptr; }
+    // The engine of the component's node.
+    Engine& engine() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled and on an active node: the component receives updates and events.

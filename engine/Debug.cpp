@@ -5,7 +5,7 @@
 namespace engine {
 
 void Debug::Log(std::string_view line) {
-    if (auto* engine = Engine::currentOrNull()) {
+    if (auto* engine = Engine::runningOrNull()) {
         engine->log().write(line);
         return;
     }

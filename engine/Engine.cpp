@@ -32,12 +32,12 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine& Engine::current() {
+Engine& Engine::getInstance() {
     if (!g_current) throw std::logic_error("no engine is running");
     return *g_current;
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::runningOrNull() { return g_current; }
 
 namespace {
 template <class T>
@@ -57,7 +57,7 @@ Platform& Engine::platform() const { return require(platform_, "platform"); }
 Audio& Engine::audio() const { return require(audio_, "audio"); }
 
 Node& Engine::createRoot(std::string name) {
-    roots_.push_back(Root{std::make_unique<Node>(std::move(name)), false});
+    roots_.push_back(Root{std::unique_ptr<Node>(new Node(*this, std::move(name))), false});
     return *roots_.back().node;
 }
 

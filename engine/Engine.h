@@ -15,6 +15,7 @@
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/Scheduler.h"
+#include "engine/ServiceRegistry.h"
 #include "engine/TweenRunner.h"
 
 namespace engine {
@@ -23,8 +24,9 @@ class Component;
 class Node;
 
 // The game engine: the node trees of the current screen and of the objects that outlive screens, the
-// virtual clock and its frame, delayed calls, tweens, input and the device services. One engine runs at
-// a time; components reach it through Engine::current().
+// virtual clock and its frame, delayed calls, tweens, input, the device services and the game's own
+// services. Every node knows the engine whose tree it is in, and components reach it through their node.
+// One engine runs at a time.
 //
 // One frame, in order: work posted from other threads and HTTP completions, fixed steps of 0.02 s,
 // Start and Update, due delayed and repeating calls, tweens, layouts, end-of-frame calls, then a pending
@@ -40,8 +42,9 @@ public:
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    static Engine& current();
-    static Engine* currentOrNull();
+    // The running engine, for the game's static helpers that have no node to ask (the table's static
+    // sends, the hub's device helpers). Code with a node asks its node.
+    static Engine& getInstance();
 
     // Services. The log defaults to standard error; the others must be given before use. HTTP completions
     // run behind the engine's guard whichever client delivers them.
@@ -55,6 +58,18 @@ public:
     Platform& platform() const;
     Audio& audio() const;
     Log& log() const { return *log_; }
+
+    // The game's own services, one per type (settings, stores, client seams); see ServiceRegistry.
+    template <class T>
+    T& provide(std::unique_ptr<T> service) { return services_.provide(std::move(service)); }
+    template <class T>
+    T& provide(T& service) { return services_.provide(service); }
+    template <class T>
+    void withdraw(const T& service) { services_.withdraw(service); }
+    template <class T>
+    T& service() const { return services_.get<T>(); }
+    template <class T>
+    T* findService() const { return services_.find<T>(); }
 
     // Trees. A screen's root is named after the screen; objects kept across screens are roots of their own.
     Node& createRoot(std::string name);
@@ -99,6 +114,10 @@ public:
     std::unique_ptr<Node> detachRoot(Node& root);
 
 private:
+    friend class Debug;
+    // Null while no engine runs: the log then goes to standard error.
+    static Engine* runningOrNull();
+
     struct Root {
         std::unique_ptr<Node> node;
         bool persistent;
@@ -114,6 +133,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Log> log_;
+    ServiceRegistry services_;
 
     std::vector<Root> roots_;
     std::vector<std::unique_ptr<Node>> graveyard_;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Node::Node(std::string name) : name_(std::move(name)) {}
+Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
 Node::~Node() {
     // Children first, then components, so that a component's destructor never sees a half-freed subtree.
@@ -21,7 +21,7 @@ std::string Node::path() const {
 }
 
 Node& Node::addChild(std::string name) {
-    auto child = std::make_unique<Node>(std::move(name));
+    auto child = std::unique_ptr<Node>(new Node(*engine_, std::move(name)));
     child->parent_ = this;
     children_.push_back(std::move(child));
     return *children_.back();
@@ -71,10 +71,7 @@ void Node::setAsLastSibling() {
 }
 
 std::unique_ptr<Node> Node::detachFromParent() {
-    if (!parent_) {
-        if (auto* engine = Engine::currentOrNull()) return engine->detachRoot(*this);
-        return nullptr;
-    }
+    if (!parent_) return engine_->detachRoot(*this);
     auto& siblings = parent_->children_;
     const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
@@ -85,6 +82,7 @@ std::unique_ptr<Node> Node::detachFromParent() {
 
 void Node::setParent(Node& newParent, int index) {
     if (&newParent == parent_ && index < 0) return;
+    if (newParent.engine_ != engine_) throw std::logic_error("a node cannot move to another engine's tree");
     for (const Node* p = &newParent; p; p = p->parent_)
         if (p == this) throw std::logic_error("a node cannot become its own descendant");
     std::unique_ptr<Node> self = detachFromParent();
@@ -180,7 +178,7 @@ void Node::adoptComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->attach(*this);
     components_.push_back(std::move(component));
-    if (auto* engine = Engine::currentOrNull()) engine->registerComponent(*raw);
+    engine_->registerComponent(*raw);
     raw->refreshLiveness();
 }
 
@@ -194,10 +192,8 @@ void Node::destroy() {
     if (destroyed_) return;
     // Stop everything first (OnDisable, OnDestroy), while the tree is still whole.
     markDestroyedRecursive();
-    Engine* engine = Engine::currentOrNull();
     std::unique_ptr<Node> self = detachFromParent();
-    if (engine && self) engine->bury(std::move(self));
-    // Without an engine the node is freed right here, which is only safe outside its own callbacks.
+    if (self) engine_->bury(std::move(self));
 }
 
 void HorizontalLayout::arrange(Node& owner) const {

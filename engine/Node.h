@@ -16,16 +16,19 @@
 
 namespace engine {
 
+class Engine;
+
 // One object of a screen: a named place in the tree with a rectangle, optional facets (text, picture,
 // button, input field, horizontal layout) and components. Children are drawn after, so on top of, their
-// parent and earlier siblings.
+// parent and earlier siblings. A node belongs to one engine for its whole life: roots are made by the
+// engine, children by their parent, whose engine they share.
 class Node {
 public:
-    explicit Node(std::string name);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
 
+    Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     Node* parent() const { return parent_; }
@@ -118,11 +121,13 @@ public:
 private:
     friend class Engine;
 
+    Node(Engine& engine, std::string name);
     void adoptComponent(std::unique_ptr<Component> component);
     void refreshSubtreeLiveness();
     void markDestroyedRecursive();
     std::unique_ptr<Node> detachFromParent();
 
+    Engine* engine_;
     std::string name_;
     Node* parent_ = nullptr;
     bool active_ = true;

@@ -87,13 +87,13 @@ void Card::HideStrip() {
 // about the vertical axis looks like on a flat canvas.
 void Card::aniamtionStart() {
     if (!hasNode()) return;
-    engine::Engine::current().tweens().scale(node(), {0, node().scale.y}, kFlipSeconds, [this] { EndRotation(); });
+    engine().tweens().scale(node(), {0, node().scale.y}, kFlipSeconds, [this] { EndRotation(); });
 }
 
 void Card::EndRotation() {
     if (!hasNode()) return;
     showFace();
-    engine::Engine::current().tweens().scale(node(), {1, node().scale.y}, kFlipSeconds, [this] { AnimationDone(); });
+    engine().tweens().scale(node(), {1, node().scale.y}, kFlipSeconds, [this] { AnimationDone(); });
 }
 
 void Card::AnimationDone() {

@@ -271,7 +271,7 @@ void CardHolderScript::ManagerGroup() {
     // The strips are placed from the cards' positions, which are final only at the end of the frame.
     // Owned by the holder, so the call is cancelled if the holder is destroyed before the frame ends.
     groupRebuildQueued_ = true;
-    engine::Engine::current().atEndOfFrame(this, [this] {
+    engine().atEndOfFrame(this, [this] {
         groupRebuildQueued_ = false;
         if (!_cardManager || !hasNode()) return;
         std::vector<engine::Node*> slots;

@@ -133,10 +133,12 @@ bool GameController::validateEmail(const std::string& email) {
 void GameController::showToast(const std::string& text) {
     // Every platform of ours draws the short notice (the desktop one over the window), and the log keeps it.
     Debug::Log(text);
-    engine::Engine::current().platform().showToast(text);
+    engine::Engine::getInstance().platform().showToast(text);
 }
 
-void GameController::shareText(const std::string& message) { engine::Engine::current().platform().shareText(message); }
+void GameController::shareText(const std::string& message) {
+    engine::Engine::getInstance().platform().shareText(message);
+}
 
 void GameController::restoreStartValues() {
     Message.clear();

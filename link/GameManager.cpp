@@ -16,15 +16,14 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    auto& engine = engine::Engine::current();
-    Debug::Log(std::string(kPushTokenKey) + " : " + engine.prefs().GetString(kPushTokenKey));
-    auto& platform = engine.platform();
+    Debug::Log(std::string(kPushTokenKey) + " : " + engine().prefs().GetString(kPushTokenKey));
+    auto& platform = engine().platform();
     listen(platform.onTokenReceived, [this](const std::string& token) { tokenReceived(token); });
     listen(platform.onMessageReceived, [](const engine::PushMessage& message) { messageReceived(message); });
 }
 
 void GameManager::tokenReceived(const std::string& token) {
-    engine::Engine::current().prefs().SetString(kPushTokenKey, token);
+    engine().prefs().SetString(kPushTokenKey, token);
 }
 
 void GameManager::messageReceived(const engine::PushMessage& message) {

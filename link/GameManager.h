@@ -13,8 +13,6 @@
 // the screens named with each one write it directly.
 class GameManager : public engine::SingleInstance<GameManager> {
 public:
-    static GameManager* getInstance() { return instance(); }
-
     std::int32_t GameType = 0;
     std::int32_t Varient = 0;
     std::int32_t VarientType = 0;

@@ -11,8 +11,6 @@ namespace Pellora {
 // that keeps its value, so the in-game menu can follow it without polling.
 class TurnManager : public engine::SingleInstance<TurnManager> {
 public:
-    static TurnManager* getInstance() { return instance(); }
-
     // Raised on every write of canLeave.
     static inline engine::Event<> onCanLeaveGame;
 

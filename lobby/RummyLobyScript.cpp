@@ -27,12 +27,11 @@ void setTable(TableType table) {
 }  // namespace
 
 void RummyLobyScript::Start() {
-    Engine& engine = Engine::current();
     Nodes::setShown(InternetConnPopUp, false);
-    engine.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
+    engine().prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
     setTable(TableType::None);
-    Nodes::setShown(ActiveTable, !engine.prefs().GetString(PrefKeys::TABLE_ID).empty());
-    engine.prefs().SetInt(PrefKeys::CONNECTION_STATUS, 12);
+    Nodes::setShown(ActiveTable, !engine().prefs().GetString(PrefKeys::TABLE_ID).empty());
+    engine().prefs().SetInt(PrefKeys::CONNECTION_STATUS, 12);
     try {
         auto* link = Pellora::RoomServerLink::getInstance();
         if (!link || !link->client()) throw std::runtime_error("no room-server link");
@@ -55,7 +54,7 @@ void RummyLobyScript::OnEnable() {
 }
 
 void RummyLobyScript::Update() {
-    if (Engine::current().input().backPressed()) Nodes::setShown(QuitPop, true);
+    if (engine().input().backPressed()) Nodes::setShown(QuitPop, true);
 }
 
 void RummyLobyScript::openShareAndRefer() { Nodes::setShown(RaferalPanel, true); }
@@ -68,41 +67,40 @@ void RummyLobyScript::ClosePopUpGame() {
 }
 
 void RummyLobyScript::loadUnfinishedSession() {
-    Engine& engine = Engine::current();
     if (GameManager* session = GameManager::getInstance()) {
         session->Table = TableType::ActiveTable;
         session->isPreRoom = false;
     }
-    engine.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 1);
-    if (!engine.hasScreen("GameScene")) {
+    engine().prefs().SetInt(PrefKeys::ACTIVE_TABLE, 1);
+    if (!engine().hasScreen("GameScene")) {
         Debug::Log("lobby: the table screen GameScene is not in this build");
         return;
     }
-    engine.loadScreen("GameScene");
+    engine().loadScreen("GameScene");
 }
 
 void RummyLobyScript::addCashPanel() { Nodes::setShown(addCash, true); }
 void RummyLobyScript::showSettingPanel() { Nodes::setShown(SettingPanel, true); }
 
-std::string RummyLobyScript::shareMessage() {
+std::string RummyLobyScript::shareMessage() const {
     const UserController* user = UserController::getInstance();
     const std::string name = user ? user->Name : std::string();
     const std::string code = user ? user->REFFERAL_CODE : std::string();
     return name + " invited You to Play Rummy on Tirvam Rummy. Use Code:- " + code + " Download the app Now!" +
-           LobbySettings::current().DownloadLink;
+           engine().service<LobbySettings>().DownloadLink;
 }
 
 void RummyLobyScript::shareApp() { Pellora::GameController::shareText(shareMessage()); }
 
 void RummyLobyScript::Instruction() {
-    Engine::current().platform().openURL(WebSettings::current().SiteURL + "term-condition.php");
+    engine().platform().openURL(engine().service<WebSettings>().SiteURL + "term-condition.php");
 }
 
 void RummyLobyScript::HowToPlay() {
-    Engine::current().platform().openURL(WebSettings::current().SiteURL + "how-to-play.php");
+    engine().platform().openURL(engine().service<WebSettings>().SiteURL + "how-to-play.php");
 }
 
-void RummyLobyScript::yes() { Engine::current().platform().quit(); }
+void RummyLobyScript::yes() { engine().platform().quit(); }
 
 void RummyLobyScript::no() { Nodes::setShown(QuitPop, false); }
 

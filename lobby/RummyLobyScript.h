@@ -42,7 +42,7 @@ public:
     void no();
 
     // The invitation text for the signed-in player.
-    static std::string shareMessage();
+    std::string shareMessage() const;
 
 private:
 };

@@ -39,7 +39,7 @@ std::string RummyLobyTopPanel::bonusText(int bonus) {
 
 void RummyLobyTopPanel::Start() {
     appURL.clear();
-    URL = WebSettings::current().AccountPageURL;
+    URL = engine().service<WebSettings>().AccountPageURL;
     const UserController* user = UserController::getInstance();
     if (user) Nodes::setText(Name, user->Name);
     Nodes::setShown(UpdatePopUp, false);
@@ -63,18 +63,17 @@ void RummyLobyTopPanel::askForRefresh() {
 void RummyLobyTopPanel::onRefreshDone() {
     const UserController* user = UserController::getInstance();
     if (!user) return;
-    Engine& engine = Engine::current();
 
-    if (user->forceUpdatePopUp && engine.platform().appVersion() != user->AppVersion) {
+    if (user->forceUpdatePopUp && engine().platform().appVersion() != user->AppVersion) {
         Nodes::setShown(UpdatePopUp, true);
         appURL = user->appURL;
-        UserController::clearStoredSession();
+        UserController::clearStoredSession(engine());
     } else {
         Nodes::setShown(UpdatePopUp, false);
     }
 
     if (!user->status) {
-        UserController::clearStoredSession();
+        UserController::clearStoredSession(engine());
         Nodes::setShown(InactivePop, true);
         return;
     }
@@ -99,15 +98,15 @@ void RummyLobyTopPanel::moveToGameType() {
 void RummyLobyTopPanel::notVerified() {
     const UserController* user = UserController::getInstance();
     const std::string token = user ? user->ACCESS_TOKEN : std::string();
-    Engine::current().platform().openURL(URL + "?token=" + UrlText::encode(token) + "&TAG=ACCOUNT");
+    engine().platform().openURL(URL + "?token=" + UrlText::encode(token) + "&TAG=ACCOUNT");
 }
 
 void RummyLobyTopPanel::UpdateApp() {
     if (appURL.empty()) return;
-    Engine::current().platform().openURL(appURL);
+    engine().platform().openURL(appURL);
 }
 
 void RummyLobyTopPanel::TaskOnClick() { Nodes::setShown(RedeemPanel, true); }
 
-void RummyLobyTopPanel::InactiveUserAction() { Engine::current().loadScreen("LoginScene"); }
+void RummyLobyTopPanel::InactiveUserAction() { engine().loadScreen("LoginScene"); }
 

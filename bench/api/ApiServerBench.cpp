@@ -32,7 +32,7 @@ struct Account {
 // One server and database for the whole run, with one account per client.
 class BenchServer {
 public:
-    static BenchServer& instance() {
+    static BenchServer& getInstance() {
         static BenchServer server;
         return server;
     }
@@ -91,7 +91,7 @@ void runClient(const engine::HttpRequest& request, int count, std::vector<double
 }
 
 void runLoad(benchmark::State& state, bool login, int perClient) {
-    auto& server = BenchServer::instance();
+    auto& server = BenchServer::getInstance();
     std::vector<double> all;
     int failures = 0;
     double seconds = 0;
@@ -140,7 +140,7 @@ BENCHMARK(BM_LoginOverHttp8Clients)->Iterations(2)->UseManualTime()->Unit(benchm
 
 // The statements USER_INFO runs (the user row, then the app settings), without HTTP, tokens or JSON.
 void BM_UserInfoStatementsBare(benchmark::State& state) {
-    auto& server = BenchServer::instance();
+    auto& server = BenchServer::getInstance();
     const auto id = std::stoll(server.accounts()[static_cast<std::size_t>(state.thread_index())].id);
     for (auto _ : state) {
         benchmark::DoNotOptimize(server.storage().findUserById(id));
@@ -152,7 +152,7 @@ BENCHMARK(BM_UserInfoStatementsBare)->Threads(1)->Threads(8)->UseRealTime();
 
 // USER_INFO through the service (form parsing, token check, statements, JSON) without sockets.
 void BM_UserInfoServiceNoSocket(benchmark::State& state) {
-    auto& server = BenchServer::instance();
+    auto& server = BenchServer::getInstance();
     const auto& account = server.accounts()[static_cast<std::size_t>(state.thread_index())];
     const api::ApiRequest request{"POST", "/api/index.php", "application/x-www-form-urlencoded",
                                   "Bearer " + account.token, "TAG=USER_INFO&id=" + account.id};
@@ -163,7 +163,7 @@ BENCHMARK(BM_UserInfoServiceNoSocket)->Threads(1)->Threads(8)->UseRealTime();
 
 // LOGIN's statement and its argon2id verification, without HTTP.
 void BM_LoginStatementAndHashBare(benchmark::State& state) {
-    auto& server = BenchServer::instance();
+    auto& server = BenchServer::getInstance();
     const api::PasswordHasher hasher(server.settings().passwordOpsLimit, server.settings().passwordMemLimit);
     const auto& email = server.accounts()[static_cast<std::size_t>(state.thread_index())].email;
     for (auto _ : state) {

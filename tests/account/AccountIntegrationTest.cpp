@@ -29,18 +29,17 @@ protected:
         server_ = std::make_unique<LocalApiServer>(LocalApiServer::Options{kSecret});
         const auto port = server_->port();
 
-        WebSettings web = WebSettings::current();
+        WebSettings& web = h.engine().service<WebSettings>();
         web.ApiURL = "http://127.0.0.1:" + std::to_string(port) + "/api/index.php";
         web.connectTimeoutSeconds = 5;
         web.totalTimeoutSeconds = 10;
-        WebSettings::set(web);
         auto http = std::make_unique<webclient::CurlHttp>();
         curl_ = http.get();
         h.engine().setHttp(std::move(http));
     }
 
     void TearDown() override {
-        if (reread_) SessionTokenStore::uninstall(reread_.get());
+        if (reread_) h.engine().withdraw(*reread_);
         h.engine().setHttp(nullptr);
         server_->stop();
     }
@@ -82,9 +81,9 @@ protected:
 
     // Opens the start screen as the next run would: the session is read back from its file.
     void restartAtSplash() {
-        if (reread_) SessionTokenStore::uninstall(reread_.get());
+        if (reread_) h.engine().withdraw(*reread_);
         reread_ = std::make_unique<SessionTokenStore>(run.folder());
-        SessionTokenStore::install(reread_.get());
+        h.engine().provide(*reread_);
         h.open("Splash");
     }
 
@@ -102,12 +101,12 @@ TEST_F(AccountIntegrationTest, SignUpLogInAndRestoreAtStartAgainstTheRealServer)
     ASSERT_TRUE(until([this] { return run.inLobby(); })) << h.log().lines.size();
     const std::string id = h.prefs().GetString(PrefKeys::ConnectionId);
     ASSERT_FALSE(id.empty());
-    const auto claims = SessionToken::verify(SessionTokenStore::current(), kSecret, std::time(nullptr));
+    const auto claims = SessionToken::verify(SessionTokenStore::tokenIn(h.engine()), kSecret, std::time(nullptr));
     ASSERT_TRUE(claims) << "the session issued at sign-up is kept";
     EXPECT_EQ(claims->userId, id);
     EXPECT_EQ(UserController::getInstance()->Name, "Asha Rao");
     // The session stays out of the stored preferences and the log.
-    const std::string session = SessionTokenStore::current();
+    const std::string session = SessionTokenStore::tokenIn(h.engine());
     for (const auto& [key, value] : h.prefs().values()) {
         if (const auto* text = std::get_if<std::string>(&value)) {
             EXPECT_EQ(text->find(session), std::string::npos) << key;
@@ -120,7 +119,7 @@ TEST_F(AccountIntegrationTest, SignUpLogInAndRestoreAtStartAgainstTheRealServer)
     logInOnScreen("9876543210", "pass-word-1");
     ASSERT_TRUE(until([this] { return run.inLobby(); }));
     EXPECT_EQ(UserController::getInstance()->ConnectionId, id);
-    EXPECT_TRUE(SessionToken::verify(SessionTokenStore::current(), kSecret, std::time(nullptr)));
+    EXPECT_TRUE(SessionToken::verify(SessionTokenStore::tokenIn(h.engine()), kSecret, std::time(nullptr)));
 
     // Next start: the stored id and session restore the player and the room server's address.
     restartAtSplash();
@@ -172,7 +171,7 @@ TEST_F(AccountIntegrationTest, AnInactiveAccountCannotLogInAndIsSignedOutAtStart
     ASSERT_TRUE(quiet());
     EXPECT_EQ(h.engine().activeScreen(), "Splash");
     EXPECT_TRUE(h.prefs().values().empty());
-    EXPECT_EQ(SessionTokenStore::current(), "");
+    EXPECT_EQ(SessionTokenStore::tokenIn(h.engine()), "");
     EXPECT_FALSE(std::filesystem::exists(reread_->file()));
     EXPECT_TRUE(h.shown("Splash/Canvas/Choices/LoginBtn"));
 

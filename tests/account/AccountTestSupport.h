@@ -17,7 +17,7 @@
 class LobbyStandIn : public engine::Component {};
 
 // A headless run with the account screens registered, a stand-in rummy lobby, web settings pointing
-// at a test address and a session token store in a fresh temporary folder.
+// at a test address and a session token store in a fresh temporary folder, in place of the harness's.
 class AccountRun {
 public:
     static constexpr const char* kApiUrl = "https://api.rummy.test/api/index.php";
@@ -27,15 +27,15 @@ public:
         settings.ApiURL = kApiUrl;
         settings.VerificationURL = "https://verify.rummy.test/";
         settings.HelpSiteURL = "https://help.rummy.test/";
-        WebSettings::set(settings);
+        h.engine().service<WebSettings>() = settings;
         store_ = std::make_unique<SessionTokenStore>(folder_);
-        SessionTokenStore::install(store_.get());
+        h.engine().provide(*store_);
         registerAccountScreens(h.engine());
         if (withLobby)
             h.registerScreen("RummyLobby", [](engine::Node& root) { root.addChild("Lobby").addComponent<LobbyStandIn>(); });
     }
     ~AccountRun() {
-        SessionTokenStore::uninstall(store_.get());
+        h.engine().withdraw(*store_);
     }
     AccountRun(const AccountRun&) = delete;
     AccountRun& operator=(const AccountRun&) = delete;

@@ -185,7 +185,7 @@ TEST(LoginSessionTest, ASignInWithoutASessionForgetsThePreviousPlayersOne) {
     record.erase("session_token");
     run.answer("LOGIN", envelope("OK", json::array({record})));
     EXPECT_TRUE(run.inLobby());
-    EXPECT_EQ(SessionTokenStore::current(), "");
+    EXPECT_EQ(SessionTokenStore::tokenIn(run.h.engine()), "");
 }
 
 TEST(LoginSessionTest, WithoutALobbyToOpenTheLoginScreenStaysUp) {

@@ -20,7 +20,7 @@ TEST(SessionTokenStoreTest, KeepsTheTokenInAFileOnlyTheUserCanReadAndFindsItAgai
     auto& store = run.store();
     EXPECT_EQ(store.token(), "");
     ASSERT_TRUE(store.save("v1.42.1999999999.abcdef"));
-    EXPECT_EQ(SessionTokenStore::current(), "v1.42.1999999999.abcdef");
+    EXPECT_EQ(SessionTokenStore::tokenIn(run.h.engine()), "v1.42.1999999999.abcdef");
     EXPECT_EQ(modeOf(store.file()), 0600u);
     EXPECT_EQ(modeOf(run.folder()), 0700u);
     EXPECT_FALSE(std::filesystem::exists(store.file().string() + ".tmp"));
@@ -33,7 +33,7 @@ TEST(SessionTokenStoreTest, KeepsTheTokenInAFileOnlyTheUserCanReadAndFindsItAgai
     EXPECT_EQ(modeOf(store.file()), 0600u);
 
     store.clear();
-    EXPECT_EQ(SessionTokenStore::current(), "");
+    EXPECT_EQ(SessionTokenStore::tokenIn(run.h.engine()), "");
     EXPECT_FALSE(std::filesystem::exists(store.file()));
     EXPECT_EQ(SessionTokenStore(run.folder()).token(), "");
 }
@@ -56,11 +56,11 @@ TEST(SessionTokenStoreTest, RefusesTokensOfAnUnexpectedFormAndDropsADamagedFile)
 
 TEST(SessionTokenStoreTest, WithoutAnInstalledStoreNothingIsKept) {
     AccountRun run;
-    SessionTokenStore::uninstall(&run.store());
-    SessionTokenStore::remember("v1.1.2.abc");
-    EXPECT_EQ(SessionTokenStore::current(), "");
-    SessionTokenStore::forget();  // harmless
-    SessionTokenStore::install(&run.store());
+    run.h.engine().withdraw(run.store());
+    SessionTokenStore::remember(run.h.engine(), "v1.1.2.abc");
+    EXPECT_EQ(SessionTokenStore::tokenIn(run.h.engine()), "");
+    SessionTokenStore::forget(run.h.engine());  // harmless
+    run.h.engine().provide(run.store());
     EXPECT_EQ(run.store().token(), "");
 }
 

@@ -99,7 +99,7 @@ TEST(SplashRestoreTest, ARefusedRestoreSignsThePlayerOutSilently) {
         fresh.answer("USER_INFO", refusal);
         EXPECT_FALSE(fresh.inLobby()) << refusal.dump();
         EXPECT_TRUE(fresh.h.prefs().values().empty()) << "every preference goes, the settings too";
-        EXPECT_EQ(SessionTokenStore::current(), "");
+        EXPECT_EQ(SessionTokenStore::tokenIn(fresh.h.engine()), "");
         EXPECT_FALSE(fresh.h.shown(kView));
         EXPECT_FALSE(fresh.h.shown(kLoading));
         EXPECT_FALSE(fresh.h.popup().shown) << "nothing is shown";

@@ -222,9 +222,9 @@ TEST_F(RefreshTest, ClearingTheStoredSessionForgetsEveryPreferenceAndTheToken) {
     h.prefs().SetString(PrefKeys::ConnectionId, "42");
     h.prefs().SetInt(PrefKeys::SOUND, 1);
     run.store().save("v1.42.99.abc");
-    UserController::clearStoredSession();
+    UserController::clearStoredSession(h.engine());
     EXPECT_TRUE(h.prefs().values().empty());
-    EXPECT_EQ(SessionTokenStore::current(), "");
+    EXPECT_EQ(SessionTokenStore::tokenIn(h.engine()), "");
     EXPECT_FALSE(std::filesystem::exists(run.store().file()));
 }
 

@@ -104,14 +104,13 @@ TEST(WebPagesTest, QueryValuesAreEncodedAndPagesHangOffTheirBases) {
     settings.PaymentURL = "https://pay.rummy.test/app_payment.php";
     settings.AccountPageURL = "https://acc.rummy.test/ViewController.php";
     settings.HelpSiteURL = "https://help.rummy.test/";
-    WebSettings::set(settings);
-    EXPECT_EQ(WebPages::addCash("100", "42", "a+b@x.in", "Asha & Co"),
+    EXPECT_EQ(WebPages::addCash(settings, "100", "42", "a+b@x.in", "Asha & Co"),
               "https://pay.rummy.test/app_payment.php?coin=100&username=42&email=a%2Bb%40x.in&name=Asha%20%26%20Co");
-    EXPECT_EQ(WebPages::account("t/k=", "BONUS"), "https://acc.rummy.test/ViewController.php?token=t%2Fk%3D&TAG=BONUS");
-    EXPECT_EQ(WebPages::referralRegistration("42", "a@x.in"),
+    EXPECT_EQ(WebPages::account(settings, "t/k=", "BONUS"),
+              "https://acc.rummy.test/ViewController.php?token=t%2Fk%3D&TAG=BONUS");
+    EXPECT_EQ(WebPages::referralRegistration(settings, "42", "a@x.in"),
               "https://pay.rummy.test/app_payment.php?referable=true&coin=200&username=42&email=a%40x.in");
-    EXPECT_EQ(WebPages::termsOfUse(), "https://help.rummy.test/terms-of-use.php");
-    WebSettings::set(WebSettings{});
+    EXPECT_EQ(WebPages::termsOfUse(settings), "https://help.rummy.test/terms-of-use.php");
 }
 
 TEST(WebAnswerTest, OnlyAnExactOkIsSuccessAndMissingPartsReadEmpty) {

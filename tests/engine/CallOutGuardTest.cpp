@@ -64,7 +64,7 @@ private:
 class EndOfFrameAsker : public engine::Component {
 public:
     void ask(Calls& ran) {
-        engine::Engine::current().atEndOfFrame(this, [this, &ran] { ran.push_back(node().name()); });
+        engine().atEndOfFrame(this, [this, &ran] { ran.push_back(node().name()); });
     }
 };
 
@@ -238,9 +238,9 @@ TEST(CallOutGuardTest, AnEndOfFrameCallIsCancelledWithTheComponentThatAskedForIt
              askerOn(box).ask(r.ran);
          },
          false},
-        {"freed with a node that never joined the engine's trees",
+        {"freed with a node taken out of the engine's trees",
          [&](Rig& r) {
-             auto loose = std::make_unique<engine::Node>("Box");
+             auto loose = r.h.engine().detachRoot(r.h.engine().createRoot("Box"));
              askerOn(*loose).ask(r.ran);
          },
          false},

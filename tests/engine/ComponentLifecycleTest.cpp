@@ -70,13 +70,13 @@ TEST_F(ComponentLifecycleTest, TheFirstSingleInstanceSurvivesScreensAndALaterCop
         root.addChild("Other");
     });
     h.open("A");
-    Keeper* first = Keeper::instance();
+    Keeper* first = Keeper::getInstance();
     ASSERT_NE(first, nullptr);
     first->value = 7;
 
     h.open("B");
-    EXPECT_EQ(Keeper::instance(), first);
-    EXPECT_EQ(Keeper::instance()->value, 7);
+    EXPECT_EQ(Keeper::getInstance(), first);
+    EXPECT_EQ(Keeper::getInstance()->value, 7);
     EXPECT_EQ(h.tryNode("B/Keeper"), nullptr) << "the screen's own copy removed its node";
     EXPECT_NE(h.tryNode("B/Other"), nullptr);
     EXPECT_NE(h.tryNode("Keeper"), nullptr) << "the instance lives on as a root of its own";

@@ -10,7 +10,7 @@ namespace {
 class Timers : public engine::Component {
 public:
     void Start() override {
-        Invoke("once", 1.0, [this] { log.push_back("once@" + std::to_string(engine::Engine::current().time())); });
+        Invoke("once", 1.0, [this] { log.push_back("once@" + std::to_string(engine().time())); });
         InvokeRepeating("tick", 0.5, 1.0, [this] { ++ticks; });
         Invoke("cancelled", 2.0, [this] { log.push_back("cancelled ran"); });
     }

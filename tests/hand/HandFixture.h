@@ -24,8 +24,6 @@ public:
     Harness h;
 
     HandFixture() {
-        Pellora::CardHolderScript::Sort = false;
-        Pellora::Draggable::Hold = false;
         h.registerScreen("HandTest", [](engine::Node& root) {
             engine::Node& canvas = root.addChild("Canvas");
             canvas.addChild("Turn").addComponent<Pellora::TurnManager>();

@@ -28,8 +28,6 @@ const std::string kTop = kCanvas + "TopPanel/";
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WebSettings::set(WebSettings{});
-        LobbySettings::current() = LobbySettings{};
         engine::Node& records = h.engine().createRoot("Records");
         session = &records.addChild("GameManager").addComponent<GameManager>();
         user = &records.addChild("UserController").addComponent<UserController>();
@@ -192,11 +190,10 @@ TEST_F(LobbyTest, ARefreshFindingTheAccountInactiveSignsOutAndLeadsToLogin) {
 }
 
 TEST_F(LobbyTest, ShareTextAndWebPages) {
-    LobbySettings::current().DownloadLink = "https://example.com/get";
-    WebSettings settings;
+    h.engine().service<LobbySettings>().DownloadLink = "https://example.com/get";
+    WebSettings& settings = h.engine().service<WebSettings>();
     settings.SiteURL = "https://site.example/";
     settings.AccountPageURL = "https://site.example/ViewController.php";
-    WebSettings::set(settings);
     h.open("RummyLobby");
     user->REFFERAL_CODE = "ASHA42";
     user->ACCESS_TOKEN = "tok en/1";

@@ -1,11 +1,16 @@
 #include "tests/support/Harness.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "account/SessionTokenStore.h"
+#include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
 #include "engine/MemoryPrefs.h"
+#include "hand/SharedState.h"
 #include "link/GameController.h"
+#include "lobby/LobbySettings.h"
 
 Harness::Harness() {
     auto platform = std::make_unique<FakePlatform>();
@@ -21,12 +26,15 @@ Harness::Harness() {
     engine_.setHttp(std::move(http));
     engine_.setAudio(std::move(audio));
     engine_.setLog(std::move(log));
-    RoomChat::install(&chat_);
-    // The hub's flags are process-wide; every test starts from a fresh run's values.
-    Pellora::GameController::restoreStartValues();
+    auto chat = std::make_unique<RecordingRoomChat>();
+    chat_ = chat.get();
+    engine_.provide<RoomChat>(std::move(chat));
+    engine_.provide(std::make_unique<WebSettings>());
+    engine_.provide(std::make_unique<LobbySettings>());
+    tokens_ = &engine_.provide(std::make_unique<SessionTokenStore>(tokenFolder_.path()));
+    // Those are process-wide; every test starts from a fresh run's values.
+    Pellora::SharedState::reset();
 }
-
-Harness::~Harness() { RoomChat::uninstall(&chat_); }
 
 void Harness::registerScreen(const std::string& name, engine::Engine::ScreenBuilder builder) {
     engine_.registerScreen(name, std::move(builder));
@@ -119,7 +127,7 @@ void Harness::pressBack() {
 
 std::vector<nlohmann::json> Harness::sentMessages() const {
     std::vector<nlohmann::json> out;
-    for (const auto& text : chat_.sent) out.push_back(nlohmann::json::parse(text, nullptr, false));
+    for (const auto& text : chat_->sent) out.push_back(nlohmann::json::parse(text, nullptr, false));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,12 +10,19 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/RecordingHttp.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/RecordingLog.h"
 #include "tests/support/RecordingRoomChat.h"
+
+class SessionTokenStore;
 
 // Runs the real engine headless in virtual time with recording services, for tests that drive the real
 // screens: open a screen, feed room chat, advance time, tap and drag by path, then read back nodes,
 // stored preferences, toasts, the message popup, chat sent and web requests posted.
+//
+// Every harness starts a fresh run: its engine holds its own game services (default web and lobby
+// settings, a session-token store in a private temporary folder, the recording room chat), and the
+// statics the game shares by name are put back to their start values.
 class Harness {
 public:
     struct Popup {
@@ -24,7 +32,6 @@ public:
     };
 
     Harness();
-    ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
@@ -65,7 +72,8 @@ public:
     RecordingHttp& http() { return *http_; }
     RecordingAudio& audio() { return *audio_; }
     RecordingLog& log() { return *log_; }
-    RecordingRoomChat& room() { return chat_; }
+    RecordingRoomChat& room() { return *chat_; }
+    SessionTokenStore& tokens() { return *tokens_; }
     const std::vector<std::string>& toasts() const { return platform_->toasts; }
     std::vector<nlohmann::json> sentMessages() const;
     Popup popup() const;
@@ -73,10 +81,13 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
 
 private:
+    // Made before the engine and removed after it, so the token store never outlives its folder.
+    TemporaryFolder tokenFolder_{"rummy-harness"};
     engine::Engine engine_;
     FakePlatform* platform_;
     RecordingHttp* http_;
     RecordingAudio* audio_;
     RecordingLog* log_;
-    RecordingRoomChat chat_;
+    RecordingRoomChat* chat_;
+    SessionTokenStore* tokens_;
 };

@@ -15,6 +15,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "connection/RoomServerLinkLayout.h"
+#include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
 #include "tools/headless/HeadlessPlatform.h"
@@ -90,13 +91,12 @@ HeadlessPlayer::HeadlessPlayer(Options options, std::ostream& out) : options_(st
     platform_ = platform.get();
     engine_.setPlatform(std::move(platform));
     engine_.setAudio(std::make_unique<SilentAudio>());
-    tokens_ = std::make_unique<SessionTokenStore>(folder_);
-    SessionTokenStore::install(tokens_.get());
+    engine_.provide(std::make_unique<SessionTokenStore>(folder_));
 
-    WebSettings web = WebSettings::current();
+    auto& web = engine_.provide(std::make_unique<WebSettings>());
     web.applyEnvironment();
     if (!options_.apiUrl.empty()) web.ApiURL = options_.apiUrl;
-    WebSettings::set(web);
+    engine_.provide(std::make_unique<LobbySettings>());
 
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
@@ -106,7 +106,6 @@ HeadlessPlayer::~HeadlessPlayer() {
     // Screens and the link go first, while the services they use still exist.
     for (engine::Node* root : engine_.drawOrder()) root->destroy();
     engine_.frame(0);
-    SessionTokenStore::uninstall(tokens_.get());
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -158,7 +157,7 @@ bool HeadlessPlayer::signUp() {
     email += "@example.com";
     std::string password = "pw-";
     password += randomHex(8);
-    out_ << "web API: " << WebSettings::current().ApiURL << "\n";
+    out_ << "web API: " << engine_.service<WebSettings>().ApiURL << "\n";
     out_ << "signing up " << name << " (mobile " << number << ", " << email << ") on the CreateAccount screen\n";
 
     engine_.loadScreen("CreateAccount");
@@ -178,7 +177,7 @@ bool HeadlessPlayer::signUp() {
     }
     const UserController* user = UserController::getInstance();
     out_ << "signed up: user id " << (user ? user->ConnectionId : "?") << ", session kept: "
-         << (SessionTokenStore::current().empty() ? "no" : "yes") << "\n";
+         << (SessionTokenStore::tokenIn(engine_).empty() ? "no" : "yes") << "\n";
     out_ << "in the lobby RummyLobby\n";
     return true;
 }

@@ -8,7 +8,6 @@
 #include "engine/Engine.h"
 
 class HeadlessPlatform;
-class SessionTokenStore;
 namespace webclient {
 class CurlHttp;
 }
@@ -47,6 +46,5 @@ private:
     engine::Engine engine_;
     HeadlessPlatform* platform_ = nullptr;
     webclient::CurlHttp* http_ = nullptr;
-    std::unique_ptr<SessionTokenStore> tokens_;
     std::size_t noticesShown_ = 0;
 };
