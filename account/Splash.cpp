@@ -11,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 
@@ -57,18 +58,18 @@ void Splash::OnDisable() { requests_.cancelAll(); }
 void Splash::restore(const std::string& connectionId) {
     showLoading(true);
     requests_.post(WebOperations::USER_INFO(connectionId),
-                   {.networkError = [this](const std::string&) { showChoices(); },
+                   {.networkError = [this](const std::string&) { showChoices(kUnreachable); },
                     .completed = {},
                     .answer = [this](const WebAnswer& answer) {
                         try {
                             restored(answer);
                         } catch (...) {
                             // An answer we cannot read: the player may still sign in by hand.
-                            showChoices();
+                            showChoices(kServerTrouble);
                             throw;
                         }
                     },
-                    .unreadable = [this] { showChoices(); }});
+                    .unreadable = [this] { showChoices(kServerTrouble); }});
 }
 
 void Splash::restored(const WebAnswer& answer) {
@@ -76,7 +77,7 @@ void Splash::restored(const WebAnswer& answer) {
     if (answer.httpStatus() >= 500) {
         Debug::Log("USER_INFO failed on the server (HTTP " + std::to_string(answer.httpStatus()) + "): " +
                    answer.message());
-        return showChoices();
+        return showChoices(kServerTrouble);
     }
     const json& record = answer.record();
     if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
@@ -98,9 +99,12 @@ void Splash::restored(const WebAnswer& answer) {
     openScreen(kScreens[3]);
 }
 
-void Splash::showChoices() {
+void Splash::showChoices(const std::string& reason) {
     showLoading(false);
     setShown(View, false);
+    // The line stays under the choices; the notice catches the eye as the cover goes.
+    setText(MessageNew, reason);
+    Pellora::GameController::showToast(reason);
 }
 
 void Splash::showLoading(bool shown) {
