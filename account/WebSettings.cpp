@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "account/ApiAddress.h"
+
 WebSettings& WebSettings::current() {
     static WebSettings settings;
     return settings;
@@ -26,4 +28,15 @@ void WebSettings::applyEnvironment() {
         if (!value) return std::nullopt;
         return std::string(value);
     });
+}
+
+void WebSettings::pointAt(const std::string& url) {
+    ApiURL = ApiAddress::endpoint(url);
+    const std::string base = ApiAddress::serverBase(ApiURL);
+    SiteURL = base + "site/";
+    HelpSiteURL = base + "help/";
+    AccountPageURL = base + "ViewController.php";
+    PaymentURL = base + "app_payment.php";
+    VerificationURL = base + "verify/";
+    DocumentDomain = base + "uploads/";
 }

@@ -64,6 +64,8 @@ public:
     // Screens by name.
     void registerScreen(std::string name, ScreenBuilder builder);
     bool hasScreen(std::string_view name) const;
+    // The registered names in alphabetical order, for telling a person which names there are.
+    std::vector<std::string> screenNames() const;
     // Loads at the end of the current frame (at once when called outside a frame).
     void loadScreen(std::string name);
     const std::string& activeScreen() const { return activeScreen_; }
