@@ -11,7 +11,6 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 
@@ -102,9 +101,10 @@ void Splash::restored(const WebAnswer& answer) {
 void Splash::showChoices(const std::string& reason) {
     showLoading(false);
     setShown(View, false);
-    // The line stays under the choices; the notice catches the eye as the cover goes.
+    // On the message line under the choices, where it stays until the player moves on (a notice would
+    // be gone in two seconds); the log keeps it too.
     setText(MessageNew, reason);
-    Pellora::GameController::showToast(reason);
+    Debug::Log("Splash: " + reason);
 }
 
 void Splash::showLoading(bool shown) {

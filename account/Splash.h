@@ -42,7 +42,7 @@ public:
 private:
     void restore(const std::string& connectionId);
     void restored(const WebAnswer& answer);
-    // The sign-in choices, with the reason on the message line and as a notice.
+    // The sign-in choices, with the reason on the message line.
     void showChoices(const std::string& reason);
     void showLoading(bool shown);
 

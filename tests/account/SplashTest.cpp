@@ -103,7 +103,7 @@ TEST(SplashRestoreTest, ARefusedRestoreSignsThePlayerOutSilently) {
         EXPECT_FALSE(fresh.h.shown(kView));
         EXPECT_FALSE(fresh.h.shown(kLoading));
         EXPECT_FALSE(fresh.h.popup().shown) << "nothing is shown";
-        EXPECT_TRUE(fresh.h.toasts().empty()) << "a refusal is not a connection problem";
+        EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"), "") << "a refusal is not a connection problem";
     }
 }
 
@@ -147,7 +147,6 @@ TEST(SplashRestoreTest, ARestoreThatCannotBeCompletedShowsTheChoicesAndKeepsTheP
         // The player is told why the choices came up instead of the lobby.
         EXPECT_TRUE(fresh.h.shown("Splash/Canvas/Choices/MessageNew"));
         EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"), c.reason);
-        EXPECT_EQ(fresh.h.toasts(), (std::vector<std::string>{c.reason}));
     }
 }
 
