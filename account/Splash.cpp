@@ -49,18 +49,18 @@ void Splash::OnDisable() { requests_.cancelAll(); }
 void Splash::restore(const std::string& connectionId) {
     showLoading(true);
     requests_.post(engine(), WebOperations::USER_INFO(connectionId),
-                   {.networkError = [this](const std::string&) { showChoices(); },
+                   {.networkError = [this](const std::string&) { showChoices(kUnreachable); },
                     .completed = {},
                     .answer = [this](const WebAnswer& answer) {
                         try {
                             restored(answer);
                         } catch (...) {
                             // An answer we cannot read: the player may still sign in by hand.
-                            showChoices();
+                            showChoices(kServerTrouble);
                             throw;
                         }
                     },
-                    .unreadable = [this] { showChoices(); }});
+                    .unreadable = [this] { showChoices(kServerTrouble); }});
 }
 
 void Splash::restored(const WebAnswer& answer) {
@@ -68,7 +68,7 @@ void Splash::restored(const WebAnswer& answer) {
     if (answer.httpStatus() >= 500) {
         Debug::Log("USER_INFO failed on the server (HTTP " + std::to_string(answer.httpStatus()) + "): " +
                    answer.message());
-        return showChoices();
+        return showChoices(kServerTrouble);
     }
     const json& record = answer.record();
     if (!answer.isOk() || MessageFields::int32(record, "status") != 1) {
@@ -89,9 +89,13 @@ void Splash::restored(const WebAnswer& answer) {
     openScreen(engine(), kScreens[3]);
 }
 
-void Splash::showChoices() {
+void Splash::showChoices(const std::string& reason) {
     showLoading(false);
     Nodes::setShown(View, false);
+    // On the message line under the choices, where it stays until the player moves on (a notice would
+    // be gone in two seconds); the log keeps it too.
+    Nodes::setText(MessageNew, reason);
+    Debug::Log("Splash: " + reason);
 }
 
 void Splash::showLoading(bool shown) {

@@ -19,6 +19,9 @@ public:
     static constexpr std::array<const char*, 4> kScreens = {"Splash", "LoginScene", "CreateAccount", "RummyLobby"};
     static constexpr float kSpinDegreesPerStep = 5;
     static constexpr const char* kSignInError = "There is an error. Please try again! ";
+    // Why the stored player was not restored, when nobody refused them (they stay stored).
+    static constexpr const char* kUnreachable = "Can't reach the server. Check your connection and try again.";
+    static constexpr const char* kServerTrouble = "The server could not sign you in just now. Please try again.";
 
     engine::Node* View = nullptr;
     engine::Node* loading = nullptr;
@@ -39,7 +42,8 @@ public:
 private:
     void restore(const std::string& connectionId);
     void restored(const WebAnswer& answer);
-    void showChoices();
+    // The sign-in choices, with the reason on the message line.
+    void showChoices(const std::string& reason);
     void showLoading(bool shown);
 
     WebRequests requests_;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "account/ApiAddress.h"
+
 void WebSettings::applyEnvironment(const Lookup& lookup) {
     const auto take = [&lookup](const char* name, std::string& target) {
         if (auto value = lookup(name); value && !value->empty()) target = *value;
@@ -21,4 +23,15 @@ void WebSettings::applyEnvironment() {
         if (!value) return std::nullopt;
         return std::string(value);
     });
+}
+
+void WebSettings::pointAt(const std::string& url) {
+    ApiURL = ApiAddress::endpoint(url);
+    const std::string base = ApiAddress::serverBase(ApiURL);
+    SiteURL = base + "site/";
+    HelpSiteURL = base + "help/";
+    AccountPageURL = base + "ViewController.php";
+    PaymentURL = base + "app_payment.php";
+    VerificationURL = base + "verify/";
+    DocumentDomain = base + "uploads/";
 }

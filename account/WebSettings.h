@@ -30,4 +30,8 @@ struct WebSettings {
     // RUMMY_HELP_SITE_URL, RUMMY_ACCOUNT_PAGE_URL and RUMMY_PAYMENT_URL.
     void applyEnvironment(const Lookup& lookup);
     void applyEnvironment();
+
+    // Points the API and the web pages at one server, given as --api takes it (see ApiAddress): the
+    // pages are served by the same server as the API. Throws std::invalid_argument for a bad address.
+    void pointAt(const std::string& url);
 };

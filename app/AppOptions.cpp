@@ -5,6 +5,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "account/ApiAddress.h"
+
 namespace {
 
 double parseSeconds(const std::string& text) {
@@ -41,7 +43,22 @@ long parseFrames(const std::string& text) {
 
 const char* AppOptions::usage() {
     return "usage: rummy-app [--api URL] [--size WxH] [--software] [--frames N]\n"
-           "       rummy-app --screenshot SCREEN [--after SECONDS] [--out FILE.png] [--size WxH]\n";
+           "       rummy-app --screenshot SCREEN [--after SECONDS] [--out FILE.png] [--size WxH]\n"
+           "\n"
+           "The player's app. ./play builds it, starts the local servers and opens it against them.\n"
+           "\n"
+           "  --api URL            the web API server: its address http://HOST:PORT (as ./play prints it) or\n"
+           "                       the full endpoint http://HOST:PORT/api/index.php; the web pages come from\n"
+           "                       the same server (default: the endpoint in RUMMY_API_URL, else\n"
+           "                       http://127.0.0.1:8080)\n"
+           "  --size WxH           window size in pixels (default 1280x720)\n"
+           "  --software           draw with the software renderer\n"
+           "  --frames N           close after N frames (start-up measurements, smoke runs)\n"
+           "  --screenshot SCREEN  draw SCREEN without a visible window, write it as PNG, then exit;\n"
+           "                       an unknown name lists the screens there are\n"
+           "  --after SECONDS      how long SCREEN runs before the picture is taken (default 1)\n"
+           "  --out FILE           where the PNG goes (default SCREEN.png)\n"
+           "  --help, -h           print this and exit\n";
 }
 
 AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
@@ -52,33 +69,19 @@ AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
-        if (argument == "--api") options.apiUrl = apiEndpoint(value());
+        if (argument == "--help" || argument == "-h") options.help = true;
+        else if (argument == "--api") options.apiUrl = ApiAddress::endpoint(value());
         else if (argument == "--screenshot") options.screenshotScreen = value();
         else if (argument == "--after") options.screenshotAfter = parseSeconds(value());
         else if (argument == "--out") options.screenshotOut = value();
         else if (argument == "--size") parseSize(value(), options.width, options.height);
         else if (argument == "--software") options.software = true;
         else if (argument == "--frames") options.frames = parseFrames(value());
-        else throw std::invalid_argument("unknown argument " + argument);
+        else throw std::invalid_argument("unknown argument " + argument + " (--help lists the options)");
     }
     if (!options.screenshotScreen.empty() && options.screenshotOut.empty())
         options.screenshotOut = options.screenshotScreen + ".png";
     return options;
-}
-
-std::string AppOptions::apiEndpoint(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw std::invalid_argument("--api needs an http:// or https:// address, not \"" + url + "\"");
-    const std::string tail = "api/index.php";
-    if (url.size() >= tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0) return url;
-    return url + (url.back() == '/' ? "" : "/") + tail;
-}
-
-std::string AppOptions::serverBase(const std::string& endpoint) {
-    const std::string tail = "api/index.php";
-    if (endpoint.size() >= tail.size() && endpoint.compare(endpoint.size() - tail.size(), tail.size(), tail) == 0)
-        return endpoint.substr(0, endpoint.size() - tail.size());
-    return endpoint + (endpoint.empty() || endpoint.back() == '/' ? "" : "/");
 }
 
 bool AppOptions::isLoopback(const std::string& url) {

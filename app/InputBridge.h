@@ -9,7 +9,7 @@
 namespace engine {
 class Engine;
 class Node;
-class InputField;
+struct InputField;
 }  // namespace engine
 
 // Turns SDL's events into the engine's input: mouse and the first finger become the pointer (in design

@@ -68,17 +68,7 @@ void RummyApp::installServices() {
 void RummyApp::configureWebSettings() {
     WebSettings settings;
     settings.applyEnvironment();
-    if (!options_.apiUrl.empty()) {
-        // The web pages are served by the same server as the API unless set on their own.
-        const std::string base = AppOptions::serverBase(options_.apiUrl);
-        settings.ApiURL = options_.apiUrl;
-        settings.SiteURL = base + "site/";
-        settings.HelpSiteURL = base + "help/";
-        settings.AccountPageURL = base + "ViewController.php";
-        settings.PaymentURL = base + "app_payment.php";
-        settings.VerificationURL = base + "verify/";
-        settings.DocumentDomain = base + "uploads/";
-    }
+    if (!options_.apiUrl.empty()) settings.pointAt(options_.apiUrl);
     platform_->setLoopbackServers(AppOptions::isLoopback(settings.ApiURL));
     engine_.provide(std::make_unique<WebSettings>(settings));
     engine_.provide(std::make_unique<LobbySettings>()).applyEnvironment();
@@ -104,6 +94,12 @@ std::string RummyApp::firstScreen(const engine::Engine& engine) {
     return engine.hasScreen("Splash") ? "Splash" : "RummyLobby";
 }
 
+std::string RummyApp::unknownScreen(const std::string& name, const std::vector<std::string>& screens) {
+    std::string text = "--screenshot: there is no screen named \"" + name + "\"; the screens are:";
+    for (const std::string& screen : screens) text += " " + screen;
+    return text;
+}
+
 int RummyApp::run() { return options_.screenshotScreen.empty() ? runWindow() : runScreenshot(); }
 
 int RummyApp::runWindow() {
@@ -124,7 +120,7 @@ int RummyApp::runWindow() {
 
 int RummyApp::runScreenshot() {
     if (!engine_.hasScreen(options_.screenshotScreen)) {
-        std::cerr << "rummy-app: no screen named " << options_.screenshotScreen << "\n";
+        std::cerr << "rummy-app: " << unknownScreen(options_.screenshotScreen, engine_.screenNames()) << "\n";
         return 2;
     }
     // Without a display SDL draws into memory (the offscreen driver works as well).

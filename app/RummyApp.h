@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "engine/Engine.h"
@@ -25,6 +26,8 @@ public:
 
     // The first screen: the start screen when the account screens are built in, else the lobby.
     static std::string firstScreen(const engine::Engine& engine);
+    // What --screenshot says for a name that is not registered: the name, and the names there are.
+    static std::string unknownScreen(const std::string& name, const std::vector<std::string>& screens);
 
 private:
     void installServices();

@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         std::cerr << "rummy-app: " << error.what() << "\n" << AppOptions::usage();
         return 2;
     }
+    if (options.help) {
+        std::cout << AppOptions::usage();
+        return 0;
+    }
     try {
         RummyApp app(std::move(options));
         return app.run();

@@ -1,4 +1,11 @@
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+add_compile_options(-Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Clang has no locals-only form of -Wshadow; the full one is the nearest and also catches a parameter that
+  # hides a member, which reads as the member at a glance.
+  add_compile_options(-Wshadow)
+endif()
 if(RUMMY_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -104,6 +104,13 @@ void Engine::registerScreen(std::string name, ScreenBuilder builder) { screens_[
 
 bool Engine::hasScreen(std::string_view name) const { return screens_.find(name) != screens_.end(); }
 
+std::vector<std::string> Engine::screenNames() const {
+    std::vector<std::string> names;
+    names.reserve(screens_.size());
+    for (const auto& entry : screens_) names.push_back(entry.first);
+    return names;
+}
+
 void Engine::loadScreen(std::string name) {
     if (!hasScreen(name)) throw std::invalid_argument("no screen named " + name);
     if (inFrame_) {

@@ -82,6 +82,8 @@ public:
     // Screens by name.
     void registerScreen(std::string name, ScreenBuilder builder);
     bool hasScreen(std::string_view name) const;
+    // The registered names in alphabetical order, for telling a person which names there are.
+    std::vector<std::string> screenNames() const;
     // Loads at the end of the current frame, behind the guard; called outside a frame it loads at once and a
     // builder's failure reaches the caller.
     void loadScreen(std::string name);

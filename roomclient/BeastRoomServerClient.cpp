@@ -77,13 +77,13 @@ struct BeastRoomServerClient::Impl {
         require(current == State::Connected, current);
     }
 
-    void open(bool resume, std::int64_t sessionId, const std::string& userName, const std::string& auth) {
+    void open(bool resume, std::int64_t resumedSession, const std::string& user, const std::string& auth) {
         const State current = state.load();
         require(current == State::Idle || current == State::Broken, current);
         state = State::Connecting;
         Endpoint endpoint = target;
-        json hello = resume ? wire::resumeRequest(sessionId, userName, auth, appKey, allowanceSeconds)
-                            : wire::connectRequest(userName, auth, appKey, allowanceSeconds);
+        json hello = resume ? wire::resumeRequest(resumedSession, user, auth, appKey, allowanceSeconds)
+                            : wire::connectRequest(user, auth, appKey, allowanceSeconds);
         asio::post(io, [this, endpoint, hello = std::move(hello), resume]() mutable {
             startConnection(endpoint, std::move(hello), resume);
         });

@@ -1,6 +1,5 @@
 // rummy-api-server [--config FILE]: the web API server. Settings come from FILE (or the file named by
-// RUMMY_API_CONFIG) and RUMMY_API_* environment variables. Prints "listening on <address>:<port>"
-// once it accepts connections and runs until SIGINT or SIGTERM.
+// RUMMY_API_CONFIG) and RUMMY_API_* environment variables; --help lists them.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -10,15 +9,41 @@
 #include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: rummy-api-server [--config FILE]\n"
+    "\n"
+    "The web API server: accounts, sessions and the lobby's tables, over HTTP form posts to /api/index.php.\n"
+    "Prints \"listening on ADDRESS:PORT\" once it accepts connections; runs until SIGINT or SIGTERM.\n"
+    "./play starts one on 127.0.0.1 with its settings in ~/.config/rummy/api-server.conf.\n"
+    "\n"
+    "  --config FILE  the settings, \"key = value\" lines (default: the file named by RUMMY_API_CONFIG)\n"
+    "  --help, -h     print this and exit\n"
+    "\n"
+    "Settings (each also RUMMY_API_<KEY>, which wins over the file): token_secret (required, at least 32\n"
+    "characters), listen (127.0.0.1), port (0 picks a free one), threads, body_limit, database\n"
+    "(rummy-api.sqlite), database_backend (sqlite), token_lifetime (seconds), room_host, room_port,\n"
+    "room_api_key (where the app's room link goes), password_opslimit, password_memlimit.\n"
+    "server/api/README.md describes each.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string configPath;
     if (const char* fromEnvironment = std::getenv("RUMMY_API_CONFIG")) configPath = fromEnvironment;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--config" && i + 1 < argc) {
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (argument == "--config" && i + 1 < argc) {
             configPath = argv[++i];
         } else {
-            std::cerr << "usage: rummy-api-server [--config FILE]\n";
+            const std::string problem =
+                argument == "--config" ? "--config needs a FILE" : "unknown argument " + argument;
+            std::cerr << "rummy-api-server: " << problem
+                      << "\n(rummy-api-server --help lists the options and settings)\n";
             return 2;
         }
     }

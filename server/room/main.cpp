@@ -2,6 +2,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -10,28 +11,57 @@
 
 namespace {
 
-void usage() {
-    std::cerr << "usage: rummy-room-server [--address A] [--port N] [--bench-rooms]\n"
-                 "settings: RUMMY_ROOM_TOKEN_SECRET, RUMMY_ROOM_API_KEY (required), RUMMY_ROOM_ADDRESS,\n"
-                 "RUMMY_ROOM_PORT, RUMMY_ROOM_IDLE_TIMEOUT, RUMMY_ROOM_KEEPALIVE_MS,\n"
-                 "RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST, RUMMY_ROOM_BENCH_ROOMS,\n"
-                 "RUMMY_ROOM_TICK_MS, RUMMY_ROOM_BENCH_INTERVAL_MS\n";
+constexpr const char* kUsage =
+    "usage: rummy-room-server [--address A] [--port N] [--bench-rooms]\n"
+    "\n"
+    "The room server: the lobby, the tables and the game, over WebSocket. Prints \"listening on\n"
+    "ADDRESS:PORT\" once it accepts connections; runs until SIGINT or SIGTERM. ./play starts one on\n"
+    "127.0.0.1 with the secrets it keeps in ~/.config/rummy/play.conf.\n"
+    "\n"
+    "  --address A    the address to listen on (default 127.0.0.1, or RUMMY_ROOM_ADDRESS)\n"
+    "  --port N       the port, 0 for a free one (default RUMMY_ROOM_PORT, else 0)\n"
+    "  --bench-rooms  allow the load generator's rooms (as RUMMY_ROOM_BENCH_ROOMS=1)\n"
+    "  --help, -h     print this and exit\n"
+    "\n"
+    "Settings from the environment:\n"
+    "  RUMMY_ROOM_TOKEN_SECRET        required: the web API's token_secret, 16 characters or more\n"
+    "  RUMMY_ROOM_API_KEY             required: the web API's room_api_key\n"
+    "  RUMMY_ROOM_IDLE_TIMEOUT        seconds a silent connection is kept, pinged at half of it (20)\n"
+    "  RUMMY_ROOM_KEEPALIVE_MS        how often a table sends its keep-alive message (5000)\n"
+    "  RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST  each connection's request rate limit\n"
+    "  RUMMY_ROOM_TICK_MS             the tables' clock step in milliseconds (2)\n"
+    "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n";
+
+int refuse(const std::string& problem) {
+    std::cerr << "rummy-room-server: " << problem << "\n(rummy-room-server --help lists the options and settings)\n";
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help comes before the settings are read, so it works without them.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
     try {
         auto settings = roomserver::RoomServerSettings::fromEnvironment();
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             if (arg == "--address" && i + 1 < argc) settings.address = argv[++i];
-            else if (arg == "--port" && i + 1 < argc) settings.port = std::stoi(argv[++i]);
-            else if (arg == "--bench-rooms") settings.benchRooms = true;
-            else {
-                usage();
-                return 2;
+            else if (arg == "--port" && i + 1 < argc) {
+                const std::string text = argv[++i];
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), settings.port);
+                const bool whole = error == std::errc() && end == text.data() + text.size();
+                if (!whole || settings.port < 0 || settings.port > 65535)
+                    return refuse("--port needs a number from 0 to 65535, not \"" + text + "\"");
             }
+            else if (arg == "--bench-rooms") settings.benchRooms = true;
+            else if (arg == "--address" || arg == "--port") return refuse(arg + " needs a value");
+            else return refuse("unknown argument " + arg);
         }
         settings.validate();
 

@@ -103,6 +103,7 @@ TEST(SplashRestoreTest, ARefusedRestoreSignsThePlayerOutSilently) {
         EXPECT_FALSE(fresh.h.shown(kView));
         EXPECT_FALSE(fresh.h.shown(kLoading));
         EXPECT_FALSE(fresh.h.popup().shown) << "nothing is shown";
+        EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"), "") << "a refusal is not a connection problem";
     }
 }
 
@@ -124,18 +125,46 @@ TEST(SplashRestoreTest, ARestoreThatCannotBeCompletedShowsTheChoicesAndKeepsTheP
         record["coin"] = "lots";
         r.answer("USER_INFO", envelope("OK", json::array({record})));
     };
-    using Outcome = std::function<void(AccountRun&)>;
-    for (const auto& outcome : {Outcome(failNetwork), Outcome(notJson), Outcome(serverFault), Outcome(badNumber)}) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountRun&)> outcome;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"no network", failNetwork, Splash::kUnreachable},
+                          Case{"not JSON", notJson, Splash::kServerTrouble},
+                          Case{"server fault", serverFault, Splash::kServerTrouble},
+                          Case{"bad number", badNumber, Splash::kServerTrouble}}) {
+        SCOPED_TRACE(c.name);
         AccountRun fresh;
         fresh.h.prefs().SetString(PrefKeys::ConnectionId, "42");
         fresh.h.open("Splash");
-        outcome(fresh);
+        c.outcome(fresh);
         EXPECT_FALSE(fresh.inLobby());
         EXPECT_FALSE(fresh.h.shown(kLoading)) << "the spinner does not turn for good";
         EXPECT_TRUE(fresh.h.shown("Splash/Canvas/Choices/LoginBtn"));
         EXPECT_EQ(fresh.h.prefs().GetString(PrefKeys::ConnectionId), "42");
         EXPECT_EQ(UserController::getInstance()->ConnectionId, "");
+        // The player is told why the choices came up instead of the lobby.
+        EXPECT_TRUE(fresh.h.shown("Splash/Canvas/Choices/MessageNew"));
+        EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"), c.reason);
     }
+}
+
+TEST(SplashRestoreTest, AnUnreachableServerAtStartIsSaidOnTheRealScreenAndSigningInStillWorks) {
+    AccountRun fresh;
+    fresh.h.prefs().SetString(PrefKeys::ConnectionId, "42");
+    fresh.store().save("v1.42.99.old");
+    fresh.h.open("Splash");
+    EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"), "") << "nothing is said while it loads";
+    fresh.h.http().fail(fresh.h.http().last(), "Couldn't connect to server");
+    fresh.h.advance(1);
+    EXPECT_EQ(fresh.h.text("Splash/Canvas/Choices/MessageNew"),
+              "Can't reach the server. Check your connection and try again.");
+    EXPECT_EQ(SessionTokenStore::tokenIn(fresh.h.engine()), "v1.42.99.old") << "the player is not signed out";
+
+    // The choices under the message still take the player on.
+    fresh.h.tap("Splash/Canvas/Choices/LoginBtn");
+    EXPECT_EQ(fresh.h.engine().activeScreen(), "LoginScene");
 }
 
 TEST_F(SplashTest, SpinnerTurnsEveryFixedStepTheLabelCyclesAndBackQuits) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "account/ApiAddress.h"
 #include "account/UrlText.h"
 #include "account/WebAnswer.h"
 #include "account/WebOperations.h"
@@ -111,6 +112,40 @@ TEST(WebPagesTest, QueryValuesAreEncodedAndPagesHangOffTheirBases) {
     EXPECT_EQ(WebPages::referralRegistration(settings, "42", "a@x.in"),
               "https://pay.rummy.test/app_payment.php?referable=true&coin=200&username=42&email=a%40x.in");
     EXPECT_EQ(WebPages::termsOfUse(settings), "https://help.rummy.test/terms-of-use.php");
+}
+
+// --api means the same to the window and the headless player: the server's address or its full endpoint.
+TEST(WebSettingsTest, OneServerAddressPointsTheApiAndThePagesAtThatServer) {
+    struct Case {
+        const char* given;
+        const char* endpoint;
+        const char* base;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:5000", "http://127.0.0.1:5000/api/index.php", "http://127.0.0.1:5000/"},
+                          Case{"http://h:1/", "http://h:1/api/index.php", "http://h:1/"},
+                          Case{"https://api.example.com/api/index.php", "https://api.example.com/api/index.php",
+                               "https://api.example.com/"},
+                          Case{"http://h:1/rummy/", "http://h:1/rummy/api/index.php", "http://h:1/rummy/"}}) {
+        SCOPED_TRACE(c.given);
+        WebSettings settings;
+        settings.pointAt(c.given);
+        EXPECT_EQ(settings.ApiURL, c.endpoint);
+        EXPECT_EQ(ApiAddress::serverBase(settings.ApiURL), c.base);
+        EXPECT_EQ(settings.SiteURL, std::string(c.base) + "site/");
+        EXPECT_EQ(settings.PaymentURL, std::string(c.base) + "app_payment.php");
+        EXPECT_EQ(settings.DocumentDomain, std::string(c.base) + "uploads/");
+    }
+    for (const char* bad : {"127.0.0.1:5000", "file:///etc/passwd", ""}) {
+        SCOPED_TRACE(bad);
+        WebSettings settings;
+        try {
+            settings.pointAt(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("http://HOST:PORT"), std::string::npos) << "says the form to use";
+        }
+        EXPECT_EQ(settings.ApiURL, WebSettings{}.ApiURL) << "nothing changes";
+    }
 }
 
 TEST(WebAnswerTest, OnlyAnExactOkIsSuccessAndMissingPartsReadEmpty) {

@@ -31,11 +31,16 @@ TEST(AppOptions, ParsesTheCommandLineAndRefusesBadValues) {
     }
 }
 
-TEST(AppOptions, EndpointsBasesAndLoopbackHosts) {
-    EXPECT_EQ(AppOptions::apiEndpoint("https://api.example.com/api/index.php"), "https://api.example.com/api/index.php");
-    EXPECT_EQ(AppOptions::apiEndpoint("http://h:1/"), "http://h:1/api/index.php");
-    EXPECT_EQ(AppOptions::serverBase("http://h:1/api/index.php"), "http://h:1/");
+TEST(AppOptions, HelpIsAnOptionAndTheUsageDescribesEveryOption) {
+    EXPECT_TRUE(AppOptions::parse({"--help"}).help);
+    EXPECT_TRUE(AppOptions::parse({"--size", "800x600", "-h"}).help);
+    EXPECT_FALSE(AppOptions::parse({}).help);
+    const std::string usage = AppOptions::usage();
+    for (const char* option : {"--api", "--size", "--software", "--frames", "--screenshot", "--after", "--out", "--help"})
+        EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
+}
 
+TEST(AppOptions, LoopbackHosts) {
     struct Case {
         const char* url;
         bool loopback;

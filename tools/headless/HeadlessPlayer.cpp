@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "account/AccountScreens.h"
 #include "account/SessionTokenStore.h"
 #include "account/UserController.h"
+#include "account/WebAnswer.h"
+#include "account/WebRequests.h"
 #include "account/WebSettings.h"
+#include "chrome/PopUpController.h"
 #include "engine/MemoryPrefs.h"
 #include "engine/Node.h"
 #include "link/GameManager.h"
@@ -95,7 +99,7 @@ HeadlessPlayer::HeadlessPlayer(Options options, std::ostream& out) : options_(st
 
     auto& web = engine_.provide(std::make_unique<WebSettings>());
     web.applyEnvironment();
-    if (!options_.apiUrl.empty()) web.ApiURL = options_.apiUrl;
+    if (!options_.apiUrl.empty()) web.pointAt(options_.apiUrl);
     engine_.provide(std::make_unique<LobbySettings>());
 
     registerAccountScreens(engine_);
@@ -146,6 +150,33 @@ void HeadlessPlayer::type(const std::string& path, const std::string& text) {
     node->inputField()->endEdit();
 }
 
+bool HeadlessPlayer::reachWebApi() {
+    const std::string url = engine_.service<WebSettings>().ApiURL;
+    // A form without an operation: our web API answers it with its JSON envelope and changes nothing.
+    std::optional<engine::HttpResponse> response;
+    const engine::HttpHandle probe = engine_.http().post(
+        WebRequests::apiRequest(engine_, {}), [&response](const engine::HttpResponse& r) { response = r; });
+    until([&response] { return response.has_value(); });
+    const char* whatToDo = "Is the server running? Start it with ./play, or pass --api with the address of a "
+                           "running web API server (http://HOST:PORT).";
+    if (!response) {
+        engine_.http().cancel(probe);  // its completion refers to this frame
+        out_ << "the web API at " << url << " did not answer within " << options_.timeoutSeconds << " s. "
+             << whatToDo << "\n";
+        return false;
+    }
+    if (!response->completed) {
+        out_ << "cannot reach the web API at " << url << " (" << response->error << "). " << whatToDo << "\n";
+        return false;
+    }
+    if (response->status == 404 || !WebAnswer::parse(response->body)) {
+        out_ << url << " answered HTTP " << response->status << ", but not as our web API. Pass --api with the "
+             << "web API server's address (http://HOST:PORT, as ./play prints it).\n";
+        return false;
+    }
+    return true;
+}
+
 bool HeadlessPlayer::signUp() {
     // Built by appending: GCC 12 at -O3 warns falsely about `"literal" + std::string`.
     std::string number(1, '9');
@@ -171,8 +202,23 @@ bool HeadlessPlayer::signUp() {
     tap(form + "TermsToggle");
     tap(form + "CreateBtn");
 
-    if (!until([this] { return engine_.activeScreen() == "RummyLobby"; })) {
-        out_ << "sign-up did not reach the lobby within " << options_.timeoutSeconds << " s\n";
+    // A refusal comes as the message popup, a failed request as a notice: either ends the wait.
+    const std::size_t noticesBefore = platform_->notices.size();
+    const auto refusal = [] {
+        const PopUpController* popup = PopUpController::getInstance();
+        return popup && popup->Panel && popup->Panel->activeInHierarchy() ? popup : nullptr;
+    };
+    until([&] {
+        return engine_.activeScreen() == "RummyLobby" || refusal() || platform_->notices.size() > noticesBefore;
+    });
+    if (engine_.activeScreen() != "RummyLobby") {
+        out_ << "sign-up did not reach the lobby";
+        if (const PopUpController* popup = refusal(); popup && popup->description && popup->description->text())
+            out_ << ": the sign-up screen says \"" << popup->description->text()->text << "\"\n";
+        else if (platform_->notices.size() > noticesBefore)
+            out_ << ": " << platform_->notices.back() << "\n";
+        else
+            out_ << " within " << options_.timeoutSeconds << " s\n";
         return false;
     }
     const UserController* user = UserController::getInstance();
@@ -188,15 +234,17 @@ bool HeadlessPlayer::joinLobby() {
     auto joining = ListnerDelegate::onLobbyJoin.subscribe([&joined] { joined = true; });
     auto losing = ListnerDelegate::onInternetDisconnected.subscribe([&lost] { lost = true; });
     const GameManager* session = GameManager::getInstance();
-    const bool settled = until([&] { return joined || lost; });
-    if (lost && !joined) {
-        out_ << "the room server refused or dropped the connection (link "
-             << (session ? stateName(session->connectionState) : "missing") << ")\n";
-        return false;
-    }
-    if (!settled) {
-        out_ << "the room server's lobby was not joined within " << options_.timeoutSeconds << " s (link "
-             << (session ? stateName(session->connectionState) : "missing") << ")\n";
+    until([&] { return joined || lost; });
+    if (!joined) {
+        const std::string where = session ? session->ipAddress + ":" + std::to_string(session->port) : "?";
+        const std::string link = session ? stateName(session->connectionState) : "missing";
+        if (lost)
+            out_ << "the room server refused or dropped the connection (" << where << ", link " << link << ").";
+        else
+            out_ << "the room server's lobby was not joined within " << options_.timeoutSeconds << " s (" << where
+                 << ", link " << link << ").";
+        out_ << " Is the room server running? The web API's room_host, room_port and room_api_key must name it "
+             << "(./play sets them).\n";
         return false;
     }
     out_ << "room server " << session->ipAddress << ":" << session->port << ": "
@@ -216,7 +264,7 @@ int HeadlessPlayer::run() {
         // before anyone signs in. (Seeing it only after connecting would count as a broken network.)
         for (int i = 0; i < 5; ++i) engine_.frame(engine::Engine::kFixedStep);
     }
-    if (!signUp()) return 1;
+    if (!reachWebApi() || !signUp()) return 1;
     if (options_.joinRoomServer && !joinLobby()) return 1;
     out_ << "done\n";
     return 0;

@@ -33,6 +33,8 @@ public:
     int run();
 
 private:
+    // Whether the web API answers at all, so an address without a server fails at once and says why.
+    bool reachWebApi();
     bool signUp();
     bool joinLobby();
     bool until(const std::function<bool()>& condition);

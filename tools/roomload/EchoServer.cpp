@@ -70,7 +70,28 @@ void accept(tcp::acceptor& acceptor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = argc > 1 ? std::stoi(argv[1]) : 0;
+    const std::string argument = argc > 1 ? argv[1] : "0";
+    if (argument == "--help" || argument == "-h") {
+        std::cout << "usage: rummy-room-echo [PORT]\n"
+                     "\n"
+                     "A bare WebSocket echo server on 127.0.0.1, one thread: the yardstick rummy-roomload's echo load\n"
+                     "compares the room server with. PORT 0 or none picks a free one; it prints \"listening on\n"
+                     "127.0.0.1:PORT\" and runs until it is stopped.\n"
+                     "  --help, -h  print this and exit\n";
+        return 0;
+    }
+    int port = -1;
+    try {
+        std::size_t used = 0;
+        port = std::stoi(argument, &used);
+        if (used != argument.size()) port = -1;
+    } catch (const std::exception&) {
+    }
+    if (argc > 2 || port < 0 || port > 65535) {
+        std::cerr << "rummy-room-echo: give one PORT from 0 to 65535, not \"" << argument
+                  << "\" (rummy-room-echo --help says more)\n";
+        return 2;
+    }
     asio::io_context io{1};
     tcp::acceptor acceptor(io);
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));

@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -48,25 +49,60 @@ struct Options {
     std::string apiKey = "load-key";
 };
 
+constexpr const char* kUsage =
+    "usage: rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
+    "       rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]\n"
+    "\n"
+    "Puts a load on a room server (room) or on the bare echo yardstick rummy-room-echo (echo) on 127.0.0.1\n"
+    "and reports the delivery latency, the server's CPU and its memory per connection.\n"
+    "tools/roomload/run-load.sh BUILD_DIR runs both, one after the other.\n"
+    "\n"
+    "  room              connections sign in with tokens signed with RUMMY_ROOM_TOKEN_SECRET and the key\n"
+    "                    RUMMY_ROOM_API_KEY (else --api-key); the server must run with --bench-rooms\n"
+    "  echo              each connection sends a stamped frame every --interval-ms\n"
+    "  --port P          the server's port on 127.0.0.1\n"
+    "  --server-pid PID  the server's process, for its CPU and memory figures (0: none)\n"
+    "  --rooms N         rooms, each of --seats connections (room mode)\n"
+    "  --connections N   connections (echo mode)\n"
+    "  --seconds N       how long the measured window lasts (after 5 s of warm-up)\n"
+    "  --threads N       the load generator's threads (default 4)\n"
+    "  --api-key KEY     the room server's application key (default load-key)\n"
+    "  --help, -h        print this and exit\n";
+
+int number(const std::string& key, const std::string& value) {
+    try {
+        std::size_t used = 0;
+        const int parsed = std::stoi(value, &used);
+        if (used == value.size() && parsed >= 0) return parsed;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(key + " needs a whole number, not \"" + value + "\"");
+}
+
 Options parse(int argc, char** argv) {
     Options o;
-    if (argc < 2) throw std::invalid_argument("mode room or echo expected");
+    if (argc < 2) throw std::invalid_argument("say which load: room or echo");
     o.mode = argv[1];
+    if (o.mode != "room" && o.mode != "echo")
+        throw std::invalid_argument("the load is room or echo, not \"" + o.mode + "\"");
+    if (argc % 2 != 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
-        if (key == "--port") o.port = static_cast<unsigned short>(std::stoi(value));
-        else if (key == "--server-pid") o.serverPid = std::stoi(value);
-        else if (key == "--rooms") o.rooms = std::stoi(value);
-        else if (key == "--seats") o.seats = std::stoi(value);
-        else if (key == "--connections") o.connections = std::stoi(value);
-        else if (key == "--interval-ms") o.intervalMs = std::stoi(value);
-        else if (key == "--seconds") o.seconds = std::stoi(value);
-        else if (key == "--threads") o.threads = std::stoi(value);
+        if (key == "--port") o.port = static_cast<unsigned short>(number(key, value));
+        else if (key == "--server-pid") o.serverPid = number(key, value);
+        else if (key == "--rooms") o.rooms = number(key, value);
+        else if (key == "--seats") o.seats = number(key, value);
+        else if (key == "--connections") o.connections = number(key, value);
+        else if (key == "--interval-ms") o.intervalMs = number(key, value);
+        else if (key == "--seconds") o.seconds = number(key, value);
+        else if (key == "--threads") o.threads = number(key, value);
         else if (key == "--api-key") o.apiKey = value;
         else throw std::invalid_argument("unknown option " + key);
     }
     if (const char* key = std::getenv("RUMMY_ROOM_API_KEY")) o.apiKey = key;
+    if (o.port == 0) throw std::invalid_argument("--port needs the port the server listens on");
+    if (o.threads < 1) throw std::invalid_argument("--threads needs at least 1");
     return o;
 }
 
@@ -280,8 +316,21 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    Options options;
     try {
-        LoadRun run(parse(argc, argv));
+        options = parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "rummy-roomload: " << e.what() << "\n(rummy-roomload --help lists the options)\n";
+        return 2;
+    }
+    try {
+        LoadRun run(options);
         return run.run();
     } catch (const std::exception& e) {
         std::cerr << "rummy-roomload: " << e.what() << "\n";
