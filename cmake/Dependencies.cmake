@@ -28,10 +28,13 @@ add_library(rummy::sodium ALIAS PkgConfig::SODIUM)
 add_library(rummy::sqlite ALIAS SQLite::SQLite3)
 add_library(rummy::curl ALIAS CURL::libcurl)
 
-# Boost.Beast is header-only; it needs asio's TLS from OpenSSL and threads.
-add_library(rummy_beast INTERFACE)
-target_link_libraries(rummy_beast INTERFACE Boost::headers OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
-target_compile_definitions(rummy_beast INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+# Boost.Beast and asio, with their compiled parts built once in external/beast instead of inline in every
+# file that uses them; it needs asio's TLS from OpenSSL and threads. The defines are PUBLIC so every user
+# compiles the headers the same way as the library does.
+add_library(rummy_beast STATIC ${CMAKE_SOURCE_DIR}/external/beast/Asio.cpp ${CMAKE_SOURCE_DIR}/external/beast/Beast.cpp)
+target_link_libraries(rummy_beast PUBLIC Boost::headers OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(rummy_beast PUBLIC BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW
+  BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 add_library(rummy::beast ALIAS rummy_beast)
 
 if(SDL2_FOUND)

@@ -10,10 +10,11 @@ if(RUMMY_WERROR)
   add_compile_options(-Werror)
 endif()
 if(RUMMY_SANITIZE)
-  # Sanitized code runs only the tests: -O1 with line tables compiles in half the time of -O2 -g and still
-  # gives sanitizer reports with file and line.
-  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
-  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  # Sanitized code runs only the tests, which take seconds: -O0 with line tables compiles in little more than
+  # half the time of -O1 (instrumented Beast and JSON templates are what costs) and still gives sanitizer
+  # reports with file and line. Warnings that need the optimiser are checked by the normal build.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
