@@ -52,8 +52,8 @@ void APIManager::updateFCM() {
     auto& prefs = engine().prefs();
     if (!prefs.HasKey(PrefKeys::FCM_TOKEN)) return;
     // The server knows the user from the session; USER_TOKEN is sent as it is stored.
-    StartBackgroundRequest(WebOperations::UPDATE_FCM(prefs.GetString(PrefKeys::FCM_TOKEN),
-                                                     prefs.GetString(PrefKeys::USER_TOKEN)));
+    StartBackgroundRequest(
+        WebOperations::UPDATE_FCM(prefs.GetString(PrefKeys::FCM_TOKEN), prefs.GetString(PrefKeys::USER_TOKEN)));
 }
 
 void APIManager::tokenReceived(const std::string& token) {

@@ -13,8 +13,10 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 std::string ApiAddress::endpoint(const std::string& url) {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw std::invalid_argument("--api needs the web API server's address, http://HOST:PORT (or its full "
-                                    "http://HOST:PORT/api/index.php endpoint), not \"" + url + "\"");
+        throw std::invalid_argument(
+            "--api needs the web API server's address, http://HOST:PORT (or its full "
+            "http://HOST:PORT/api/index.php endpoint), not \"" +
+            url + "\"");
     if (endsWith(url, kEndpointPath)) return url;
     return url + (url.back() == '/' ? "" : "/") + kEndpointPath;
 }

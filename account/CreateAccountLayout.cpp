@@ -36,17 +36,19 @@ void CreateAccountLayout::build(Node& root) {
     signUp.confPasswsord =
         &Widgets::input(canvas, "ConfPassword", "Confirm password", {670, 250}, InputField::Content::Password);
 
-    Node& toggle =
-        Widgets::button(canvas, "TermsToggle", "", {130, 334}, {44, 44}, [&signUp] { signUp.Terms(); }, Palette::check);
+    Node& toggle = Widgets::button(
+        canvas, "TermsToggle", "", {130, 334}, {44, 44}, [&signUp] { signUp.Terms(); }, Palette::check);
     signUp.TermsTick = &Widgets::label(toggle, "Tick", "\u2713", {0, 0}, {44, 44}, TypeScale::lead, Palette::primary);
     signUp.TermsTick->text()->bold = true;
     Widgets::label(canvas, "TermsLabel", "I accept the terms and conditions", {190, 334}, {480, 44},
                    TypeScale::caption + 4, Palette::onDark, Widgets::Align::Left);
 
-    Widgets::button(canvas, "CreateBtn", "Create account", {490, 424}, {300, 64},
-                    [&signUp] { signUp.CreateAccountAction(); }, Palette::accent);
-    Widgets::button(canvas, "LoginBtn", "I have an account", {490, 504}, {300, 56}, [&signUp] { signUp.LoginAction(); },
-                    Palette::secondary);
+    Widgets::button(
+        canvas, "CreateBtn", "Create account", {490, 424}, {300, 64}, [&signUp] { signUp.CreateAccountAction(); },
+        Palette::accent);
+    Widgets::button(
+        canvas, "LoginBtn", "I have an account", {490, 504}, {300, 56}, [&signUp] { signUp.LoginAction(); },
+        Palette::secondary);
     Widgets::linkButton(canvas, "BackBtn", "\u2039  Back", {30, 20}, {120, 50}, [&signUp] { signUp.backAction(); });
     Widgets::linkButton(canvas, "TermsBtn", "Terms of use", {380, 640}, {240, 44},
                         [&signUp] { signUp.ShowTermCondition(); });

@@ -3,7 +3,7 @@
 namespace engine {
 class Engine;
 class Node;
-}
+}  // namespace engine
 
 // The sign-up screen "CreateAccount": the six inputs, the terms check box, the buttons, the spinner
 // (named "loading"), the state panel and the location gate. Paths: "CreateAccount/Canvas/PlayerName",

@@ -74,12 +74,15 @@ void LocationScript::sendPosition() {
     Nodes::setText(lat, latitude);
     Nodes::setText(lng, longitude);
     requests_.post(engine(), WebOperations::LOCATION_ALERT(longitude, latitude),
-                   {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
-                        if (answer.isOk()) {
-                            validLocation();
-                        } else if (PopUpContainer) {
-                            PopUpContainer->setActive(true);
-                        }
-                    },
+                   {.networkError = {},
+                    .completed = {},
+                    .answer =
+                        [this](const WebAnswer& answer) {
+                            if (answer.isOk()) {
+                                validLocation();
+                            } else if (PopUpContainer) {
+                                PopUpContainer->setActive(true);
+                            }
+                        },
                     .unreadable = {}});
 }

@@ -22,8 +22,8 @@ void LoginSceneLayout::addLocation(Node& canvas) {
     popup.touchable = true;
     Modal::message(popup, "Message", "Playing is not allowed at your location.", {20, 40}, {560, 120},
                    TypeScale::body + 2);
-    Widgets::button(popup, "CloseBtn", "OK", {220, 190}, {160, 56}, [&popup] { popup.setActive(false); },
-                    Palette::primary);
+    Widgets::button(
+        popup, "CloseBtn", "OK", {220, 190}, {160, 56}, [&popup] { popup.setActive(false); }, Palette::primary);
     location.PopUpContainer = &popup;
     location.lat = &Widgets::label(holder, "Lat", "", {0, 0}, {1, 1}, 1);
     location.lng = &Widgets::label(holder, "Lng", "", {0, 0}, {1, 1}, 1);
@@ -36,19 +36,18 @@ void LoginSceneLayout::build(Node& root) {
     auto& login = canvas.addComponent<Pellora::LoginScript>();
 
     Widgets::label(canvas, "Title", "Login", {340, 40}, {600, 70}, TypeScale::title).text()->bold = true;
-    Widgets::panel(canvas, "Form", {370, 128}, {540, 420}, engine::Color{Palette::bar.r, Palette::bar.g,
-                                                                         Palette::bar.b, 0.55f},
-                   Pictures::inset);
+    Widgets::panel(canvas, "Form", {370, 128}, {540, 420},
+                   engine::Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.55f}, Pictures::inset);
     login.nickname =
         &Widgets::input(canvas, "Nickname", "Email or mobile number", {400, 150}, InputField::Content::Email);
     login.password = &Widgets::input(canvas, "Password", "Password", {400, 230}, InputField::Content::Password);
 
-    Widgets::button(canvas, "LoginBtn", "Login", {490, 320}, {300, 64}, [&login] { login.Login(); },
-                    Palette::primary);
+    Widgets::button(
+        canvas, "LoginBtn", "Login", {490, 320}, {300, 64}, [&login] { login.Login(); }, Palette::primary);
     Widgets::linkButton(canvas, "ForgetPasswordBtn", "Forgot password?", {490, 400}, {300, 50},
                         [&login] { login.ForgetPassword(); });
-    Widgets::button(canvas, "SignUpBtn", "Create account", {490, 470}, {300, 56}, [&login] { login.SignUp(); },
-                    Palette::accent);
+    Widgets::button(
+        canvas, "SignUpBtn", "Create account", {490, 470}, {300, 56}, [&login] { login.SignUp(); }, Palette::accent);
     Widgets::linkButton(canvas, "BackBtn", "\u2039  Back", {30, 30}, {120, 50}, [&login] { login.backAction(); });
     Widgets::linkButton(canvas, "TermsBtn", "Terms of use", {380, 640}, {240, 44},
                         [&login] { login.ShowTermCondition(); });
@@ -59,15 +58,16 @@ void LoginSceneLayout::build(Node& root) {
     Node& recovery = Modal::card(canvas, "ForgetPasswordPanel", {240, 100}, {800, 520});
     recovery.touchable = true;
     Modal::title(recovery, "Forgot password", {100, 20}, {600, 60});
-    Widgets::button(recovery, "CloseBtn", "Close", {320, 440}, {160, 56}, [&login] { login.ClosePasswordPanel(); },
-                    Palette::primary);
+    Widgets::button(
+        recovery, "CloseBtn", "Close", {320, 440}, {160, 56}, [&login] { login.ClosePasswordPanel(); },
+        Palette::primary);
     login.ForgetPasswordPanel = &recovery;
 
     Node& box = Modal::build(canvas, "ErrorPanel", {340, 220}, {600, 260});
     Node& error = *box.parent();
     login.PopUpMessage = &Modal::message(box, "Message", "", {20, 30}, {560, 130}, TypeScale::body + 2);
-    Widgets::button(box, "CloseBtn", "OK", {220, 180}, {160, 56}, [&login] { login.CloseErrorPanel(); },
-                    Palette::primary);
+    Widgets::button(
+        box, "CloseBtn", "OK", {220, 180}, {160, 56}, [&login] { login.CloseErrorPanel(); }, Palette::primary);
     login.PopUpContainer = &error;
 
     addLocation(canvas);

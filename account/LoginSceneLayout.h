@@ -3,7 +3,7 @@
 namespace engine {
 class Engine;
 class Node;
-}
+}  // namespace engine
 
 // The login screen "LoginScene": login name and password, the buttons, the loading indicator, the
 // error panel, the password recovery panel and the location gate. Paths: "LoginScene/Canvas/Nickname",

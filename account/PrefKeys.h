@@ -29,19 +29,19 @@ public:
     static constexpr const char* NOTIFICATION = "NOTIFICATION";  // int 0/1
 
     // Table choice and table state.
-    static constexpr const char* GameType = "GameType";    // int: 1 rummy, 2 roulette, 3 teen patti
-    static constexpr const char* GameMode = "GameMode";    // int: 1 public, 2 private
-    static constexpr const char* TableMode = "TableMode";  // int: private table 1 create, 2 join
-    static constexpr const char* TABLE_ID = "TABLE_ID";    // text: table room id; empty = none
+    static constexpr const char* GameType = "GameType";                    // int: 1 rummy, 2 roulette, 3 teen patti
+    static constexpr const char* GameMode = "GameMode";                    // int: 1 public, 2 private
+    static constexpr const char* TableMode = "TableMode";                  // int: private table 1 create, 2 join
+    static constexpr const char* TABLE_ID = "TABLE_ID";                    // text: table room id; empty = none
     static constexpr const char* ACTIVE_TABLE = "ACTIVE_TABLE";            // int 0/1
     static constexpr const char* SESSION_ID = "SESSION_ID";                // int: room-server session; 0 = none
     static constexpr const char* CONNECTION_STATUS = "CONNECTION_STATUS";  // int: 12 once the lobby starts
     static constexpr const char* POSTER = "POSTER";                        // int: 1 from start, login, sign-up
 
     // The profile coin panel's own copies.
-    static constexpr const char* name = "name";                 // text
-    static constexpr const char* real_name = "real_name";       // text
-    static constexpr const char* email = "email";               // text
-    static constexpr const char* coin = "coin";                 // text
+    static constexpr const char* name = "name";                  // text
+    static constexpr const char* real_name = "real_name";        // text
+    static constexpr const char* email = "email";                // text
+    static constexpr const char* coin = "coin";                  // text
     static constexpr const char* practic_coin = "practic_coin";  // text; nothing writes it
 };

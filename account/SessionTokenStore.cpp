@@ -45,7 +45,8 @@ SessionTokenStore::SessionTokenStore(std::filesystem::path folder)
 }
 
 std::filesystem::path SessionTokenStore::defaultFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return std::filesystem::path(data) / "rummy";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::filesystem::path(data) / "rummy";
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return std::filesystem::path(home) / ".local" / "share" / "rummy";
     return "rummy-data";

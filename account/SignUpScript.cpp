@@ -7,8 +7,8 @@
 #include "account/UserController.h"
 #include "account/WebOperations.h"
 #include "account/WebPages.h"
-#include "chrome/Nodes.h"
 #include "account/WebSettings.h"
+#include "chrome/Nodes.h"
 #include "chrome/PopUpController.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -117,7 +117,8 @@ void SignUpScript::validated(const WebAnswer& answer) {
 
 void SignUpScript::sendSignUp() {
     showLoading(true);
-    requests_.post(engine(), WebOperations::SIGNUP(inputText(playerName), inputText(email), inputText(password),
+    requests_.post(engine(),
+                   WebOperations::SIGNUP(inputText(playerName), inputText(email), inputText(password),
                                          inputText(mobile), inputText(refralCode)),
                    {.networkError = [this](const std::string& error) { networkFailed(error); },
                     .completed = [this] { showLoading(false); },

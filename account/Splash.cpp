@@ -51,23 +51,24 @@ void Splash::restore(const std::string& connectionId) {
     requests_.post(engine(), WebOperations::USER_INFO(connectionId),
                    {.networkError = [this](const std::string&) { showChoices(kUnreachable); },
                     .completed = {},
-                    .answer = [this](const WebAnswer& answer) {
-                        try {
-                            restored(answer);
-                        } catch (...) {
-                            // An answer we cannot read: the player may still sign in by hand.
-                            showChoices(kServerTrouble);
-                            throw;
-                        }
-                    },
+                    .answer =
+                        [this](const WebAnswer& answer) {
+                            try {
+                                restored(answer);
+                            } catch (...) {
+                                // An answer we cannot read: the player may still sign in by hand.
+                                showChoices(kServerTrouble);
+                                throw;
+                            }
+                        },
                     .unreadable = [this] { showChoices(kServerTrouble); }});
 }
 
 void Splash::restored(const WebAnswer& answer) {
     // A server that failed did not refuse the player: keep them signed in for the next try.
     if (answer.httpStatus() >= 500) {
-        Debug::Log("USER_INFO failed on the server (HTTP " + std::to_string(answer.httpStatus()) + "): " +
-                   answer.message());
+        Debug::Log("USER_INFO failed on the server (HTTP " + std::to_string(answer.httpStatus()) +
+                   "): " + answer.message());
         return showChoices(kServerTrouble);
     }
     const json& record = answer.record();
@@ -101,8 +102,10 @@ void Splash::showChoices(const std::string& reason) {
 void Splash::showLoading(bool shown) {
     Nodes::setShown(loading, shown);
     if (!loadingLabel) return;
-    if (shown) loadingLabel->Show();
-    else loadingLabel->Hide();
+    if (shown)
+        loadingLabel->Show();
+    else
+        loadingLabel->Hide();
 }
 
 // The back key is a flag of one frame, which a frame without a fixed step would miss.

@@ -21,10 +21,10 @@ void SplashLayout::build(Node& root) {
 
     Node& choices = Widgets::backdrop(canvas, "Choices");
     Widgets::wordmark(choices, "Title", "Rummy", {340, 118}, {600, 120}, TypeScale::display);
-    Widgets::button(choices, "LoginBtn", "Login", {490, 318}, {300, 70}, [&splash] { splash.MoveToNext(1); },
-                    Palette::primary);
-    Widgets::button(choices, "SignUpBtn", "Sign Up", {490, 408}, {300, 70}, [&splash] { splash.MoveToNext(2); },
-                    Palette::accent);
+    Widgets::button(
+        choices, "LoginBtn", "Login", {490, 318}, {300, 70}, [&splash] { splash.MoveToNext(1); }, Palette::primary);
+    Widgets::button(
+        choices, "SignUpBtn", "Sign Up", {490, 408}, {300, 70}, [&splash] { splash.MoveToNext(2); }, Palette::accent);
     Node& message = Widgets::label(choices, "MessageNew", "", {240, 500}, {800, 60}, TypeScale::caption + 4);
     Node& location = Widgets::label(choices, "Location", "", {240, 570}, {800, 40}, TypeScale::caption);
 
@@ -32,9 +32,9 @@ void SplashLayout::build(Node& root) {
     view.touchable = true;  // the cover keeps taps from the choices below it
     Widgets::wordmark(view, "Logo", "Rummy", {290, 190}, {700, 150}, TypeScale::display + 16);
     Node& loading = Widgets::spinner(view, "Loading", {608, 430});
-    Node& loadingPanel = Widgets::panel(view, "LoadingPanel", {490, 510}, {300, 50},
-                                        engine::Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.5f},
-                                        Pictures::pill);
+    Node& loadingPanel =
+        Widgets::panel(view, "LoadingPanel", {490, 510}, {300, 50},
+                       engine::Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.5f}, Pictures::pill);
     Node& loadingText = Widgets::label(loadingPanel, "Label", "", {0, 0}, {300, 50}, TypeScale::body);
     auto& label = view.addComponent<AppLoading>();
     label.Panel = &loadingPanel;

@@ -3,7 +3,7 @@
 namespace engine {
 class Engine;
 class Node;
-}
+}  // namespace engine
 
 // The start screen "Splash": the sign-in choices under a cover with the logo, the spinner and the
 // loading label. Paths: "Splash/Canvas/Choices/LoginBtn", "Splash/Canvas/View/Loading", ...

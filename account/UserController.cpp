@@ -32,9 +32,9 @@ void UserController::Refresh() {
     if (prefs.HasKey(PrefKeys::FCM_TOKEN)) pushToken = prefs.GetString(PrefKeys::FCM_TOKEN);
     // The envelope's status is not looked at: an inactive account's record says so itself.
     requests_.post(engine(), WebOperations::USER_INFO(ConnectionId, pushToken),
-                   {.networkError = {}, .completed = {}, .answer = [this](const WebAnswer& answer) {
-                        applyRefresh(answer.record());
-                    },
+                   {.networkError = {},
+                    .completed = {},
+                    .answer = [this](const WebAnswer& answer) { applyRefresh(answer.record()); },
                     .unreadable = {}});
 }
 

@@ -27,11 +27,9 @@ WebForm WebOperations::FORM_VALIDATION(const std::string& name, const std::strin
 
 WebForm WebOperations::SIGNUP(const std::string& name, const std::string& email, const std::string& password,
                               const std::string& mobile, const std::string& refralCode) {
-    return operation("SIGNUP", {{"name", name},
-                                {"email", email},
-                                {"password", password},
-                                {"mobile", mobile},
-                                {"refralCode", refralCode}});
+    return operation(
+        "SIGNUP",
+        {{"name", name}, {"email", email}, {"password", password}, {"mobile", mobile}, {"refralCode", refralCode}});
 }
 
 WebForm WebOperations::USER_INFO(const std::string& userId, const std::optional<std::string>& pushToken) {
@@ -94,8 +92,8 @@ WebForm WebOperations::REPORT_GAME(const std::string& userId, const std::string&
     return operation("REPORT_GAME", {{"user_id", userId}, {"game_id", gameId}, {"message", message}});
 }
 
-WebForm WebOperations::REPORT_PLAYER(const std::string& userId, const std::string& gameId,
-                                     const std::string& playerIds, const std::string& message) {
+WebForm WebOperations::REPORT_PLAYER(const std::string& userId, const std::string& gameId, const std::string& playerIds,
+                                     const std::string& message) {
     return operation("REPORT_PLAYER",
                      {{"user_id", userId}, {"game_id", gameId}, {"player_id", playerIds}, {"message", message}});
 }
@@ -136,11 +134,8 @@ WebForm WebOperations::AADHAR_CARD(const std::string& userId, const std::string&
 
 WebForm WebOperations::ADD_BANK(const std::string& userId, const std::string& name, const std::string& number,
                                 const std::string& bankName, const std::string& ifsc) {
-    return operation("ADD_BANK", {{"user_id", userId},
-                                  {"name", name},
-                                  {"number", number},
-                                  {"bank_name", bankName},
-                                  {"ifsc", ifsc}});
+    return operation(
+        "ADD_BANK", {{"user_id", userId}, {"name", name}, {"number", number}, {"bank_name", bankName}, {"ifsc", ifsc}});
 }
 
 WebForm WebOperations::COUPON_CODE(const std::string& code, const std::string& userId) {

@@ -38,9 +38,8 @@ std::string WebPages::referralRegistration(const WebSettings& web, const std::st
     return web.PaymentURL + "?referable=true&coin=200&username=" + q(userId) + "&email=" + q(email);
 }
 
-std::string WebPages::profilePurchase(const WebSettings& web, const std::string& amount,
-                                      const std::string& storedName, const std::string& storedEmail,
-                                      const std::string& storedRealName) {
-    return web.PaymentURL + "?coin=" + q(amount) + "&username=" + q(storedName) +
-           "&email=" + q(storedEmail) + "&name=" + q(storedRealName);
+std::string WebPages::profilePurchase(const WebSettings& web, const std::string& amount, const std::string& storedName,
+                                      const std::string& storedEmail, const std::string& storedRealName) {
+    return web.PaymentURL + "?coin=" + q(amount) + "&username=" + q(storedName) + "&email=" + q(storedEmail) +
+           "&name=" + q(storedRealName);
 }

@@ -8,10 +8,9 @@ struct WebSettings;
 class WebPages {
 public:
     // SiteURL pages, link numbers 0 to 7 of the information links panel.
-    static constexpr const char* kSitePages[] = {"contact-us.php",        "privacy-policy.php",
-                                                 "disclaimer.php",        "term-condition.php",
-                                                 "legality.php",          "refund-and-cancellation.php",
-                                                 "how-to-play.php",       "gst-policy.php"};
+    static constexpr const char* kSitePages[] = {
+        "contact-us.php", "privacy-policy.php",          "disclaimer.php",  "term-condition.php",
+        "legality.php",   "refund-and-cancellation.php", "how-to-play.php", "gst-policy.php"};
     static std::string site(const WebSettings& web, const std::string& page);
     // HelpSiteURL pages: "terms-of-use.php", "privacy-policy.php", "how-to-play.php", "promotions.php",
     // "contact-us.php", "refer-and-earn.php".
@@ -30,7 +29,6 @@ public:
                                 const std::string& email, const std::string& couponCode);
     static std::string referralRegistration(const WebSettings& web, const std::string& userId,
                                             const std::string& email);
-    static std::string profilePurchase(const WebSettings& web, const std::string& amount,
-                                       const std::string& storedName, const std::string& storedEmail,
-                                       const std::string& storedRealName);
+    static std::string profilePurchase(const WebSettings& web, const std::string& amount, const std::string& storedName,
+                                       const std::string& storedEmail, const std::string& storedRealName);
 };

@@ -69,15 +69,24 @@ AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
-        if (argument == "--help" || argument == "-h") options.help = true;
-        else if (argument == "--api") options.apiUrl = ApiAddress::endpoint(value());
-        else if (argument == "--screenshot") options.screenshotScreen = value();
-        else if (argument == "--after") options.screenshotAfter = parseSeconds(value());
-        else if (argument == "--out") options.screenshotOut = value();
-        else if (argument == "--size") parseSize(value(), options.width, options.height);
-        else if (argument == "--software") options.software = true;
-        else if (argument == "--frames") options.frames = parseFrames(value());
-        else throw std::invalid_argument("unknown argument " + argument + " (--help lists the options)");
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--api")
+            options.apiUrl = ApiAddress::endpoint(value());
+        else if (argument == "--screenshot")
+            options.screenshotScreen = value();
+        else if (argument == "--after")
+            options.screenshotAfter = parseSeconds(value());
+        else if (argument == "--out")
+            options.screenshotOut = value();
+        else if (argument == "--size")
+            parseSize(value(), options.width, options.height);
+        else if (argument == "--software")
+            options.software = true;
+        else if (argument == "--frames")
+            options.frames = parseFrames(value());
+        else
+            throw std::invalid_argument("unknown argument " + argument + " (--help lists the options)");
     }
     if (!options.screenshotScreen.empty() && options.screenshotOut.empty())
         options.screenshotOut = options.screenshotScreen + ".png";

@@ -49,7 +49,8 @@ float roundedCoverage(int x, int y, int width, int height, float radius, float i
     if (dx == 0 && dy == 0) {
         // Away from the corners only the straight edges matter.
         if (px < inset || py < inset || px > width - inset || py > height - inset) return 0;
-        const float edge = std::min(std::min(px - inset, width - inset - px), std::min(py - inset, height - inset - py));
+        const float edge =
+            std::min(std::min(px - inset, width - inset - px), std::min(py - inset, height - inset - py));
         return edge >= 1 ? 1 : (edge <= 0 ? 0 : edge);
     }
     const float distance = std::sqrt(dx * dx + dy * dy);
@@ -86,21 +87,31 @@ void fillRounded(SDL_Surface* s, float radius, float inset, std::uint32_t rgb) {
 
 std::string CardPainter::rankText(std::int32_t rank) {
     switch (rank) {
-        case 1: return "A";
-        case 11: return "J";
-        case 12: return "Q";
-        case 13: return "K";
-        default: return std::to_string(rank);
+        case 1:
+            return "A";
+        case 11:
+            return "J";
+        case 12:
+            return "Q";
+        case 13:
+            return "K";
+        default:
+            return std::to_string(rank);
     }
 }
 
 std::string CardPainter::suitSymbol(std::int32_t suit) {
     switch (suit) {
-        case 1: return "\u2666";  // diamonds
-        case 2: return "\u2665";  // hearts
-        case 3: return "\u2663";  // clubs
-        case 4: return "\u2660";  // spades
-        default: return "\u2605";
+        case 1:
+            return "\u2666";  // diamonds
+        case 2:
+            return "\u2665";  // hearts
+        case 3:
+            return "\u2663";  // clubs
+        case 4:
+            return "\u2660";  // spades
+        default:
+            return "\u2605";
     }
 }
 

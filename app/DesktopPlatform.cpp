@@ -97,9 +97,8 @@ void DesktopPlatform::showToast(const std::string& text) {
     SDL_AndroidShowToast(text.c_str(), 0, -1, 0, 0);
 #endif
     notice_ = text;
-    noticeUntil_ = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(kNoticeSeconds));
+    noticeUntil_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(kNoticeSeconds));
 }
 
 std::string DesktopPlatform::currentNotice() const {
@@ -141,8 +140,10 @@ void DesktopPlatform::openURL(const std::string& url) {
 
 void DesktopPlatform::setKeepAwake(bool keepAwake) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (keepAwake) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (keepAwake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void DesktopPlatform::setTargetFrameRate(int framesPerSecond) {

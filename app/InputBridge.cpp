@@ -86,8 +86,10 @@ bool InputBridge::handle(const SDL_Event& event) {
             onText(event.text.text);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.applicationFocus(true);
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.applicationFocus(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                engine_.applicationFocus(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                engine_.applicationFocus(false);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             engine_.applicationFocus(false);

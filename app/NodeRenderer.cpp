@@ -213,8 +213,10 @@ void NodeRenderer::drawText(const Node& node, const SDL_FRect& box, Color tint, 
     const float w = static_cast<float>(entry->width);
     const float h = static_cast<float>(entry->height);
     float x = box.x + (box.w - w) / 2;
-    if (text.alignment == engine::Text::Align::Left) x = box.x;
-    else if (text.alignment == engine::Text::Align::Right) x = box.x + box.w - w;
+    if (text.alignment == engine::Text::Align::Left)
+        x = box.x;
+    else if (text.alignment == engine::Text::Align::Right)
+        x = box.x + box.w - w;
     const SDL_FRect place{std::round(x), std::round(box.y + (box.h - h) / 2), w, h};
     if (text.shadow.a > 0 && rotation == 0) {
         const float drop = std::max(1.0f, std::round(2 * viewport_.scale));

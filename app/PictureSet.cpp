@@ -17,8 +17,12 @@ PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
     painters_["green"] = [] { return UiPainter::dot(64, Palette::hex(Palette::online)); };
     painters_["yellow"] = [] { return UiPainter::dot(64, Palette::hex(Palette::connecting)); };
     painters_["red"] = [] { return UiPainter::dot(64, Palette::hex(Palette::offline)); };
-    painters_["coin"] = [&p] { return p.disc(96, Palette::hex(Palette::coin), "\u20b9", Palette::hex(Palette::coinInk)); };
-    painters_["bonus"] = [&p] { return p.disc(96, Palette::hex(Palette::bonus), "B", Palette::hex(Palette::bonusInk)); };
+    painters_["coin"] = [&p] {
+        return p.disc(96, Palette::hex(Palette::coin), "\u20b9", Palette::hex(Palette::coinInk));
+    };
+    painters_["bonus"] = [&p] {
+        return p.disc(96, Palette::hex(Palette::bonus), "B", Palette::hex(Palette::bonusInk));
+    };
     painters_["avatar"] = [&p] {
         return p.disc(128, Palette::hex(Palette::avatar), "\u263a", Palette::hex(Palette::avatarInk));
     };
@@ -138,8 +142,8 @@ SDL_Texture* PictureSet::findTurned(std::string_view name, int width, int height
     const double s = std::fabs(std::sin(radians));
     const int boxWidth = static_cast<int>(std::ceil(width * c + height * s)) + 2;
     const int boxHeight = static_cast<int>(std::ceil(width * s + height * c)) + 2;
-    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, boxWidth,
-                                            boxHeight);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, boxWidth, boxHeight);
     if (!target) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_BlendMode previousBlend = SDL_BLENDMODE_NONE;

@@ -30,8 +30,7 @@ public:
     // The picture scaled to this size and turned by this many degrees (clockwise), on a transparent
     // square-cornered texture of its bounding box; the turn is made once and then copied like any
     // other picture. Sets the texture's size; nullptr when unknown or when turning is unavailable.
-    SDL_Texture* findTurned(std::string_view name, int width, int height, float degrees, int& outWidth,
-                            int& outHeight);
+    SDL_Texture* findTurned(std::string_view name, int width, int height, float degrees, int& outWidth, int& outHeight);
     // Output pixels per design pixel, for the interface pictures' corner radii and shadows.
     void setUnit(float pixelsPerDesignPixel);
     std::size_t size() const { return painters_.size(); }

@@ -15,13 +15,13 @@
 #include "app/FileLog.h"
 #include "app/SdlFrontEnd.h"
 #include "app/SilentAudio.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "engine/Debug.h"
 #include "engine/FilePrefs.h"
 #include "engine/Node.h"
-#include "connection/RoomServerLinkLayout.h"
-#include "roomclient/BeastRoomServerClient.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "roomclient/BeastRoomServerClient.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;
@@ -87,7 +87,7 @@ void RummyApp::createLongLivedObjects() {
     // The real room client, delivering its callbacks through the engine's main-thread queue.
     engine::MainThreadQueue& queue = engine_.mainThread();
     RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
-        [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
+                                              [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
 }
 
 std::string RummyApp::firstScreen(const engine::Engine& engine) {

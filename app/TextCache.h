@@ -21,10 +21,10 @@ public:
     };
     struct Request {
         const std::string* text;
-        int pixelSize;      // the wanted size in output pixels
+        int pixelSize;  // the wanted size in output pixels
         bool bold;
-        bool bestFit;       // shrink until it fits the box
-        bool wrap;          // break into lines at the box width
+        bool bestFit;  // shrink until it fits the box
+        bool wrap;     // break into lines at the box width
         engine::Text::Align align;
         int boxWidth;
         int boxHeight;

@@ -49,9 +49,7 @@ float noise(int x, int y) {
     return ((h ^ (h >> 16)) & 0xffff) / 65536.0f;
 }
 
-float radiusFor(float wanted, int width, int height) {
-    return std::min({wanted, width / 2.0f, height / 2.0f});
-}
+float radiusFor(float wanted, int width, int height) { return std::min({wanted, width / 2.0f, height / 2.0f}); }
 
 }  // namespace
 
@@ -109,8 +107,10 @@ SDL_Surface* UiPainter::panel(int width, int height, float unit) {
         const float cover = clamp01(0.5f - d);
         if (cover <= 0) return grey(0, 0);
         float v = 1.0f - 0.13f * (y / height);
-        if (d > -edge) v *= 0.8f;                          // a thin darker rim
-        else if (y < 2.5f * edge) v = 1.0f;                // lit top edge
+        if (d > -edge)
+            v *= 0.8f;  // a thin darker rim
+        else if (y < 2.5f * edge)
+            v = 1.0f;  // lit top edge
         return grey(v, cover);
     });
     return s;
@@ -236,7 +236,8 @@ SDL_Surface* UiPainter::ribbon(int width, int height, float unit) {
         const float fromEnd = std::min(x, width - x);
         const float off = std::fabs(y - height / 2.0f) / (height / 2.0f);
         const float cut = notch * (1 - off);
-        const float cover = clamp01(fromEnd - cut + 0.5f) * clamp01(height / 2.0f - std::fabs(y - height / 2.0f) + 0.5f);
+        const float cover =
+            clamp01(fromEnd - cut + 0.5f) * clamp01(height / 2.0f - std::fabs(y - height / 2.0f) + 0.5f);
         float v = 1.0f - 0.22f * (y / height);
         if (y < 1.5f * unit) v = 1.0f;
         return grey(v, cover);

@@ -70,9 +70,7 @@ public:
     static constexpr Color groupSet = Color::rgb(0xef6c00);
 
     // The 0xRRGGBB of a colour, for painters that work in packed pixels.
-    static constexpr std::uint32_t hex(Color c) {
-        return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-    }
+    static constexpr std::uint32_t hex(Color c) { return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b); }
 
 private:
     static constexpr std::uint32_t byte(float v) {

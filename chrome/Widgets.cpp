@@ -47,8 +47,7 @@ Node& Widgets::backdrop(Node& parent, const std::string& name) {
     return panel(parent, name, {0, 0}, {1280, 720}, Palette::felt, Pictures::felt);
 }
 
-Node& Widgets::panel(Node& parent, const std::string& name, Vec2 position, Vec2 size, Color tint,
-                     const char* picture) {
+Node& Widgets::panel(Node& parent, const std::string& name, Vec2 position, Vec2 size, Color tint, const char* picture) {
     Node& node = place(parent, name, position, size);
     node.addImage(picture).tint = tint;
     return node;
@@ -86,8 +85,8 @@ Node& Widgets::button(Node& parent, const std::string& name, const std::string& 
     return node;
 }
 
-Node& Widgets::linkButton(Node& parent, const std::string& name, const std::string& caption, Vec2 position,
-                          Vec2 size, std::function<void()> onClick) {
+Node& Widgets::linkButton(Node& parent, const std::string& name, const std::string& caption, Vec2 position, Vec2 size,
+                          std::function<void()> onClick) {
     Node& node = place(parent, name, position, size);
     node.addImage(Pictures::pill).tint = Color{Palette::bar.r, Palette::bar.g, Palette::bar.b, 0.55f};
     Text& text = styledText(node, caption, TypeScale::caption + 2, Palette::onDarkFaint);
@@ -121,10 +120,11 @@ Node& Widgets::wordmark(Node& parent, const std::string& name, const std::string
 
     // A fan of the four aces rising above the name.
     const Vec2 card{64, 90};
-    Node& fan = place(mark, "Fan", {size.x / 2 - 2 * card.x * 0.72f - card.x * 0.14f, -card.y + 6}, {card.x * 3.2f, card.y});
+    Node& fan =
+        place(mark, "Fan", {size.x / 2 - 2 * card.x * 0.72f - card.x * 0.14f, -card.y + 6}, {card.x * 3.2f, card.y});
     for (int i = 0; i < 4; ++i) {
-        Node& face = icon(fan, "Card" + std::to_string(i), {i * card.x * 0.72f, (i == 1 || i == 2) ? -6.0f : 0.0f}, card,
-                          "cards/" + std::to_string(kFanFaces[i]), Palette::cardFace);
+        Node& face = icon(fan, "Card" + std::to_string(i), {i * card.x * 0.72f, (i == 1 || i == 2) ? -6.0f : 0.0f},
+                          card, "cards/" + std::to_string(kFanFaces[i]), Palette::cardFace);
         face.rotation = -18.0f + i * 12.0f;
     }
 

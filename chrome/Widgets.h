@@ -35,8 +35,8 @@ public:
     static Node& button(Node& parent, const std::string& name, const std::string& caption, Vec2 position, Vec2 size,
                         std::function<void()> onClick, engine::Color tint);
     // A quiet button for links and back arrows: a translucent capsule.
-    static Node& linkButton(Node& parent, const std::string& name, const std::string& caption, Vec2 position,
-                            Vec2 size, std::function<void()> onClick);
+    static Node& linkButton(Node& parent, const std::string& name, const std::string& caption, Vec2 position, Vec2 size,
+                            std::function<void()> onClick);
     static Node& input(Node& parent, const std::string& name, const std::string& placeholder, Vec2 position,
                        engine::InputField::Content content, Vec2 size = {480, 56});
     static Node& spinner(Node& parent, const std::string& name, Vec2 position, float size = 64);

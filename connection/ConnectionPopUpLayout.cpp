@@ -4,9 +4,9 @@
 #include "chrome/Palette.h"
 #include "chrome/TypeScale.h"
 #include "chrome/Widgets.h"
-#include "engine/Node.h"
 #include "connection/ErrorPanelScript.h"
 #include "connection/InternetConnectionPopUp.h"
+#include "engine/Node.h"
 
 using engine::Node;
 

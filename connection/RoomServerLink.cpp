@@ -8,13 +8,13 @@
 #include "account/SessionTokenStore.h"
 #include "account/UserController.h"
 #include "chrome/Nodes.h"
+#include "connection/RoomClientAdapter.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomClientAdapter.h"
 #include "link/Tags.h"
 
 using engine::Debug;
@@ -123,21 +123,21 @@ void RoomServerLink::onMakeInternetConnection() {
     try {
         if (!credentialAvailable) return;
         switch (connectionState()) {
-        case RoomConnectionState::Recoverable:
-            resume();
-            break;
-        case RoomConnectionState::NoConnected:
-        case RoomConnectionState::NotRecoverable:
-            freshConnect();
-            break;
-        case RoomConnectionState::Connecting:
-        case RoomConnectionState::Reconnecting:
-            // An attempt is under way; only one the watchdog gave up on is replaced.
-            if (attemptTimedOut_) abandonTimedOutAttempt();
-            break;
-        case RoomConnectionState::Connected:
-            ListnerDelegate::internetDisconnect();
-            break;
+            case RoomConnectionState::Recoverable:
+                resume();
+                break;
+            case RoomConnectionState::NoConnected:
+            case RoomConnectionState::NotRecoverable:
+                freshConnect();
+                break;
+            case RoomConnectionState::Connecting:
+            case RoomConnectionState::Reconnecting:
+                // An attempt is under way; only one the watchdog gave up on is replaced.
+                if (attemptTimedOut_) abandonTimedOutAttempt();
+                break;
+            case RoomConnectionState::Connected:
+                ListnerDelegate::internetDisconnect();
+                break;
         }
         GameController::recoverAppConnection();
     } catch (const std::exception& error) {
@@ -300,19 +300,35 @@ void RoomServerLink::showIndicator() {
     // The light keeps its last colour through an attempt; the word beside it says what is going on.
     if (ConnectionImage && ConnectionImage->image()) {
         switch (state) {
-        case RoomConnectionState::Recoverable: ConnectionImage->image()->sprite = "yellow"; break;
-        case RoomConnectionState::Connected: ConnectionImage->image()->sprite = "green"; break;
-        case RoomConnectionState::NotRecoverable: ConnectionImage->image()->sprite = "red"; break;
-        default: break;
+            case RoomConnectionState::Recoverable:
+                ConnectionImage->image()->sprite = "yellow";
+                break;
+            case RoomConnectionState::Connected:
+                ConnectionImage->image()->sprite = "green";
+                break;
+            case RoomConnectionState::NotRecoverable:
+                ConnectionImage->image()->sprite = "red";
+                break;
+            default:
+                break;
         }
     }
     switch (state) {
-    case RoomConnectionState::Connected: Nodes::setText(ConnectionLabel, "Online"); break;
-    case RoomConnectionState::Connecting: Nodes::setText(ConnectionLabel, "Connecting\u2026"); break;
-    case RoomConnectionState::Recoverable:
-    case RoomConnectionState::Reconnecting: Nodes::setText(ConnectionLabel, "Reconnecting\u2026"); break;
-    case RoomConnectionState::NotRecoverable: Nodes::setText(ConnectionLabel, "Offline"); break;
-    default: break;
+        case RoomConnectionState::Connected:
+            Nodes::setText(ConnectionLabel, "Online");
+            break;
+        case RoomConnectionState::Connecting:
+            Nodes::setText(ConnectionLabel, "Connecting\u2026");
+            break;
+        case RoomConnectionState::Recoverable:
+        case RoomConnectionState::Reconnecting:
+            Nodes::setText(ConnectionLabel, "Reconnecting\u2026");
+            break;
+        case RoomConnectionState::NotRecoverable:
+            Nodes::setText(ConnectionLabel, "Offline");
+            break;
+        default:
+            break;
     }
 }
 
@@ -323,34 +339,34 @@ void RoomServerLink::onConnectDone(int result) {
     attemptTimedOut_ = false;
     Debug::Log("Connection status " + std::to_string(result));
     switch (result) {
-    case roomclient::ResultCode::Success:
-        setState(RoomConnectionState::Connected);
-        cancelReconnect();
-        try {
-            const std::int64_t id = requireClient().currentSessionId();
-            // A session id that does not fit the stored integer could only resume someone else's.
-            const bool fits = id >= 0 && id <= std::numeric_limits<int>::max();
-            if (!fits) Debug::Log("session id out of range: " + std::to_string(id));
-            engine().prefs().SetInt(Tags::SESSION_ID, fits ? static_cast<int>(id) : 0);
-        } catch (const std::exception& error) {
-            Debug::Log(std::string("ex ") + error.what());
-        }
-        joinAfterConnect();
-        break;
-    case roomclient::ResultCode::Resumed:
-        setState(RoomConnectionState::Connected);
-        cancelReconnect();
-        break;
-    case roomclient::ResultCode::Recoverable:
-        Debug::Log("Try to connect");
-        setState(RoomConnectionState::Recoverable);
-        scheduleReconnect();
-        break;
-    default:
-        setState(RoomConnectionState::NotRecoverable);
-        cancelReconnect();
-        ListnerDelegate::internetDisconnect();
-        break;
+        case roomclient::ResultCode::Success:
+            setState(RoomConnectionState::Connected);
+            cancelReconnect();
+            try {
+                const std::int64_t id = requireClient().currentSessionId();
+                // A session id that does not fit the stored integer could only resume someone else's.
+                const bool fits = id >= 0 && id <= std::numeric_limits<int>::max();
+                if (!fits) Debug::Log("session id out of range: " + std::to_string(id));
+                engine().prefs().SetInt(Tags::SESSION_ID, fits ? static_cast<int>(id) : 0);
+            } catch (const std::exception& error) {
+                Debug::Log(std::string("ex ") + error.what());
+            }
+            joinAfterConnect();
+            break;
+        case roomclient::ResultCode::Resumed:
+            setState(RoomConnectionState::Connected);
+            cancelReconnect();
+            break;
+        case roomclient::ResultCode::Recoverable:
+            Debug::Log("Try to connect");
+            setState(RoomConnectionState::Recoverable);
+            scheduleReconnect();
+            break;
+        default:
+            setState(RoomConnectionState::NotRecoverable);
+            cancelReconnect();
+            ListnerDelegate::internetDisconnect();
+            break;
     }
 }
 

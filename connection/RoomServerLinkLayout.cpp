@@ -4,13 +4,14 @@
 #include "chrome/Pictures.h"
 #include "chrome/TypeScale.h"
 #include "chrome/Widgets.h"
-#include "engine/Node.h"
 #include "connection/RoomServerLink.h"
+#include "engine/Node.h"
 #include "roomclient/RoomServerClient.h"
 
 using engine::Node;
 
-Pellora::RoomServerLink& RoomServerLinkLayout::build(Node& parent, std::unique_ptr<roomclient::RoomServerClient> client) {
+Pellora::RoomServerLink& RoomServerLinkLayout::build(Node& parent,
+                                                     std::unique_ptr<roomclient::RoomServerClient> client) {
     // A small pill at the canvas's top-right corner: the light and a word for it, so a red dot on a
     // start screen reads as "Offline" rather than as a fault.
     Node& root = Widgets::panel(parent, "RoomServerLink", {1172, 34}, {100, 28},

@@ -76,8 +76,6 @@ void Component::CancelInvoke() { engine().scheduler().cancelAll(this); }
 
 void Component::CancelInvoke(const std::string& name) { engine().scheduler().cancel(this, name); }
 
-bool Component::IsInvoking(const std::string& name) const {
-    return engine().scheduler().isInvoking(this, name);
-}
+bool Component::IsInvoking(const std::string& name) const { return engine().scheduler().isInvoking(this, name); }
 
 }  // namespace engine

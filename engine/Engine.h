@@ -61,15 +61,25 @@ public:
 
     // The game's own services, one per type (settings, stores, client seams); see ServiceRegistry.
     template <class T>
-    T& provide(std::unique_ptr<T> service) { return services_.provide(std::move(service)); }
+    T& provide(std::unique_ptr<T> service) {
+        return services_.provide(std::move(service));
+    }
     template <class T>
-    T& provide(T& service) { return services_.provide(service); }
+    T& provide(T& service) {
+        return services_.provide(service);
+    }
     template <class T>
-    void withdraw(const T& service) { services_.withdraw(service); }
+    void withdraw(const T& service) {
+        services_.withdraw(service);
+    }
     template <class T>
-    T& service() const { return services_.get<T>(); }
+    T& service() const {
+        return services_.get<T>();
+    }
     template <class T>
-    T* findService() const { return services_.find<T>(); }
+    T* findService() const {
+        return services_.find<T>();
+    }
 
     // Trees. A screen's root is named after the screen; objects kept across screens are roots of their own.
     Node& createRoot(std::string name);

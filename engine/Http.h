@@ -21,7 +21,7 @@ struct HttpResponse {
     bool completed = false;  // the transfer finished and a status line was read
     long status = 0;         // HTTP status code when completed
     std::string body;
-    std::string error;       // transport error text when not completed
+    std::string error;  // transport error text when not completed
 };
 
 using HttpHandle = std::uint64_t;

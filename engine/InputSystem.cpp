@@ -124,7 +124,8 @@ void InputSystem::pointerUp(Vec2 position) {
                 dispatchSafely("end drag", [&] { h->OnEndDrag(event_); });
     } else if (clickTarget_ && isWithin(hit, clickTarget_)) {
         Node* target = clickTarget_;
-        if (auto* h = handlerOn<IPointerClickHandler>(*target)) dispatchSafely("click", [&] { h->OnPointerClick(event_); });
+        if (auto* h = handlerOn<IPointerClickHandler>(*target))
+            dispatchSafely("click", [&] { h->OnPointerClick(event_); });
         if (target->button() && !target->destroyed()) target->button()->click();
     }
     event_.dragging = false;

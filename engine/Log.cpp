@@ -8,8 +8,6 @@ namespace engine {
 
 void Log::write(std::string_view line) { writeLine(LogRedactor::redact(line)); }
 
-void StderrLog::writeLine(const std::string& redactedLine) {
-    std::fprintf(stderr, "%s\n", redactedLine.c_str());
-}
+void StderrLog::writeLine(const std::string& redactedLine) { std::fprintf(stderr, "%s\n", redactedLine.c_str()); }
 
 }  // namespace engine

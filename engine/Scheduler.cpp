@@ -21,8 +21,8 @@ std::uint64_t Scheduler::invoke(const void* owner, std::string name, double dela
     return add(owner, std::move(name), now_ + std::max(0.0, delaySeconds), 0, std::move(call));
 }
 
-std::uint64_t Scheduler::invokeRepeating(const void* owner, std::string name, double delaySeconds,
-                                         double rateSeconds, Call call) {
+std::uint64_t Scheduler::invokeRepeating(const void* owner, std::string name, double delaySeconds, double rateSeconds,
+                                         Call call) {
     return add(owner, std::move(name), now_ + std::max(0.0, delaySeconds), rateSeconds, std::move(call));
 }
 

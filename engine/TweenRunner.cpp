@@ -36,20 +36,32 @@ bool TweenRunner::isTweening(const Node& node) const {
 
 Vec2 TweenRunner::current(const Node& node, Kind kind) {
     switch (kind) {
-        case Kind::MoveWorld: return node.worldPosition();
-        case Kind::MoveLocal: return node.position;
-        case Kind::Rotate: return {node.rotation, 0};
-        case Kind::Scale: return node.scale;
+        case Kind::MoveWorld:
+            return node.worldPosition();
+        case Kind::MoveLocal:
+            return node.position;
+        case Kind::Rotate:
+            return {node.rotation, 0};
+        case Kind::Scale:
+            return node.scale;
     }
     return {};
 }
 
 void TweenRunner::apply(Node& node, Kind kind, Vec2 value) {
     switch (kind) {
-        case Kind::MoveWorld: node.setWorldPosition(value); break;
-        case Kind::MoveLocal: node.position = value; break;
-        case Kind::Rotate: node.rotation = value.x; break;
-        case Kind::Scale: node.scale = value; break;
+        case Kind::MoveWorld:
+            node.setWorldPosition(value);
+            break;
+        case Kind::MoveLocal:
+            node.position = value;
+            break;
+        case Kind::Rotate:
+            node.rotation = value.x;
+            break;
+        case Kind::Scale:
+            node.scale = value;
+            break;
     }
 }
 
@@ -67,8 +79,8 @@ void TweenRunner::step(double dt) {
         const float f = static_cast<float>(k);
         apply(*t.node, t.kind, t.from + (t.to - t.from) * f);
     }
-    auto done = std::stable_partition(tweens_.begin(), tweens_.end(),
-                                      [](const Tween& t) { return t.elapsed < t.duration; });
+    auto done =
+        std::stable_partition(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.elapsed < t.duration; });
     for (auto it = done; it != tweens_.end(); ++it)
         if (it->done) finished.push_back(std::move(it->done));
     tweens_.erase(done, tweens_.end());

@@ -50,8 +50,10 @@ void Card::showFace() { showPicture(FaceCode::pictureName(Index)); }
 
 void Card::showPicture(const std::string& sprite) {
     if (!hasNode()) return;
-    if (auto* picture = node().image()) picture->sprite = sprite;
-    else node().addImage(sprite);
+    if (auto* picture = node().image())
+        picture->sprite = sprite;
+    else
+        node().addImage(sprite);
 }
 
 void Card::OnEnable() { Discarded = false; }

@@ -19,7 +19,8 @@ constexpr const char* kGroupInfo = "GROUP_INFO";
 }  // namespace
 
 void CardGroupScript::OnEnable() {
-    listen(GameController::onRecivedMassage, [this](const std::string&, const ChatMessage& message) { onMessage(message); });
+    listen(GameController::onRecivedMassage,
+           [this](const std::string&, const ChatMessage& message) { onMessage(message); });
     listen(GameController::onHideGroupType, [this] { HideType(); });
 }
 
@@ -32,17 +33,25 @@ void CardGroupScript::CompleteGroup() {
     const CardSuit verdict = GameRules::GroupValidation(CardArray);
     const std::string* icon = &Check;
     switch (verdict.getType()) {
-        case CardSuit::IMPURE: ShowType("Impure", _impure); break;
-        case CardSuit::PURE: ShowType("Pure", _pure); break;
-        case CardSuit::SET: ShowType("Set", _set); break;
+        case CardSuit::IMPURE:
+            ShowType("Impure", _impure);
+            break;
+        case CardSuit::PURE:
+            ShowType("Pure", _pure);
+            break;
+        case CardSuit::SET:
+            ShowType("Set", _set);
+            break;
         default:
             ShowType("Invalid", _invalid);
             icon = &Cross;
             break;
     }
     if (TypeIcon) {
-        if (TypeIcon->image()) TypeIcon->image()->sprite = *icon;
-        else TypeIcon->addImage(*icon);
+        if (TypeIcon->image())
+            TypeIcon->image()->sprite = *icon;
+        else
+            TypeIcon->addImage(*icon);
         TypeIcon->setActive(true);
     }
 }
@@ -84,11 +93,20 @@ void CardGroupScript::onMessage(const ChatMessage& message) {
         if (!MessageFields::isLocalPlayer(*fields, user ? user->ConnectionId : std::string())) return;
         if (MessageFields::int32(*fields, "GROUP_NUMBER") != groupNumber) return;
         switch (MessageFields::int32(*fields, "VALUE")) {
-            case CardSuit::INVALID: ShowType("INVALID", _invalid); break;
-            case CardSuit::IMPURE: ShowType("IMPURE", _impure); break;
-            case CardSuit::PURE: ShowType("PURE", _pure); break;
-            case CardSuit::SET: ShowType("SET", _set); break;
-            default: break;
+            case CardSuit::INVALID:
+                ShowType("INVALID", _invalid);
+                break;
+            case CardSuit::IMPURE:
+                ShowType("IMPURE", _impure);
+                break;
+            case CardSuit::PURE:
+                ShowType("PURE", _pure);
+                break;
+            case CardSuit::SET:
+                ShowType("SET", _set);
+                break;
+            default:
+                break;
         }
     } catch (const std::exception& error) {
         engine::Debug::Log(std::string("GROUP_INFO not handled: ") + error.what());

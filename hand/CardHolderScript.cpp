@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "connection/TableCommands.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -16,7 +17,6 @@
 #include "hand/SpaceScript.h"
 #include "link/ClientTags.h"
 #include "link/GameController.h"
-#include "connection/TableCommands.h"
 #include "link/Tags.h"
 #include "link/TurnManager.h"
 
@@ -43,7 +43,8 @@ void CardHolderScript::createPools() {
         widget.setActive(false);
         if (cardSample) cardSample(widget);
         CardArray[static_cast<std::size_t>(i)] = widget.getComponent<Card>();
-        if (!CardArray[static_cast<std::size_t>(i)]) CardArray[static_cast<std::size_t>(i)] = &widget.addComponent<Card>();
+        if (!CardArray[static_cast<std::size_t>(i)])
+            CardArray[static_cast<std::size_t>(i)] = &widget.addComponent<Card>();
     }
     for (int i = 0; i < kSpaces; ++i) {
         engine::Node& widget = node().addChild("Space" + std::to_string(i));

@@ -47,7 +47,8 @@ std::int32_t GameRules::getPoints(CardGroup cardSet) {
 }
 
 std::int32_t GameRules::numberOfJoker(CardGroup cardSet) {
-    return static_cast<std::int32_t>(std::count_if(cardSet.begin(), cardSet.end(), [](const Card* c) { return c->Joker; }));
+    return static_cast<std::int32_t>(
+        std::count_if(cardSet.begin(), cardSet.end(), [](const Card* c) { return c->Joker; }));
 }
 
 bool GameRules::CheckJokerTwoGroup(CardGroup cardSet) {
@@ -71,7 +72,8 @@ bool GameRules::isDuplecateCardWithJoker(CardGroup CardSet) {
     for (std::size_t i = 0; i < CardSet.size(); ++i) {
         if (CardSet[i]->Joker) continue;
         for (std::size_t j = i + 1; j < CardSet.size(); ++j)
-            if (!CardSet[j]->Joker && CardSet[j]->Number == CardSet[i]->Number && CardSet[j]->family == CardSet[i]->family)
+            if (!CardSet[j]->Joker && CardSet[j]->Number == CardSet[i]->Number &&
+                CardSet[j]->family == CardSet[i]->family)
                 return true;
     }
     return false;
@@ -102,7 +104,8 @@ bool GameRules::isSameSuitWithJoker(CardGroup CardSet) {
 }
 
 bool GameRules::findAPicCard(CardGroup CardSet, std::int64_t index) {
-    return std::any_of(CardSet.begin(), CardSet.end(), [index](const Card* c) { return !c->Joker && c->Number == index; });
+    return std::any_of(CardSet.begin(), CardSet.end(),
+                       [index](const Card* c) { return !c->Joker && c->Number == index; });
 }
 
 bool GameRules::isQueenSetWithAce(CardGroup CardSet) {
@@ -112,7 +115,8 @@ bool GameRules::isQueenSetWithAce(CardGroup CardSet) {
 
 bool GameRules::isQueenSetWithAceWithJoker(CardGroup CardSet) {
     const bool ace = findAPicCard(CardSet, kAceLow);
-    const bool picture = std::any_of(CardSet.begin(), CardSet.end(), [](const Card* c) { return !c->Joker && c->Number > 10; });
+    const bool picture =
+        std::any_of(CardSet.begin(), CardSet.end(), [](const Card* c) { return !c->Joker && c->Number > 10; });
     return ace && picture;
 }
 

@@ -15,22 +15,32 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 int suitOf(char letter) {
     switch (upper(letter)) {
-        case 'D': return 1;
-        case 'H': return 2;
-        case 'C': return 3;
-        case 'S': return 4;
-        default: return -1;
+        case 'D':
+            return 1;
+        case 'H':
+            return 2;
+        case 'C':
+            return 3;
+        case 'S':
+            return 4;
+        default:
+            return -1;
     }
 }
 
 int rankOf(std::string_view text) {
     if (text.size() == 1) {
         switch (upper(text[0])) {
-            case 'A': return 1;
-            case 'J': return 11;
-            case 'Q': return 12;
-            case 'K': return 13;
-            default: break;
+            case 'A':
+                return 1;
+            case 'J':
+                return 11;
+            case 'Q':
+                return 12;
+            case 'K':
+                return 13;
+            default:
+                break;
         }
         if (text[0] >= '2' && text[0] <= '9') return text[0] - '0';
     }

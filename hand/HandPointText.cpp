@@ -15,8 +15,10 @@ void HandPointText::OnEnable() {
 void HandPointText::show(std::int32_t points) {
     const UserController* user = UserController::getInstance();
     if (user && user->isDrop) return;
-    if (node().text()) node().text()->text = std::to_string(points);
-    else node().addText(std::to_string(points));
+    if (node().text())
+        node().text()->text = std::to_string(points);
+    else
+        node().addText(std::to_string(points));
 }
 
 }  // namespace Pellora

@@ -13,9 +13,9 @@ std::int32_t HandPoints::total(std::span<const CardSuit> verdicts) {
     }
     std::int64_t sum = 0;
     for (const CardSuit& verdict : verdicts) {
-        const bool counts = !pure                 ? true
-                            : sequences < 2       ? verdict.getType() != CardSuit::PURE
-                                                  : verdict.getType() == CardSuit::INVALID;
+        const bool counts = !pure           ? true
+                            : sequences < 2 ? verdict.getType() != CardSuit::PURE
+                                            : verdict.getType() == CardSuit::INVALID;
         if (counts) sum += verdict.getPoint();
     }
     return static_cast<std::int32_t>(std::min<std::int64_t>(sum, kCap));

@@ -19,12 +19,18 @@ nlohmann::json convert(simdjson::dom::element element) {
             for (auto value : element.get_array()) array.push_back(convert(value));
             return array;
         }
-        case Type::STRING: return std::string(std::string_view(element.get_string()));
-        case Type::INT64: return static_cast<std::int64_t>(element.get_int64());
-        case Type::UINT64: return static_cast<std::uint64_t>(element.get_uint64());
-        case Type::DOUBLE: return static_cast<double>(element.get_double());
-        case Type::BOOL: return static_cast<bool>(element.get_bool());
-        case Type::NULL_VALUE: return nullptr;
+        case Type::STRING:
+            return std::string(std::string_view(element.get_string()));
+        case Type::INT64:
+            return static_cast<std::int64_t>(element.get_int64());
+        case Type::UINT64:
+            return static_cast<std::uint64_t>(element.get_uint64());
+        case Type::DOUBLE:
+            return static_cast<double>(element.get_double());
+        case Type::BOOL:
+            return static_cast<bool>(element.get_bool());
+        case Type::NULL_VALUE:
+            return nullptr;
     }
     return nullptr;
 }

@@ -51,8 +51,8 @@ double parseInvariantDecimal(const std::string& text) {
     }
     if (!cleaned.empty() && cleaned.front() == '+') cleaned.erase(0, 1);
     double value = 0;
-    const auto [end, error] = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value, std::chars_format::fixed);
     if (!digits || error != std::errc() || end != cleaned.data() + cleaned.size())
         throw std::invalid_argument("not a number: \"" + text.substr(0, 40) + "\"");
     return value;

@@ -22,9 +22,7 @@ void GameManager::OnEnable() {
     listen(platform.onMessageReceived, [](const engine::PushMessage& message) { messageReceived(message); });
 }
 
-void GameManager::tokenReceived(const std::string& token) {
-    engine().prefs().SetString(kPushTokenKey, token);
-}
+void GameManager::tokenReceived(const std::string& token) { engine().prefs().SetString(kPushTokenKey, token); }
 
 void GameManager::messageReceived(const engine::PushMessage& message) {
     try {

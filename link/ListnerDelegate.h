@@ -38,5 +38,7 @@ public:
     static void gameConnect() { onGameConnected.raise(); }
     static void internetDisconnect() { onInternetDisconnected.raise(); }
     static void makeConnection() { onMakeInternetConnection.raise(); }
-    static void internetStatus(const std::string& status, int number) { onInternetConnectionStatus.raise(status, number); }
+    static void internetStatus(const std::string& status, int number) {
+        onInternetConnectionStatus.raise(status, number);
+    }
 };

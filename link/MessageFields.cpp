@@ -34,11 +34,15 @@ std::string shown(std::string_view text) {
 
 std::string MessageFields::textOf(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::string: return value.get_ref<const std::string&>();
+        case nlohmann::json::value_t::string:
+            return value.get_ref<const std::string&>();
         case nlohmann::json::value_t::null:
-        case nlohmann::json::value_t::discarded: return {};
-        case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-        default: return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        case nlohmann::json::value_t::discarded:
+            return {};
+        case nlohmann::json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        default:
+            return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 
@@ -64,7 +68,8 @@ std::optional<float> MessageFields::parseAmount(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -56,18 +56,19 @@ RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
     Widgets::icon(bar, "Avatar", {92, 14}, {68, 68}, "avatar", Palette::cardFace);
     top.Name = &label(bar, "Name", {172, 12}, {300, 40}, "", TypeScale::lead, Palette::onDark, Align::Left);
     top.Name->text()->bold = true;
-    Node& verify = Widgets::linkButton(bar, "VerifyBtn", "My account \u203a", {172, 56}, {170, 32},
-                                       [&top] { top.notVerified(); });
+    Node& verify =
+        Widgets::linkButton(bar, "VerifyBtn", "My account \u203a", {172, 56}, {170, 32}, [&top] { top.notVerified(); });
     verify.text()->fontSize = TypeScale::caption;
 
     Node& cash = Widgets::panel(bar, "CashBox", {500, 16}, {280, 64}, Palette::chip, Pictures::inset);
     Widgets::icon(cash, "CoinIcon", {10, 12}, {40, 40}, "coin", Palette::cardFace);
     label(cash, "Label", {58, 4}, {150, 22}, "CASH", TypeScale::caption - 4, Palette::onDarkMuted, Align::Left);
     // An account without money shows a formatted zero, not an empty box.
-    top.Coin = &label(cash, "Coin", {58, 24}, {150, 36}, RummyLobyTopPanel::cashText(0), TypeScale::lead,
-                      Palette::gold, Align::Left);
+    top.Coin = &label(cash, "Coin", {58, 24}, {150, 36}, RummyLobyTopPanel::cashText(0), TypeScale::lead, Palette::gold,
+                      Align::Left);
     top.Coin->text()->bold = true;
-    button(cash, "AddCashBtn", {222, 10}, {48, 44}, "+", [&lobby] { lobby.addCashPanel(); }, Palette::accent);
+    button(
+        cash, "AddCashBtn", {222, 10}, {48, 44}, "+", [&lobby] { lobby.addCashPanel(); }, Palette::accent);
 
     Node& bonus = Widgets::panel(bar, "BonusBox", {796, 16}, {190, 64}, Palette::chip, Pictures::inset);
     Widgets::icon(bonus, "BonusIcon", {10, 12}, {40, 40}, "bonus", Palette::cardFace);
@@ -76,10 +77,11 @@ RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
                            Palette::onDark, Align::Left);
     top.Free_coin->text()->bold = true;
 
-    button(bar, "RedeemBtn", {1000, 24}, {106, 48}, "Redeem", [&top] { top.TaskOnClick(); }, Palette::royal);
+    button(
+        bar, "RedeemBtn", {1000, 24}, {106, 48}, "Redeem", [&top] { top.TaskOnClick(); }, Palette::royal);
     // The room-server link draws its connection pill under these, at the bar's right end.
-    button(bar, "SettingsBtn", {1114, 24}, {48, 48}, "\u2699", [&lobby] { lobby.showSettingPanel(); },
-           Palette::secondary);
+    button(
+        bar, "SettingsBtn", {1114, 24}, {48, 48}, "\u2699", [&lobby] { lobby.showSettingPanel(); }, Palette::secondary);
 
     lobby.InternetStatusText =
         &label(canvas, "InternetStatusText", {0, 98}, {1280, 24}, "", TypeScale::caption, Palette::gold);
@@ -100,7 +102,8 @@ void gameTile(Node& panel, const std::string& name, float x, const std::string& 
                                    FaceCode::pictureName(firstFace + i * 3), Palette::cardFace);
         card.rotation = -9.0f + i * 6.0f;
     }
-    button(tile, "PlayBtn", {80, 316}, {200, 64}, "Play", [&top] { top.moveToGameType(); }, Palette::accent);
+    button(
+        tile, "PlayBtn", {80, 316}, {200, 64}, "Play", [&top] { top.moveToGameType(); }, Palette::accent);
 }
 
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
@@ -136,8 +139,9 @@ void buildBottomBar(Node& canvas, RummyLobyScript& lobby) {
     button(bar, "RedeemBtn", {410, 28}, {170, 64}, "Withdraw", [&lobby] { lobby.openRedeemPannel(); });
     button(bar, "InstructionBtn", {600, 28}, {170, 64}, "Terms", [&lobby] { lobby.Instruction(); });
     button(bar, "HowToPlayBtn", {790, 28}, {170, 64}, "How to play", [&lobby] { lobby.HowToPlay(); });
-    lobby.ActiveTable = &button(bar, "ActiveTable", {1000, 20}, {250, 80}, "Resume table",
-                                [&lobby] { lobby.loadUnfinishedSession(); }, Palette::danger);
+    lobby.ActiveTable = &button(
+        bar, "ActiveTable", {1000, 20}, {250, 80}, "Resume table", [&lobby] { lobby.loadUnfinishedSession(); },
+        Palette::danger);
     lobby.ActiveTable->setActive(false);
 }
 
@@ -198,7 +202,8 @@ void buildPopUps(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
     {
         Node& card = popUp(canvas, "QuitPop", "Quit", "Do you want to quit the game?");
         lobby.QuitPop = card.parent();
-        button(card, "YesBtn", {130, 320}, {200, 64}, "Yes", [&lobby] { lobby.yes(); }, Palette::danger);
+        button(
+            card, "YesBtn", {130, 320}, {200, 64}, "Yes", [&lobby] { lobby.yes(); }, Palette::danger);
         button(card, "NoBtn", {370, 320}, {200, 64}, "No", [&lobby] { lobby.no(); });
     }
 }

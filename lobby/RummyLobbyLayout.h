@@ -3,7 +3,7 @@
 namespace engine {
 class Engine;
 class Node;
-}
+}  // namespace engine
 
 // The rummy lobby "RummyLobby": top bar, the game panels, the resume button, the bottom bar and the
 // lobby's pop-ups, wired to RummyLobyScript and RummyLobyTopPanel. Paths read "RummyLobby/Canvas/...".

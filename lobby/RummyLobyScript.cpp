@@ -6,13 +6,13 @@
 #include "account/UserController.h"
 #include "account/WebSettings.h"
 #include "chrome/Nodes.h"
+#include "connection/RoomServerLink.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomServerLink.h"
 #include "lobby/LobbySettings.h"
 
 using engine::Debug;
@@ -103,4 +103,3 @@ void RummyLobyScript::HowToPlay() {
 void RummyLobyScript::yes() { engine().platform().quit(); }
 
 void RummyLobyScript::no() { Nodes::setShown(QuitPop, false); }
-

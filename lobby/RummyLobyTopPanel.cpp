@@ -6,12 +6,12 @@
 #include "account/UserController.h"
 #include "account/WebSettings.h"
 #include "chrome/Nodes.h"
+#include "connection/RoomServerLink.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
-#include "connection/RoomServerLink.h"
 
 using engine::Debug;
 using engine::Engine;
@@ -78,8 +78,10 @@ void RummyLobyTopPanel::onRefreshDone() {
         return;
     }
 
-    if (auto* link = Pellora::RoomServerLink::getInstance()) link->startConnection();
-    else Debug::Log("lobby: no room-server link to start");
+    if (auto* link = Pellora::RoomServerLink::getInstance())
+        link->startConnection();
+    else
+        Debug::Log("lobby: no room-server link to start");
     Nodes::setText(Name, user->Name);
     coin = user->Coin;
     try {
@@ -109,4 +111,3 @@ void RummyLobyTopPanel::UpdateApp() {
 void RummyLobyTopPanel::TaskOnClick() { Nodes::setShown(RedeemPanel, true); }
 
 void RummyLobyTopPanel::InactiveUserAction() { engine().loadScreen("LoginScene"); }
-

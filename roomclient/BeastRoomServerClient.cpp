@@ -1,9 +1,9 @@
 #include "roomclient/BeastRoomServerClient.h"
 
-#include "roomclient/ClientConnection.h"
-#include "roomclient/RoomServerWire.h"
 #include "protocol/Operation.h"
 #include "protocol/Push.h"
+#include "roomclient/ClientConnection.h"
+#include "roomclient/RoomServerWire.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -32,12 +32,18 @@ enum class State { Uninitialised, Idle, Connecting, Connected, Broken, Closing }
 
 const char* describe(State state) {
     switch (state) {
-    case State::Uninitialised: return "the client is not initialised";
-    case State::Idle: return "the client is not connected";
-    case State::Connecting: return "a connect or resume is under way";
-    case State::Connected: return "the client is connected";
-    case State::Broken: return "the connection is broken";
-    case State::Closing: return "the client is disconnecting";
+        case State::Uninitialised:
+            return "the client is not initialised";
+        case State::Idle:
+            return "the client is not connected";
+        case State::Connecting:
+            return "a connect or resume is under way";
+        case State::Connected:
+            return "the client is connected";
+        case State::Broken:
+            return "the connection is broken";
+        case State::Closing:
+            return "the client is disconnecting";
     }
     return "unknown state";
 }

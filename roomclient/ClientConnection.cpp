@@ -25,14 +25,16 @@ using PlainSocket = websocket::stream<beast::tcp_stream>;
 using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 template <class Socket>
-class BeastConnection final : public ClientConnection,
-                              public std::enable_shared_from_this<BeastConnection<Socket>> {
+class BeastConnection final : public ClientConnection, public std::enable_shared_from_this<BeastConnection<Socket>> {
     static constexpr bool isTls = std::is_same_v<Socket, TlsSocket>;
 
 public:
     BeastConnection(asio::io_context& io, Endpoint endpoint, asio::ssl::context* tls,
                     const BeastRoomServerClientOptions& options, Handlers handlers)
-        : resolver_(io), ws_(makeSocket(io, tls)), endpoint_(std::move(endpoint)), options_(options),
+        : resolver_(io),
+          ws_(makeSocket(io, tls)),
+          endpoint_(std::move(endpoint)),
+          options_(options),
           handlers_(std::move(handlers)) {}
 
     void start() override {
@@ -75,9 +77,8 @@ private:
     void onResolved(beast::error_code ec, tcp::resolver::results_type results) {
         if (ec || finished_) return finish();
         beast::get_lowest_layer(ws_).async_connect(
-            results, [self = this->shared_from_this()](beast::error_code e, const tcp::endpoint&) {
-                self->onConnected(e);
-            });
+            results,
+            [self = this->shared_from_this()](beast::error_code e, const tcp::endpoint&) { self->onConnected(e); });
     }
 
     void onConnected(beast::error_code ec) {
@@ -89,10 +90,9 @@ private:
             if (!SSL_set_tlsext_host_name(tlsStream.native_handle(), endpoint_.host.c_str())) return finish();
             tlsStream.set_verify_mode(asio::ssl::verify_peer);
             tlsStream.set_verify_callback(asio::ssl::host_name_verification(endpoint_.host));
-            tlsStream.async_handshake(asio::ssl::stream_base::client,
-                                      [self = this->shared_from_this()](beast::error_code e) {
-                                          self->onTransportReady(e);
-                                      });
+            tlsStream.async_handshake(
+                asio::ssl::stream_base::client,
+                [self = this->shared_from_this()](beast::error_code e) { self->onTransportReady(e); });
         } else {
             onTransportReady({});
         }
@@ -108,9 +108,8 @@ private:
         ws_.set_option(timeouts);
         ws_.read_message_max(options_.maxFrameBytes);
         ws_.text(true);
-        ws_.async_handshake(endpoint_.host, "/", [self = this->shared_from_this()](beast::error_code e) {
-            self->onHandshake(e);
-        });
+        ws_.async_handshake(endpoint_.host, "/",
+                            [self = this->shared_from_this()](beast::error_code e) { self->onHandshake(e); });
     }
 
     void onHandshake(beast::error_code ec) {
@@ -119,14 +118,15 @@ private:
         if (finished_) return;
         open_ = true;
         readNext();
-        if (!queue_.empty()) writeNext();
-        else if (closeRequested_) startClose();
+        if (!queue_.empty())
+            writeNext();
+        else if (closeRequested_)
+            startClose();
     }
 
     void readNext() {
-        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            self->onRead(ec);
-        });
+        ws_.async_read(buffer_,
+                       [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
 
     void onRead(beast::error_code ec) {
@@ -138,17 +138,17 @@ private:
     }
 
     void writeNext() {
-        ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec,
-                                                                                         std::size_t) {
-            self->onWritten(ec);
-        });
+        ws_.async_write(asio::buffer(queue_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onWritten(ec); });
     }
 
     void onWritten(beast::error_code ec) {
         if (ec || finished_) return finish();
         queue_.pop_front();
-        if (!queue_.empty()) writeNext();
-        else if (closeRequested_) startClose();
+        if (!queue_.empty())
+            writeNext();
+        else if (closeRequested_)
+            startClose();
     }
 
     void startClose() {

@@ -26,14 +26,16 @@ std::string scalarText(const json& value) {
 
 json request(const std::string& op) { return json{{"op", op}}; }
 
-json connectRequest(const std::string& user, const std::string& auth, const std::string& appKey,
-                    int allowanceSeconds) {
-    return json{{"op", Operation::Connect}, {"user", user}, {"auth", auth}, {"appKey", appKey},
+json connectRequest(const std::string& user, const std::string& auth, const std::string& appKey, int allowanceSeconds) {
+    return json{{"op", Operation::Connect},
+                {"user", user},
+                {"auth", auth},
+                {"appKey", appKey},
                 {"recoveryAllowance", allowanceSeconds}};
 }
 
-json resumeRequest(std::int64_t session, const std::string& user, const std::string& auth,
-                   const std::string& appKey, int allowanceSeconds) {
+json resumeRequest(std::int64_t session, const std::string& user, const std::string& auth, const std::string& appKey,
+                   int allowanceSeconds) {
     json body = connectRequest(user, auth, appKey, allowanceSeconds);
     body["op"] = Operation::Resume;
     body["session"] = session;
@@ -44,7 +46,10 @@ json roomRequest(const std::string& op, const std::string& roomId) { return json
 
 json createRoomRequest(const std::string& name, const std::string& owner, int maxUsers,
                        const RoomProperties& properties) {
-    return json{{"op", Operation::CreateRoom}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers},
+    return json{{"op", Operation::CreateRoom},
+                {"name", name},
+                {"owner", owner},
+                {"maxUsers", maxUsers},
                 {"properties", propertyObject(properties)}};
 }
 

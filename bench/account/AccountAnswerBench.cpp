@@ -19,9 +19,10 @@ nlohmann::json userRecord() {
                             "prime", "mobile_v", "email_v", "update_pop", "status", "port"})
         record[key] = "1";
     for (const char* key : {"coin", "deposite"}) record[key] = "1234.50";
-    for (const char* key : {"name", "email", "mobile", "state", "image", "r_code", "parent_id", "access_token",
-                            "app_version", "app_url", "pan_number", "kyc_name", "aadhar_number",
-                            "Bank", "Identitycard", "account_name", "account_number", "ifsc", "api_key", "ipAddress"})
+    for (const char* key :
+         {"name",         "email",        "mobile",         "state",      "image",    "r_code",        "parent_id",
+          "access_token", "app_version",  "app_url",        "pan_number", "kyc_name", "aadhar_number", "Bank",
+          "Identitycard", "account_name", "account_number", "ifsc",       "api_key",  "ipAddress"})
         record[key] = std::string(key) + "-value-of-a-usual-length";
     return record;
 }

@@ -49,11 +49,12 @@ private:
         const auto hash = hasher.hash(kPassword);
         for (int i = 0; i < kClients; ++i) {
             const auto email = "bench" + std::to_string(i) + "@example.in";
-            const auto created = storage().createUser(
-                {"Bench " + std::to_string(i), email, "90000000" + std::to_string(10 + i), hash,
-                 "BENCH" + std::to_string(100 + i), 0, 0});
+            const auto created =
+                storage().createUser({"Bench " + std::to_string(i), email, "90000000" + std::to_string(10 + i), hash,
+                                      "BENCH" + std::to_string(100 + i), 0, 0});
             const auto id = std::to_string(created.id);
-            accounts_.push_back({id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret)});
+            accounts_.push_back(
+                {id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret)});
         }
     }
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SdlFrontEnd.h"
 #include "app/NodeRenderer.h"
+#include "app/SdlFrontEnd.h"
 #include "app/TextCache.h"
 #include "bench/app/TableLikeScreen.h"
 #include "lobby/RummyLobbyLayout.h"
@@ -51,7 +51,9 @@ double residentMegabytes() {
 void reportTimes(benchmark::State& state, std::vector<double>& millis) {
     if (millis.empty()) return;
     std::sort(millis.begin(), millis.end());
-    auto at = [&](double q) { return millis[std::min(millis.size() - 1, static_cast<std::size_t>(q * millis.size()))]; };
+    auto at = [&](double q) {
+        return millis[std::min(millis.size() - 1, static_cast<std::size_t>(q * millis.size()))];
+    };
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
 }
@@ -61,8 +63,10 @@ class AppRig {
 public:
     AppRig(int width, int height, const std::string& screen) {
         headless();
-        if (screen == "RummyLobby") h.registerScreen(screen, RummyLobbyLayout::build);
-        else h.registerScreen(screen, TableLikeScreen::build);
+        if (screen == "RummyLobby")
+            h.registerScreen(screen, RummyLobbyLayout::build);
+        else
+            h.registerScreen(screen, TableLikeScreen::build);
         FrontEndOptions options;
         options.width = width;
         options.height = height;
@@ -235,7 +239,9 @@ void BM_LaunchAppToFirstFrameOffscreen(benchmark::State& state) {
 }
 void BM_LaunchBareWindowOffscreen(benchmark::State& state) { runProgram(state, {RUMMY_BARE_WINDOW_PATH}, "offscreen"); }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond); }
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 

@@ -18,9 +18,9 @@
 #include "hand/CardHolderScript.h"
 #include "hand/GameRules.h"
 #include "hand/HandLayout.h"
+#include "hand/HandLineParser.h"
 #include "link/GameController.h"
 #include "link/TurnManager.h"
-#include "hand/HandLineParser.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -66,8 +66,8 @@ void BM_GroupValidation_EachGroup(benchmark::State& state) {
         Pellora::CardSuit verdict = Pellora::GameRules::GroupValidation(group);
         benchmark::DoNotOptimize(verdict);
     }
-    state.counters["allocs/call"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GroupValidation_EachGroup)->DenseRange(0, 3)->ArgNames({"group"});
 
@@ -116,8 +116,8 @@ void BM_CalculatePoint(benchmark::State& state) {
         holder.CalculatePoint();
         benchmark::DoNotOptimize(shown);
     }
-    state.counters["allocs/call"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                       static_cast<double>(state.iterations()));
     state.counters["points"] = shown;
     state.counters["cards"] = holder.shownCardCount();
 }

@@ -39,7 +39,9 @@ struct Fixture {
             peers.push_back(std::make_unique<CountingPeer>());
             service->onOpen(peers.back().get());
             const std::string user = std::to_string(1000 + i);
-            request(i, nlohmann::json{{"id", 1}, {"op", "connect"}, {"user", user},
+            request(i, nlohmann::json{{"id", 1},
+                                      {"op", "connect"},
+                                      {"user", user},
                                       {"auth", SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret)},
                                       {"appKey", "bench-key"}});
         }
@@ -48,8 +50,12 @@ struct Fixture {
     void request(int peer, const nlohmann::json& body) { service->onFrame(peers[peer].get(), body.dump()); }
 
     std::string createRoom(int peer, const std::string& name, int maxUsers, const nlohmann::json& properties) {
-        request(peer, nlohmann::json{{"id", 2}, {"op", "createRoom"}, {"name", name}, {"owner", "game"},
-                                     {"maxUsers", maxUsers}, {"properties", properties}});
+        request(peer, nlohmann::json{{"id", 2},
+                                     {"op", "createRoom"},
+                                     {"name", name},
+                                     {"owner", "game"},
+                                     {"maxUsers", maxUsers},
+                                     {"properties", properties}});
         return nlohmann::json::parse(*peers[peer]->last)["room"]["id"];
     }
 
@@ -63,9 +69,10 @@ void BM_ChatRelayToSixMembers(benchmark::State& state) {
     Fixture f(6);
     const std::string id = f.createRoom(0, "chat", 6, nlohmann::json::object());
     for (int i = 0; i < 6; ++i) f.request(i, {{"id", 3}, {"op", "joinRoom"}, {"room", id}});
-    const std::string frame = nlohmann::json{{"id", 4}, {"op", "chat"},
-                                             {"text", R"({"TAG":"MY_CARD","PLAYER":"1000","INDEX":"14","VALUE":"40"})"}}
-                                  .dump();
+    const std::string frame =
+        nlohmann::json{
+            {"id", 4}, {"op", "chat"}, {"text", R"({"TAG":"MY_CARD","PLAYER":"1000","INDEX":"14","VALUE":"40"})"}}
+            .dump();
     for (auto _ : state) f.service->onFrame(f.peers[0].get(), frame);
     state.SetItemsProcessed(state.iterations());
 }
@@ -74,8 +81,8 @@ BENCHMARK(BM_ChatRelayToSixMembers);
 // A table message to six members, serialised once and shared...
 void BM_BroadcastSerialisedOnce(benchmark::State& state) {
     std::vector<CountingPeer> peers(6);
-    const nlohmann::json message{{"TAG", "TIME"}, {"PLAYER", "1000"}, {"VALUE", 17}, {"TIMER_TYPE", true},
-                                 {"TURN_ID", "5"}};
+    const nlohmann::json message{
+        {"TAG", "TIME"}, {"PLAYER", "1000"}, {"VALUE", 17}, {"TIMER_TYPE", true}, {"TURN_ID", "5"}};
     for (auto _ : state) {
         const Frame frame = ProtocolFrames::chat("1234567", "game", message.dump());
         for (auto& p : peers) p.send(frame);
@@ -86,8 +93,8 @@ BENCHMARK(BM_BroadcastSerialisedOnce);
 // ...against building it for each member.
 void BM_BroadcastSerialisedPerMember(benchmark::State& state) {
     std::vector<CountingPeer> peers(6);
-    const nlohmann::json message{{"TAG", "TIME"}, {"PLAYER", "1000"}, {"VALUE", 17}, {"TIMER_TYPE", true},
-                                 {"TURN_ID", "5"}};
+    const nlohmann::json message{
+        {"TAG", "TIME"}, {"PLAYER", "1000"}, {"VALUE", 17}, {"TIMER_TYPE", true}, {"TURN_ID", "5"}};
     for (auto _ : state)
         for (auto& p : peers) p.send(ProtocolFrames::chat("1234567", "game", message.dump()));
 }
@@ -99,10 +106,11 @@ void BM_JoinWithProperties(benchmark::State& state) {
     const auto rooms = static_cast<int>(state.range(0));
     for (int i = 0; i < rooms; ++i)
         f.createRoom(0, "table", 6, {{"GameType", "1"}, {"Verient", "1"}, {"Price", std::to_string(i)}});
-    const std::string join = nlohmann::json{{"id", 5}, {"op", "joinRoomWithProperties"},
-                                            {"properties", {{"GameType", "1"}, {"Verient", "1"},
-                                                            {"Price", std::to_string(rooms / 2)}}}}
-                                 .dump();
+    const std::string join =
+        nlohmann::json{{"id", 5},
+                       {"op", "joinRoomWithProperties"},
+                       {"properties", {{"GameType", "1"}, {"Verient", "1"}, {"Price", std::to_string(rooms / 2)}}}}
+            .dump();
     const std::string leave = R"({"id":6,"op":"leaveRoom","room":")";
     for (auto _ : state) {
         f.service->onFrame(f.peers[1].get(), join);

@@ -11,8 +11,8 @@
 #include "hand/Card.h"
 #include "hand/CardSuit.h"
 #include "hand/GameRules.h"
-#include "hand/HandPoints.h"
 #include "hand/HandLineParser.h"
+#include "hand/HandPoints.h"
 #include "tools/rules/RulesTool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/LogRedactor.h"
 #include "engine/Log.h"
+#include "engine/LogRedactor.h"
 #include "link/CardSet.h"
 #include "link/GameController.h"
 #include "link/MessageFields.h"

@@ -35,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullPeer anonymous;
     service.onOpen(&member);
     service.onOpen(&anonymous);
-    service.onFrame(&member, nlohmann::json{{"id", 1}, {"op", "connect"}, {"user", "7"},
+    service.onFrame(&member, nlohmann::json{{"id", 1},
+                                            {"op", "connect"},
+                                            {"user", "7"},
                                             {"auth", SessionToken::issue("7", clock.nowSeconds() + 60, kSecret)},
-                                            {"appKey", "fuzz-key"}}.dump());
-    service.onFrame(&member, R"({"id":2,"op":"createRoom","name":"rummy","owner":"game","maxUsers":2,"properties":{}})");
+                                            {"appKey", "fuzz-key"}}
+                                 .dump());
+    service.onFrame(&member,
+                    R"({"id":2,"op":"createRoom","name":"rummy","owner":"game","maxUsers":2,"properties":{}})");
 
     // The input may hold several frames separated by newlines, so sequences of requests get explored.
     std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -111,8 +111,9 @@ ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
             case Storage::CreateOutcome::Created: {
                 const auto user = context.storage().findUserById(result.id);
                 if (!user) break;
-                return ApiAnswer::ok("Your account has been created.",
-                                     nlohmann::json::array({AnswerRecords::signedIn(*user, context.issueToken(user->id))}));
+                return ApiAnswer::ok(
+                    "Your account has been created.",
+                    nlohmann::json::array({AnswerRecords::signedIn(*user, context.issueToken(user->id))}));
             }
         }
     }
@@ -129,9 +130,10 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
         user->fcmToken = pushToken;
     }
     const auto app = context.storage().appInfo();
-    return ApiAnswer::ok("User details.", nlohmann::json::array({AnswerRecords::fullUser(
-                                              *user, app, context.settings(), context.issueToken(user->id),
-                                              context.issuePageToken(user->id))}));
+    return ApiAnswer::ok(
+        "User details.",
+        nlohmann::json::array({AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
+                                                       context.issuePageToken(user->id))}));
 }
 
 ApiAnswer AccountHandlers::updateFcm(const HandlerContext& context) {

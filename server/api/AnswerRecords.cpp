@@ -37,9 +37,8 @@ nlohmann::json AnswerRecords::signedIn(const UserRecord& user, const std::string
     return record;
 }
 
-nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::AppInfo& app,
-                                       const ApiSettings& settings, const std::string& sessionToken,
-                                       const std::string& pageToken) {
+nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::AppInfo& app, const ApiSettings& settings,
+                                       const std::string& sessionToken, const std::string& pageToken) {
     nlohmann::json record = nlohmann::json::object();
     record.emplace("id", std::to_string(user.id));
     record.emplace("name", user.name);

@@ -23,8 +23,6 @@ std::string ApiAnswer::message() const { return envelope_["message"].get<std::st
 
 const nlohmann::json& ApiAnswer::data() const { return envelope_["data"]; }
 
-std::string ApiAnswer::body() const {
-    return envelope_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string ApiAnswer::body() const { return envelope_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace api

@@ -29,8 +29,7 @@ constexpr std::size_t kDrainLimit = 64 * 1024 * 1024;
 // One client connection: read a request, answer it, and again while the client keeps it alive.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, const ApiService& service)
-        : stream_(std::move(socket)), service_(service) {}
+    Session(tcp::socket socket, const ApiService& service) : stream_(std::move(socket)), service_(service) {}
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });

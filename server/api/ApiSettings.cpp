@@ -11,8 +11,8 @@ namespace api {
 namespace {
 
 constexpr std::string_view kKeys[] = {
-    "listen", "port", "threads", "body_limit", "database_backend", "database", "token_secret", "token_lifetime",
-    "room_host", "room_port", "room_api_key", "password_opslimit", "password_memlimit"};
+    "listen",         "port",      "threads",   "body_limit",   "database_backend",  "database",         "token_secret",
+    "token_lifetime", "room_host", "room_port", "room_api_key", "password_opslimit", "password_memlimit"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -25,8 +25,8 @@ Number parseNumber(std::string_view key, std::string_view value, Number low, Num
     Number number{};
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (error != std::errc() || end != value.data() + value.size() || number < low || number > high)
-        throw SettingsError("setting " + std::string(key) + " must be a number from " + std::to_string(low) +
-                            " to " + std::to_string(high));
+        throw SettingsError("setting " + std::string(key) + " must be a number from " + std::to_string(low) + " to " +
+                            std::to_string(high));
     return number;
 }
 
@@ -75,21 +75,34 @@ ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environ
 }
 
 void ApiSettings::set(std::string_view key, std::string_view value) {
-    if (key == "listen") listen = value;
-    else if (key == "port") port = parseNumber<std::uint16_t>(key, value, 0, 65535);
-    else if (key == "threads") threads = parseNumber(key, value, 1, 256);
-    else if (key == "body_limit") bodyLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
-    else if (key == "database_backend") databaseBackend = value;
-    else if (key == "database") databasePath = value;
-    else if (key == "token_secret") tokenSecret = value;
-    else if (key == "token_lifetime") tokenLifetimeSeconds = parseNumber<std::int64_t>(key, value, 60, 366LL * 86400);
-    else if (key == "room_host") roomHost = value;
-    else if (key == "room_port") roomPort = parseNumber(key, value, 0, 65535);
-    else if (key == "room_api_key") roomApiKey = value;
-    else if (key == "password_opslimit") passwordOpsLimit = parseNumber<unsigned long long>(key, value, 1, 10);
+    if (key == "listen")
+        listen = value;
+    else if (key == "port")
+        port = parseNumber<std::uint16_t>(key, value, 0, 65535);
+    else if (key == "threads")
+        threads = parseNumber(key, value, 1, 256);
+    else if (key == "body_limit")
+        bodyLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
+    else if (key == "database_backend")
+        databaseBackend = value;
+    else if (key == "database")
+        databasePath = value;
+    else if (key == "token_secret")
+        tokenSecret = value;
+    else if (key == "token_lifetime")
+        tokenLifetimeSeconds = parseNumber<std::int64_t>(key, value, 60, 366LL * 86400);
+    else if (key == "room_host")
+        roomHost = value;
+    else if (key == "room_port")
+        roomPort = parseNumber(key, value, 0, 65535);
+    else if (key == "room_api_key")
+        roomApiKey = value;
+    else if (key == "password_opslimit")
+        passwordOpsLimit = parseNumber<unsigned long long>(key, value, 1, 10);
     else if (key == "password_memlimit")
         passwordMemLimit = parseNumber<std::size_t>(key, value, 8192, std::size_t{1} << 30);
-    else throw SettingsError("unknown setting " + std::string(key));
+    else
+        throw SettingsError("unknown setting " + std::string(key));
 }
 
 void ApiSettings::validate() const {

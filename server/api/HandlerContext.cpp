@@ -35,7 +35,8 @@ std::string HandlerContext::issueToken(std::int64_t userId) const {
 }
 
 std::string HandlerContext::issuePageToken(std::int64_t userId) const {
-    return SessionToken::issue(std::to_string(userId), now_ + kPageTokenSeconds, pageTokenSecret(settings_.tokenSecret));
+    return SessionToken::issue(std::to_string(userId), now_ + kPageTokenSeconds,
+                               pageTokenSecret(settings_.tokenSecret));
 }
 
 std::size_t HandlerContext::characterCount(std::string_view utf8) {

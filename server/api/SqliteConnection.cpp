@@ -19,8 +19,7 @@ SqliteConnection::Query& SqliteConnection::Query::bind(int index, std::int64_t v
 }
 
 SqliteConnection::Query& SqliteConnection::Query::bind(int index, std::string_view value) {
-    if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         throw StorageError(sqlite3_errmsg(db_));
     return *this;
 }
@@ -43,8 +42,8 @@ std::string SqliteConnection::Query::text(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);

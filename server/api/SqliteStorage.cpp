@@ -284,9 +284,12 @@ Storage::AppInfo SqliteStorage::appInfo() {
     AppInfo info;
     while (query.step()) {
         const auto key = query.text(0);
-        if (key == "app_version") info.appVersion = query.text(1);
-        else if (key == "app_url") info.appUrl = query.text(1);
-        else if (key == "update_pop") info.updatePopup = query.text(1) == "1";
+        if (key == "app_version")
+            info.appVersion = query.text(1);
+        else if (key == "app_url")
+            info.appUrl = query.text(1);
+        else if (key == "update_pop")
+            info.updatePopup = query.text(1) == "1";
     }
     return info;
 }

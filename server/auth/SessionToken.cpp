@@ -41,7 +41,7 @@ std::string SessionToken::issue(std::string_view userId, std::int64_t expiresAt,
 }
 
 std::optional<SessionToken::Claims> SessionToken::verify(std::string_view token, std::string_view secret,
-                                                          std::int64_t now) {
+                                                         std::int64_t now) {
     if (secret.empty() || token.size() > 256 || !token.starts_with("v1.")) return std::nullopt;
     const auto macDot = token.rfind('.');
     const auto idDot = token.find('.', 3);

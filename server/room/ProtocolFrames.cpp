@@ -1,7 +1,7 @@
 #include "server/room/ProtocolFrames.h"
 
-#include "server/room/Room.h"
 #include "protocol/Push.h"
+#include "server/room/Room.h"
 
 namespace roomserver {
 
@@ -44,7 +44,9 @@ json ProtocolFrames::properties(const Room& room) {
 Frame ProtocolFrames::propertyChanged(const Room& room) {
     json locked = json::object();
     if (room.locked()) locked["LOCK"] = "1";
-    json push{{"push", Push::RoomPropertyChanged}, {"room", room.describe()}, {"properties", properties(room)},
+    json push{{"push", Push::RoomPropertyChanged},
+              {"room", room.describe()},
+              {"properties", properties(room)},
               {"locked", locked}};
     return makeFrame(push.dump(-1, ' ', false, json::error_handler_t::replace));
 }

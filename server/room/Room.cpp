@@ -17,8 +17,13 @@ const char* const kLockKey = "LOCK";
 
 Room::Room(std::string id, std::string name, std::string owner, int maxUsers, Properties properties,
            std::uint64_t sequence, std::int64_t createdAtMillis)
-    : id_(std::move(id)), name_(std::move(name)), owner_(std::move(owner)), maxUsers_(maxUsers),
-      properties_(std::move(properties)), sequence_(sequence), emptySinceMillis_(createdAtMillis) {}
+    : id_(std::move(id)),
+      name_(std::move(name)),
+      owner_(std::move(owner)),
+      maxUsers_(maxUsers),
+      properties_(std::move(properties)),
+      sequence_(sequence),
+      emptySinceMillis_(createdAtMillis) {}
 
 std::vector<std::string> Room::memberIds() const {
     std::vector<std::string> ids;
@@ -33,7 +38,9 @@ void Room::sendTo(const std::string& userId, const nlohmann::json& message) {
         if (s->userId == userId) s->send(frame);
 }
 
-void Room::broadcast(const nlohmann::json& message) { sendToAudience(ProtocolFrames::chat(id_, kGameSender, message.dump())); }
+void Room::broadcast(const nlohmann::json& message) {
+    sendToAudience(ProtocolFrames::chat(id_, kGameSender, message.dump()));
+}
 
 void Room::relay(const std::string& senderId, const std::string& text) {
     sendToAudience(ProtocolFrames::chat(id_, senderId, text));

@@ -18,9 +18,12 @@ using tcp = asio::ip::tcp;
 
 struct RoomServer::Impl {
     Impl(RoomServerSettings s, const ServerClock& clock)
-        : settings(std::move(s)), service(settings, clock, RoomService::defaultLogicFactory(settings)),
-          acceptor(io), timer(io) {
-        const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
+        : settings(std::move(s)),
+          service(settings, clock, RoomService::defaultLogicFactory(settings)),
+          acceptor(io),
+          timer(io) {
+        const tcp::endpoint endpoint(asio::ip::make_address(settings.address),
+                                     static_cast<unsigned short>(settings.port));
         acceptor.open(endpoint.protocol());
         acceptor.set_option(tcp::acceptor::reuse_address(true));
         acceptor.bind(endpoint);
@@ -83,9 +86,7 @@ RoomServer::~RoomServer() {
 
 int RoomServer::port() const { return impl_->port; }
 
-void RoomServer::run() {
-    impl_->io.run();
-}
+void RoomServer::run() { impl_->io.run(); }
 
 void RoomServer::start() {
     impl_->thread = std::thread([this] { run(); });

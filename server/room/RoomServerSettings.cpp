@@ -29,7 +29,8 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     };
     RoomServerSettings settings;
     if (auto v = get("RUMMY_ROOM_ADDRESS")) settings.address = *v;
-    if (auto v = get("RUMMY_ROOM_PORT")) settings.port = static_cast<int>(parseInteger("RUMMY_ROOM_PORT", *v, 0, 65535));
+    if (auto v = get("RUMMY_ROOM_PORT"))
+        settings.port = static_cast<int>(parseInteger("RUMMY_ROOM_PORT", *v, 0, 65535));
     if (auto v = get("RUMMY_ROOM_TOKEN_SECRET")) settings.tokenSecret = *v;
     if (auto v = get("RUMMY_ROOM_API_KEY")) settings.apiKey = *v;
     if (auto v = get("RUMMY_ROOM_IDLE_TIMEOUT"))
@@ -49,7 +50,8 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
 }
 
 void RoomServerSettings::validate() const {
-    if (tokenSecret.size() < 16) throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (16 characters or more)");
+    if (tokenSecret.size() < 16)
+        throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (16 characters or more)");
     if (apiKey.empty()) throw std::invalid_argument("RUMMY_ROOM_API_KEY must be set");
     if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
 }

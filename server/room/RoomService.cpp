@@ -1,11 +1,11 @@
 #include "server/room/RoomService.h"
 
+#include "protocol/Operation.h"
+#include "protocol/Push.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/BenchTableLogic.h"
 #include "server/room/MinimalTableLogic.h"
 #include "server/room/ProtocolFrames.h"
-#include "protocol/Operation.h"
-#include "protocol/Push.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,8 +45,11 @@ bool isServerKept(const std::string& key) { return key == "PLAYER" || key == "LO
 }  // namespace
 
 RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, LogicFactory logicFactory)
-    : settings_(std::move(settings)), clock_(clock), logicFactory_(std::move(logicFactory)),
-      random_(std::random_device{}()), lastTickMillis_(clock.nowMillis()) {
+    : settings_(std::move(settings)),
+      clock_(clock),
+      logicFactory_(std::move(logicFactory)),
+      random_(std::random_device{}()),
+      lastTickMillis_(clock.nowMillis()) {
     settings_.validate();
 }
 
@@ -127,11 +130,13 @@ void RoomService::onFrame(Peer* peer, std::string_view text) {
 
 void RoomService::dispatch(Peer* peer, Connection& connection, const Request& request) {
     const std::string& op = request.op;
-    if (op == Operation::Connect || op == Operation::Resume) return handleConnect(peer, connection, request, op == Operation::Resume);
+    if (op == Operation::Connect || op == Operation::Resume)
+        return handleConnect(peer, connection, request, op == Operation::Resume);
     if (!connection.session) return replyError(peer, request.id, Result::WrongState, "connect first");
     Session& session = *connection.session;
     if (op == Operation::Disconnect) return handleDisconnect(peer, connection, request);
-    if (op == Operation::JoinLobby || op == Operation::SubscribeLobby || op == Operation::LeaveLobby || op == Operation::UnsubscribeLobby)
+    if (op == Operation::JoinLobby || op == Operation::SubscribeLobby || op == Operation::LeaveLobby ||
+        op == Operation::UnsubscribeLobby)
         return handleLobby(session, request);
     if (op == Operation::GetAllRooms) return handleGetAllRooms(session, request);
     if (op == Operation::GetLiveRoomInfo) return handleLiveRoomInfo(session, request);
@@ -151,7 +156,8 @@ void RoomService::handleConnect(Peer* peer, Connection& connection, const Reques
     const auto user = stringField(request.body, "user", kMaxUserName);
     const auto auth = stringField(request.body, "auth", 512);
     const auto appKey = stringField(request.body, "appKey", 256);
-    if (!user || !auth || !appKey) return replyError(peer, request.id, Result::BadRequest, "user, auth and appKey are needed");
+    if (!user || !auth || !appKey)
+        return replyError(peer, request.id, Result::BadRequest, "user, auth and appKey are needed");
     if (*appKey != settings_.apiKey) return replyError(peer, request.id, Result::AuthError, "unknown application key");
     const auto claims = SessionToken::verify(*auth, settings_.tokenSecret, clock_.nowSeconds());
     if (!claims || claims->userId != *user)
@@ -260,7 +266,8 @@ void RoomService::handleGetAllRooms(Session& session, const Request& request) {
     std::vector<const Room*> ordered;
     ordered.reserve(rooms_.size());
     for (const auto& [id, room] : rooms_) ordered.push_back(room.get());
-    std::sort(ordered.begin(), ordered.end(), [](const Room* a, const Room* b) { return a->sequence() < b->sequence(); });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Room* a, const Room* b) { return a->sequence() < b->sequence(); });
     json ids = json::array();
     for (const Room* room : ordered) ids.push_back(room->roomId());
     reply(session, request, Result::Success, json{{"rooms", std::move(ids)}});
@@ -270,7 +277,8 @@ void RoomService::handleLiveRoomInfo(Session& session, const Request& request) {
     Room* room = findRoom(request.body);
     if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
     reply(session, request, Result::Success,
-          json{{"room", room->describe()}, {"properties", ProtocolFrames::properties(*room)},
+          json{{"room", room->describe()},
+               {"properties", ProtocolFrames::properties(*room)},
                {"users", room->memberIds()}});
 }
 
@@ -296,8 +304,10 @@ std::optional<Room::Properties> RoomService::readProperties(const json& body, st
     Room::Properties properties;
     for (const auto& [key, value] : it->items()) {
         std::string text;
-        if (value.is_string()) text = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean()) text = value.dump();
+        if (value.is_string())
+            text = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean())
+            text = value.dump();
         else {
             why = "property \"" + key + "\" must be text, a number or a flag";
             return std::nullopt;
@@ -332,7 +342,8 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     if (!properties) return reply(session, request, Result::BadRequest, json{{"error", why}});
     for (const auto& [key, value] : *properties)
         if (isServerKept(key))
-            return reply(session, request, Result::BadRequest, json{{"error", "\"" + key + "\" is kept by the server"}});
+            return reply(session, request, Result::BadRequest,
+                         json{{"error", "\"" + key + "\" is kept by the server"}});
     if (rooms_.size() >= settings_.maxRooms)
         return reply(session, request, Result::Full, json{{"error", "the server holds too many rooms"}});
 
@@ -423,7 +434,8 @@ void RoomService::handleLeaveRoom(Session& session, const Request& request) {
     Room* room = findRoom(request.body);
     if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
     if (session.room != room)
-        return reply(session, request, Result::WrongState, json{{"room", room->describe()}, {"error", "not in this room"}});
+        return reply(session, request, Result::WrongState,
+                     json{{"room", room->describe()}, {"error", "not in this room"}});
     room->removeSubscriber(&session);
     session.subscribedRooms.erase(room);
     reply(session, request, Result::Success, json{{"room", room->describe()}});
@@ -432,7 +444,8 @@ void RoomService::handleLeaveRoom(Session& session, const Request& request) {
 
 void RoomService::handleChat(Session& session, const Request& request) {
     const auto text = stringField(request.body, "text", settings_.maxChatBytes);
-    if (!text) return reply(session, request, Result::BadRequest, json{{"error", "chat needs a text of at most 8 KiB"}});
+    if (!text)
+        return reply(session, request, Result::BadRequest, json{{"error", "chat needs a text of at most 8 KiB"}});
     Room* room = session.room;
     if (!room) return reply(session, request, Result::WrongState, json{{"error", "join a room first"}});
     reply(session, request, Result::Success, json::object());

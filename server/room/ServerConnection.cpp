@@ -94,8 +94,10 @@ private:
         if (ec || finished_) return finish();
         queuedBytes_ -= queue_.front()->size();
         queue_.pop_front();
-        if (!queue_.empty()) writeNext();
-        else if (closeRequested_) startClose();
+        if (!queue_.empty())
+            writeNext();
+        else if (closeRequested_)
+            startClose();
     }
 
     void startClose() {

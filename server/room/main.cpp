@@ -2,11 +2,11 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 
+#include <pthread.h>
 #include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -51,17 +51,20 @@ int main(int argc, char** argv) {
         auto settings = roomserver::RoomServerSettings::fromEnvironment();
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
-            if (arg == "--address" && i + 1 < argc) settings.address = argv[++i];
+            if (arg == "--address" && i + 1 < argc)
+                settings.address = argv[++i];
             else if (arg == "--port" && i + 1 < argc) {
                 const std::string text = argv[++i];
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), settings.port);
                 const bool whole = error == std::errc() && end == text.data() + text.size();
                 if (!whole || settings.port < 0 || settings.port > 65535)
                     return refuse("--port needs a number from 0 to 65535, not \"" + text + "\"");
-            }
-            else if (arg == "--bench-rooms") settings.benchRooms = true;
-            else if (arg == "--address" || arg == "--port") return refuse(arg + " needs a value");
-            else return refuse("unknown argument " + arg);
+            } else if (arg == "--bench-rooms")
+                settings.benchRooms = true;
+            else if (arg == "--address" || arg == "--port")
+                return refuse(arg + " needs a value");
+            else
+                return refuse("unknown argument " + arg);
         }
         settings.validate();
 

@@ -32,11 +32,10 @@ public:
         h.engine().provide(*store_);
         registerAccountScreens(h.engine());
         if (withLobby)
-            h.registerScreen("RummyLobby", [](engine::Node& root) { root.addChild("Lobby").addComponent<LobbyStandIn>(); });
+            h.registerScreen("RummyLobby",
+                             [](engine::Node& root) { root.addChild("Lobby").addComponent<LobbyStandIn>(); });
     }
-    ~AccountRun() {
-        h.engine().withdraw(*store_);
-    }
+    ~AccountRun() { h.engine().withdraw(*store_); }
     AccountRun(const AccountRun&) = delete;
     AccountRun& operator=(const AccountRun&) = delete;
 
@@ -63,18 +62,41 @@ private:
 
 // A USER_INFO record as the server sends it for an active, fully verified player.
 inline nlohmann::json fullUserRecord() {
-    return {{"id", "42"},           {"name", "Asha Rao"},       {"email", "asha@example.in"},
-            {"mobile", "9876543210"}, {"state", "Kerala"},        {"image", ""},
-            {"status", "1"},        {"coin", "150.50"},         {"deposite", "100.25"},
-            {"bonus", "30"},        {"r_code", "REF42"},        {"parent_id", "0"},
-            {"first_payment", "1"}, {"access_token", "page-token"}, {"session_token", "v1.42.99.renewed"},
-            {"app_version", "2.0"}, {"app_url", "https://dl.rummy.test/app.apk"}, {"update_pop", "1"},
-            {"icard_verify", "1"},  {"bank_verify", "1"},       {"pan_number", "ABCDE1234F"},
-            {"kyc_name", "ASHA RAO"}, {"aadhar_verification", "1"}, {"aadhar_number", "123412341234"},
-            {"prime", "0"},         {"Bank", "docs/bank.png"},  {"Identitycard", "docs/id.png"},
-            {"mobile_v", "1"},      {"email_v", "0"},           {"account_name", "Asha Rao"},
-            {"account_number", "000111222333"}, {"ifsc", "SBIN0000001"}, {"api_key", "room-key"},
-            {"port", "9933"},       {"ipAddress", "10.0.0.5"}};
+    return {{"id", "42"},
+            {"name", "Asha Rao"},
+            {"email", "asha@example.in"},
+            {"mobile", "9876543210"},
+            {"state", "Kerala"},
+            {"image", ""},
+            {"status", "1"},
+            {"coin", "150.50"},
+            {"deposite", "100.25"},
+            {"bonus", "30"},
+            {"r_code", "REF42"},
+            {"parent_id", "0"},
+            {"first_payment", "1"},
+            {"access_token", "page-token"},
+            {"session_token", "v1.42.99.renewed"},
+            {"app_version", "2.0"},
+            {"app_url", "https://dl.rummy.test/app.apk"},
+            {"update_pop", "1"},
+            {"icard_verify", "1"},
+            {"bank_verify", "1"},
+            {"pan_number", "ABCDE1234F"},
+            {"kyc_name", "ASHA RAO"},
+            {"aadhar_verification", "1"},
+            {"aadhar_number", "123412341234"},
+            {"prime", "0"},
+            {"Bank", "docs/bank.png"},
+            {"Identitycard", "docs/id.png"},
+            {"mobile_v", "1"},
+            {"email_v", "0"},
+            {"account_name", "Asha Rao"},
+            {"account_number", "000111222333"},
+            {"ifsc", "SBIN0000001"},
+            {"api_key", "room-key"},
+            {"port", "9933"},
+            {"ipAddress", "10.0.0.5"}};
 }
 
 inline nlohmann::json envelope(const std::string& status, const nlohmann::json& data = nlohmann::json::array(),

@@ -26,8 +26,14 @@ struct Form {
 };
 
 json signUpRecord() {
-    return {{"id", "42"},     {"name", "Asha Rao"}, {"email", "asha@example.in"}, {"mobile", "9876543210"},
-            {"state", ""},    {"coin", "0.00"},     {"parent_id", "0"},           {"image", ""},
+    return {{"id", "42"},
+            {"name", "Asha Rao"},
+            {"email", "asha@example.in"},
+            {"mobile", "9876543210"},
+            {"state", ""},
+            {"coin", "0.00"},
+            {"parent_id", "0"},
+            {"image", ""},
             {"session_token", "v1.42.1999999999.fresh"}};
 }
 
@@ -81,14 +87,42 @@ TEST_F(CreateAccountTest, TheFormIsCheckedInOrderAndStopsAtTheFirstFailure) {
     };
     const std::vector<Case> cases = {
         {with([](Form& f) { f = Form{"", "", "", "", "", "", false}; }), "Please enter your name?"},
-        {with([](Form& f) { f.mobile = ""; f.email = ""; }), "Please enter your mobile number?"},
-        {with([](Form& f) { f.mobile = "98765"; f.email = "bad"; }), "Please Enter 10 digit mobile number?"},
+        {with([](Form& f) {
+             f.mobile = "";
+             f.email = "";
+         }),
+         "Please enter your mobile number?"},
+        {with([](Form& f) {
+             f.mobile = "98765";
+             f.email = "bad";
+         }),
+         "Please Enter 10 digit mobile number?"},
         {with([](Form& f) { f.mobile = "98765432101"; }), "Please Enter 10 digit mobile number?"},
-        {with([](Form& f) { f.email = ""; f.password = ""; }), "Please Enter your email id?"},
-        {with([](Form& f) { f.email = "asha@"; f.password = ""; }), "Please Enter Valid email id?"},
-        {with([](Form& f) { f.password = ""; f.confirmation = ""; }), "Please enter password?"},
-        {with([](Form& f) { f.confirmation = ""; f.terms = false; }), "Please enter confirm password?"},
-        {with([](Form& f) { f.confirmation = "pass-word-2"; f.terms = false; }), "Confirm password does not match."},
+        {with([](Form& f) {
+             f.email = "";
+             f.password = "";
+         }),
+         "Please Enter your email id?"},
+        {with([](Form& f) {
+             f.email = "asha@";
+             f.password = "";
+         }),
+         "Please Enter Valid email id?"},
+        {with([](Form& f) {
+             f.password = "";
+             f.confirmation = "";
+         }),
+         "Please enter password?"},
+        {with([](Form& f) {
+             f.confirmation = "";
+             f.terms = false;
+         }),
+         "Please enter confirm password?"},
+        {with([](Form& f) {
+             f.confirmation = "pass-word-2";
+             f.terms = false;
+         }),
+         "Confirm password does not match."},
         {with([](Form& f) { f.terms = false; }), "Please Accept Terms & Conditions"},
     };
     for (const Case& c : cases) {
@@ -124,7 +158,8 @@ TEST_F(CreateAccountTest, ValidDetailsAreCheckedByTheServerThenTheAccountIsCreat
     run.answer("FORM_VALIDATION", envelope("OK", json::array(), "The details are valid."));
     auto* create = h.http().lastWithTag("SIGNUP");
     ASSERT_NE(create, nullptr) << "no one-time password comes between the check and the sign-up";
-    EXPECT_EQ(create->fieldNames(), (std::vector<std::string>{"TAG", "name", "email", "password", "mobile", "refralCode"}));
+    EXPECT_EQ(create->fieldNames(),
+              (std::vector<std::string>{"TAG", "name", "email", "password", "mobile", "refralCode"}));
     EXPECT_EQ(create->field("refralCode"), "");
     EXPECT_EQ(create->field("password"), "pass-word-1");
 

@@ -19,8 +19,14 @@ constexpr const char* kErrorText = "LoginScene/Canvas/ErrorPanel/Box/Message";
 constexpr const char* kLoading = "LoginScene/Canvas/Loading";
 
 json loginRecord() {
-    return {{"id", "42"},      {"name", "Asha Rao"}, {"email", "asha@example.in"}, {"mobile", "9876543210"},
-            {"state", "Kerala"}, {"coin", "75.50"},    {"parent_id", "0"},           {"image", ""},
+    return {{"id", "42"},
+            {"name", "Asha Rao"},
+            {"email", "asha@example.in"},
+            {"mobile", "9876543210"},
+            {"state", "Kerala"},
+            {"coin", "75.50"},
+            {"parent_id", "0"},
+            {"image", ""},
             {"session_token", "v1.42.1999999999.fresh"}};
 }
 

@@ -43,7 +43,7 @@ TEST(SessionTokenStoreTest, RefusesTokensOfAnUnexpectedFormAndDropsADamagedFile)
     auto& store = run.store();
     ASSERT_TRUE(store.save("good.token"));
     for (const std::string& bad : {std::string(), std::string("two words"), std::string("line\nbreak"),
-                                  std::string(SessionTokenStore::kMaxTokenBytes + 1, 'a'), std::string("caf\xc3\xa9")})
+                                   std::string(SessionTokenStore::kMaxTokenBytes + 1, 'a'), std::string("caf\xc3\xa9")})
         EXPECT_FALSE(store.save(bad));
     EXPECT_EQ(store.token(), "good.token");
     EXPECT_EQ(SessionTokenStore(run.folder()).token(), "good.token");

@@ -60,7 +60,8 @@ TEST_F(SplashTest, AStoredPlayerIsRestoredAndGoesStraightToTheLobby) {
     EXPECT_EQ(call.fieldNames(), (std::vector<std::string>{"TAG", "id"}));
     EXPECT_EQ(call.field("TAG"), "USER_INFO");
     EXPECT_EQ(call.field("id"), "42");
-    EXPECT_EQ(call.request.headers, (std::vector<std::pair<std::string, std::string>>{{"Authorization", "Bearer v1.42.99.old"}}));
+    EXPECT_EQ(call.request.headers,
+              (std::vector<std::pair<std::string, std::string>>{{"Authorization", "Bearer v1.42.99.old"}}));
 
     run.answer("USER_INFO", envelope("OK", json::array({fullUserRecord()})));
     EXPECT_TRUE(run.inLobby());
@@ -130,10 +131,10 @@ TEST(SplashRestoreTest, ARestoreThatCannotBeCompletedShowsTheChoicesAndKeepsTheP
         std::function<void(AccountRun&)> outcome;
         const char* reason;
     };
-    for (const Case& c : {Case{"no network", failNetwork, Splash::kUnreachable},
-                          Case{"not JSON", notJson, Splash::kServerTrouble},
-                          Case{"server fault", serverFault, Splash::kServerTrouble},
-                          Case{"bad number", badNumber, Splash::kServerTrouble}}) {
+    for (const Case& c :
+         {Case{"no network", failNetwork, Splash::kUnreachable}, Case{"not JSON", notJson, Splash::kServerTrouble},
+          Case{"server fault", serverFault, Splash::kServerTrouble},
+          Case{"bad number", badNumber, Splash::kServerTrouble}}) {
         SCOPED_TRACE(c.name);
         AccountRun fresh;
         fresh.h.prefs().SetString(PrefKeys::ConnectionId, "42");

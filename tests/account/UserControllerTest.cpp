@@ -166,10 +166,10 @@ struct FailurePoint {
 
 TEST(RefreshFailureTest, ANumberThatDoesNotParseEndsTheRefreshAtItsStepWithNoAnnouncement) {
     const std::vector<FailurePoint> points = {
-        {"status", false, false, false, false},      {"update_pop", true, true, false, false},
-        {"coin", true, true, false, false},          {"bonus", true, true, false, false},
-        {"icard_verify", true, true, false, false},  {"aadhar_verification", true, true, true, false},
-        {"prime", true, true, true, false},          {"mobile_v", true, true, true, true},
+        {"status", false, false, false, false},     {"update_pop", true, true, false, false},
+        {"coin", true, true, false, false},         {"bonus", true, true, false, false},
+        {"icard_verify", true, true, false, false}, {"aadhar_verification", true, true, true, false},
+        {"prime", true, true, true, false},         {"mobile_v", true, true, true, true},
     };
     for (const auto& point : points) {
         AccountRun fresh;

@@ -43,7 +43,7 @@ TEST_F(WebClientTest, ApiManagerAppendsTheDeviceFieldsAndHandsOnTheDecodedAnswer
     auto& call = h.http().last();
     EXPECT_EQ(call.request.url, AccountRun::kApiUrl);
     EXPECT_EQ(call.fieldNames(), (std::vector<std::string>{"TAG", "user_id", "pan_number", "email", "kyc_name",
-                                                            "gameVersion", "device", "device_id", "device_os"}));
+                                                           "gameVersion", "device", "device_id", "device_os"}));
     EXPECT_EQ(call.field("gameVersion"), "1.0");
     EXPECT_EQ(call.field("device"), "test-device-0001");
     EXPECT_EQ(call.field("device_id"), "1");
@@ -102,8 +102,8 @@ TEST_F(WebClientTest, PushTokenIsRegisteredOnlyOnceOneIsStored) {
     EXPECT_EQ(h.prefs().GetString(PrefKeys::FCM_TOKEN), "push-1");
     auto* call = h.http().lastWithTag("UPDATE_FCM");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->fieldNames(), (std::vector<std::string>{"TAG", "fcm", "user_id", "gameVersion", "device",
-                                                             "device_id", "device_os"}));
+    EXPECT_EQ(call->fieldNames(),
+              (std::vector<std::string>{"TAG", "fcm", "user_id", "gameVersion", "device", "device_id", "device_os"}));
     EXPECT_EQ(call->field("fcm"), "push-1");
     EXPECT_EQ(call->field("user_id"), "") << "USER_TOKEN is sent as stored; the session names the user";
     h.http().respond(*call, 200, "not even json");

@@ -56,7 +56,9 @@ TEST(WebOperationsTest, EveryOperationSendsItsFieldsInTheCatalogueOrderAfterItsT
         {W::REPORT_GAME("7", "g-1", "m"), "REPORT_GAME", {"user_id", "game_id", "message"}},
         {W::REPORT_PLAYER("7", "g-1", "[\"3\"]", "m"), "REPORT_PLAYER", {"user_id", "game_id", "player_id", "message"}},
         {W::TRANSACTION_HISTORY("7"), "TRANSACTION_HISTORY", {"user_id"}},
-        {W::REDEEM("7", "n", "1", "i", "10"), "REDEEM", {"transfer_type", "user_id", "name", "number", "ifsc", "amount"}},
+        {W::REDEEM("7", "n", "1", "i", "10"),
+         "REDEEM",
+         {"transfer_type", "user_id", "name", "number", "ifsc", "amount"}},
         {W::SAVE_BANK("7", "n", "1", "i"), "SAVE_BANK", {"user_id", "name", "number", "ifsc"}},
         {W::PAN_CARD("7", "p", "e", "k"), "PAN_CARD", {"user_id", "pan_number", "email", "kyc_name"}},
         {W::AADHAR_CARD("7", "a", "e"), "AADHAR_CARD", {"user_id", "aadhar_number", "email"}},
@@ -121,11 +123,12 @@ TEST(WebSettingsTest, OneServerAddressPointsTheApiAndThePagesAtThatServer) {
         const char* endpoint;
         const char* base;
     };
-    for (const Case& c : {Case{"http://127.0.0.1:5000", "http://127.0.0.1:5000/api/index.php", "http://127.0.0.1:5000/"},
-                          Case{"http://h:1/", "http://h:1/api/index.php", "http://h:1/"},
-                          Case{"https://api.example.com/api/index.php", "https://api.example.com/api/index.php",
-                               "https://api.example.com/"},
-                          Case{"http://h:1/rummy/", "http://h:1/rummy/api/index.php", "http://h:1/rummy/"}}) {
+    for (const Case& c :
+         {Case{"http://127.0.0.1:5000", "http://127.0.0.1:5000/api/index.php", "http://127.0.0.1:5000/"},
+          Case{"http://h:1/", "http://h:1/api/index.php", "http://h:1/"},
+          Case{"https://api.example.com/api/index.php", "https://api.example.com/api/index.php",
+               "https://api.example.com/"},
+          Case{"http://h:1/rummy/", "http://h:1/rummy/api/index.php", "http://h:1/rummy/"}}) {
         SCOPED_TRACE(c.given);
         WebSettings settings;
         settings.pointAt(c.given);

@@ -10,8 +10,8 @@ namespace {
 class ApiBadInputTest : public ApiServerFixture {
 protected:
     static Fields signupForm() {
-        return {{"TAG", "SIGNUP"}, {"name", "Meera"}, {"email", "meera@example.in"}, {"password", "pass-word-2"},
-                {"mobile", "9123456789"}, {"refralCode", ""}};
+        return {{"TAG", "SIGNUP"},           {"name", "Meera"},        {"email", "meera@example.in"},
+                {"password", "pass-word-2"}, {"mobile", "9123456789"}, {"refralCode", ""}};
     }
     static Fields without(Fields fields, const std::string& name) {
         std::erase_if(fields, [&](const auto& field) { return field.first == name; });
@@ -39,9 +39,12 @@ TEST_F(ApiBadInputTest, EveryBadFormGetsAClearRefusalAndChangesNothing) {
     for (const auto& [field, length] : std::vector<std::pair<std::string, std::size_t>>{
              {"name", 51}, {"email", 255}, {"password", 129}, {"mobile", 11}, {"refralCode", 33}})
         cases.push_back({"SIGNUP with overlong " + field, with(signupForm(), field, std::string(length, '7'))});
-    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
-             {"a stray byte", "ab\xff"}, {"an overlong slash", "\xc0\xaf"}, {"a surrogate", "\xed\xa0\x80"},
-             {"a cut sequence", "abc\xe2\x82"}, {"a NUL", std::string("a\0b", 3)}}) {
+    for (const auto& [what, bytes] :
+         std::vector<std::pair<std::string, std::string>>{{"a stray byte", "ab\xff"},
+                                                          {"an overlong slash", "\xc0\xaf"},
+                                                          {"a surrogate", "\xed\xa0\x80"},
+                                                          {"a cut sequence", "abc\xe2\x82"},
+                                                          {"a NUL", std::string("a\0b", 3)}}) {
         for (const char* field : {"name", "email", "password", "mobile", "refralCode"})
             cases.push_back({"SIGNUP " + std::string(field) + " with " + what, with(signupForm(), field, bytes), 400});
         cases.push_back({"field name with " + what, {{"TAG", "PRE_ROOMS"}, {bytes, "x"}}, 400});
@@ -51,7 +54,8 @@ TEST_F(ApiBadInputTest, EveryBadFormGetsAClearRefusalAndChangesNothing) {
     cases.push_back({"SIGNUP with a control character in the name", with(signupForm(), "name", "Mee\tra")});
     cases.push_back({"LOGIN without password", {{"TAG", "LOGIN"}, {"email", "asha@example.in"}}});
     cases.push_back({"LOGIN without email", {{"TAG", "LOGIN"}, {"password", "pass-word-1"}}});
-    cases.push_back({"LOGIN with overlong password", {{"TAG", "LOGIN"}, {"email", "asha@example.in"}, {"password", std::string(200, 'p')}}});
+    cases.push_back({"LOGIN with overlong password",
+                     {{"TAG", "LOGIN"}, {"email", "asha@example.in"}, {"password", std::string(200, 'p')}}});
     cases.push_back({"no TAG", {{"email", "asha@example.in"}}});
     cases.push_back({"empty TAG", {{"TAG", ""}}});
     cases.push_back({"unknown TAG", {{"TAG", "DROP_EVERYTHING"}}});
@@ -98,7 +102,8 @@ TEST_F(ApiBadInputTest, WrongPathOrMethodIsAnHttpErrorWithAnEnvelope) {
 
 TEST_F(ApiBadInputTest, UserInfoWithoutTheIdIsRefused) {
     const auto account = signUp("Asha", "asha@example.in", "9876543210");
-    for (const Fields& form : std::vector<Fields>{{{"TAG", "USER_INFO"}}, {{"TAG", "USER_INFO"}, {"id", ""}},
+    for (const Fields& form : std::vector<Fields>{{{"TAG", "USER_INFO"}},
+                                                  {{"TAG", "USER_INFO"}, {"id", ""}},
                                                   {{"TAG", "USER_INFO"}, {"id", "0" + account.id + "x"}}}) {
         const auto answer = postJson(form, account.token);
         EXPECT_EQ(answer["status"], "FAILED");
@@ -158,7 +163,8 @@ protected:
             ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
             shutdown(fd, SHUT_WR);
             char buffer[4096];
-            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<std::size_t>(n));
         }
         close(fd);
         return answer;
@@ -180,11 +186,13 @@ TEST_F(ApiRawHttpTest, BrokenHttpIsAnsweredWithAReasonAndTheServerCarriesOn) {
              {"bad chunk", "POST /api/index.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400"},
              {"chunked body over the limit",
               "POST /api/index.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
-              "Content-Type: application/x-www-form-urlencoded\r\n\r\n200000\r\n" + std::string(0x200000, 'a') + "\r\n0\r\n\r\n",
+              "Content-Type: application/x-www-form-urlencoded\r\n\r\n200000\r\n" +
+                  std::string(0x200000, 'a') + "\r\n0\r\n\r\n",
               "HTTP/1.1 413"},
              {"cut off", "POST /api/index.php HTTP/1.1\r\nContent-Length: 100\r\n\r\nTAG=", ""}}) {
         const auto answer = exchange(c.bytes);
-        EXPECT_EQ(answer.substr(0, std::string(c.statusLine).size()), c.statusLine) << c.what << ": " << answer.substr(0, 80);
+        EXPECT_EQ(answer.substr(0, std::string(c.statusLine).size()), c.statusLine)
+            << c.what << ": " << answer.substr(0, 80);
         if (*c.statusLine) {
             EXPECT_NE(answer.find("\"status\":\"FAILED\""), std::string::npos) << c.what;
         }

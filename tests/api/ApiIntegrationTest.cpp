@@ -32,11 +32,38 @@ TEST_F(ApiIntegrationTest, SignUpThenLogInByEmailOrMobileAndReadTheWholeRecord) 
     const auto info = postJson({{"TAG", "USER_INFO"}, {"id", account.id}, {"token", "push-token-1"}}, account.token);
     ASSERT_EQ(info["status"], "OK") << info.dump();
     const auto& record = info["data"][0];
-    for (const char* key : {"id", "name", "email", "mobile", "coin", "deposite", "bonus", "r_code", "first_payment",
-                            "access_token", "status", "app_version", "app_url", "update_pop", "icard_verify",
-                            "bank_verify", "pan_number", "kyc_name", "aadhar_verification", "aadhar_number", "prime",
-                            "Bank", "Identitycard", "mobile_v", "email_v", "account_name", "account_number", "ifsc",
-                            "api_key", "port", "ipAddress", "session_token"})
+    for (const char* key : {"id",
+                            "name",
+                            "email",
+                            "mobile",
+                            "coin",
+                            "deposite",
+                            "bonus",
+                            "r_code",
+                            "first_payment",
+                            "access_token",
+                            "status",
+                            "app_version",
+                            "app_url",
+                            "update_pop",
+                            "icard_verify",
+                            "bank_verify",
+                            "pan_number",
+                            "kyc_name",
+                            "aadhar_verification",
+                            "aadhar_number",
+                            "prime",
+                            "Bank",
+                            "Identitycard",
+                            "mobile_v",
+                            "email_v",
+                            "account_name",
+                            "account_number",
+                            "ifsc",
+                            "api_key",
+                            "port",
+                            "ipAddress",
+                            "session_token"})
         EXPECT_TRUE(record.contains(key) && record[key].is_string()) << key;
     EXPECT_EQ(record["status"], "1");
     EXPECT_EQ(record["ipAddress"], "127.0.0.1");
@@ -112,7 +139,8 @@ TEST_F(ApiIntegrationTest, RequestsWithoutAValidTokenOfTheNamedUserChangeNothing
         {"another user's token", "Bearer " + asha.token},
         {"forged signature", "Bearer " + forged},
         {"claims changed under a valid signature", "Bearer " + claimsRavi},
-        {"signed with another secret", "Bearer " + SessionToken::issue(ravi.id, now + 600, "another-secret-of-32-chars-length!")},
+        {"signed with another secret",
+         "Bearer " + SessionToken::issue(ravi.id, now + 600, "another-secret-of-32-chars-length!")},
         {"expired", "Bearer " + SessionToken::issue(ravi.id, now - 1, kSecret)},
         {"not a bearer token", "Basic " + ravi.token},
         {"garbage", "Bearer ' OR 1=1 --"},
@@ -177,18 +205,39 @@ TEST_F(ApiIntegrationTest, PreRoomsListsTheOffersOfTheSettingsTable) {
 
 TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
     const auto asha = signUp("Asha", "asha@example.in", "9876543210");
-    const Fields fresh = {{"TAG", "FORM_VALIDATION"}, {"name", "Ravi"}, {"email", "ravi@example.in"}, {"mobile", "9876500000"}};
+    const Fields fresh = {
+        {"TAG", "FORM_VALIDATION"}, {"name", "Ravi"}, {"email", "ravi@example.in"}, {"mobile", "9876500000"}};
     EXPECT_EQ(postJson(fresh)["status"], "OK");
-    EXPECT_EQ(postJson({{"TAG", "FORM_VALIDATION"}, {"name", "Ravi"}, {"email", "ASHA@example.in"}, {"mobile", "9876500000"}})["status"],
+    EXPECT_EQ(postJson({{"TAG", "FORM_VALIDATION"},
+                        {"name", "Ravi"},
+                        {"email", "ASHA@example.in"},
+                        {"mobile", "9876500000"}})["status"],
               "FAILED");
-    EXPECT_EQ(postJson({{"TAG", "FORM_VALIDATION"}, {"name", "Ravi"}, {"email", "ravi@example.in"}, {"mobile", "9876543210"}})["status"],
+    EXPECT_EQ(postJson({{"TAG", "FORM_VALIDATION"},
+                        {"name", "Ravi"},
+                        {"email", "ravi@example.in"},
+                        {"mobile", "9876543210"}})["status"],
               "FAILED");
 
     const auto before = databaseSnapshot();
-    for (const Fields& duplicate : std::vector<Fields>{
-             {{"TAG", "SIGNUP"}, {"name", "B"}, {"email", "Asha@Example.in"}, {"password", "p"}, {"mobile", "9000000000"}, {"refralCode", ""}},
-             {{"TAG", "SIGNUP"}, {"name", "B"}, {"email", "b@example.in"}, {"password", "p"}, {"mobile", "9876543210"}, {"refralCode", ""}},
-             {{"TAG", "SIGNUP"}, {"name", "B"}, {"email", "b@example.in"}, {"password", "p"}, {"mobile", "9000000000"}, {"refralCode", "NOSUCH"}}}) {
+    for (const Fields& duplicate : std::vector<Fields>{{{"TAG", "SIGNUP"},
+                                                        {"name", "B"},
+                                                        {"email", "Asha@Example.in"},
+                                                        {"password", "p"},
+                                                        {"mobile", "9000000000"},
+                                                        {"refralCode", ""}},
+                                                       {{"TAG", "SIGNUP"},
+                                                        {"name", "B"},
+                                                        {"email", "b@example.in"},
+                                                        {"password", "p"},
+                                                        {"mobile", "9876543210"},
+                                                        {"refralCode", ""}},
+                                                       {{"TAG", "SIGNUP"},
+                                                        {"name", "B"},
+                                                        {"email", "b@example.in"},
+                                                        {"password", "p"},
+                                                        {"mobile", "9000000000"},
+                                                        {"refralCode", "NOSUCH"}}}) {
         const auto answer = postJson(duplicate);
         EXPECT_EQ(answer["status"], "FAILED") << duplicate[2].second;
         EXPECT_FALSE(answer["message"].get<std::string>().empty());
@@ -196,8 +245,12 @@ TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
     EXPECT_EQ(databaseSnapshot(), before);
 
     const auto code = queryText("SELECT r_code FROM users WHERE id = " + asha.id);
-    const auto answer = postJson({{"TAG", "SIGNUP"}, {"name", "Ravi"}, {"email", "ravi@example.in"}, {"password", "p"},
-                                  {"mobile", "9876500000"}, {"refralCode", code}});
+    const auto answer = postJson({{"TAG", "SIGNUP"},
+                                  {"name", "Ravi"},
+                                  {"email", "ravi@example.in"},
+                                  {"password", "p"},
+                                  {"mobile", "9876500000"},
+                                  {"refralCode", code}});
     ASSERT_EQ(answer["status"], "OK") << answer.dump();
     EXPECT_EQ(answer["data"][0]["parent_id"], asha.id);
 }
@@ -208,8 +261,8 @@ TEST_F(ApiIntegrationTest, TwoSimultaneousSignUpsWithOneAddressMakeOneAccount) {
     for (const char* mobile : {"9000000001", "9000000002"}) {
         engine::HttpRequest request;
         request.url = url_;
-        request.fields = {{"TAG", "SIGNUP"}, {"name", "Twin"}, {"email", "twin@example.in"}, {"password", "p"},
-                          {"mobile", mobile}, {"refralCode", ""}};
+        request.fields = {{"TAG", "SIGNUP"}, {"name", "Twin"},   {"email", "twin@example.in"},
+                          {"password", "p"}, {"mobile", mobile}, {"refralCode", ""}};
         http_.post(request, [&](const engine::HttpResponse& response) {
             ++answered;
             statuses.push_back(nlohmann::json::parse(response.body, nullptr, false).value("status", "?"));
@@ -239,7 +292,11 @@ TEST_F(ApiIntegrationTest, SqlMetacharactersAreDataNotSql) {
         {{"TAG", "LOGIN"}, {"email", "%"}, {"password", "' OR '1'='1"}},
         {{"TAG", "FORM_VALIDATION"}, {"name", "x"}, {"email", "a@b.in' OR 1=1 --"}, {"mobile", "9876543210"}},
         {{"TAG", "FORM_VALIDATION"}, {"name", "x"}, {"email", "a@b.in"}, {"mobile", "1 OR 1=1"}},
-        {{"TAG", "SIGNUP"}, {"name", "x"}, {"email", "c@d.in"}, {"password", "p"}, {"mobile", "9000000000"},
+        {{"TAG", "SIGNUP"},
+         {"name", "x"},
+         {"email", "c@d.in"},
+         {"password", "p"},
+         {"mobile", "9000000000"},
          {"refralCode", "' OR '1'='1"}},
         {{"TAG", "USER_INFO' OR '1'='1"}, {"id", account.id}},
     };

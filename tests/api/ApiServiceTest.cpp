@@ -40,9 +40,12 @@ protected:
 
 TEST_F(ApiServiceTest, MultipartFormsWorkLikeUrlEncodedOnes) {
     std::string body;
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"TAG", "SIGNUP"}, {"name", "Multi Part"}, {"email", "mp@example.in"}, {"password", "pw"},
-             {"mobile", "9111111111"}, {"refralCode", ""}})
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"TAG", "SIGNUP"},
+                                                                                      {"name", "Multi Part"},
+                                                                                      {"email", "mp@example.in"},
+                                                                                      {"password", "pw"},
+                                                                                      {"mobile", "9111111111"},
+                                                                                      {"refralCode", ""}})
         body += "--B0\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     body += "--B0--\r\n";
     const auto [status, answer] = call("multipart/form-data; boundary=B0", body);
@@ -62,23 +65,25 @@ TEST_F(ApiServiceTest, LoginUpgradesAHashMadeAtAnOlderCost) {
     auto stronger = settings_;
     stronger.passwordOpsLimit = 2;
     const api::ApiService upgraded(stronger, *storage_);
-    const auto login = upgraded.handle(
-        {"POST", "/api/index.php", "application/x-www-form-urlencoded", "", "TAG=LOGIN&email=old%40example.in&password=pw"});
+    const auto login = upgraded.handle({"POST", "/api/index.php", "application/x-www-form-urlencoded", "",
+                                        "TAG=LOGIN&email=old%40example.in&password=pw"});
     EXPECT_EQ(nlohmann::json::parse(login.body)["status"], "OK");
     const auto newHash = storage_->findUserByLogin("old@example.in")->passwordHash;
     EXPECT_NE(newHash, oldHash);
     EXPECT_NE(newHash.find("$argon2id$v=19$m=8,t=2,"), std::string::npos) << newHash;
     // Both the old service and the upgraded one still accept the password.
-    EXPECT_EQ(call("application/x-www-form-urlencoded", "TAG=LOGIN&email=old%40example.in&password=pw").second["status"], "OK");
+    EXPECT_EQ(
+        call("application/x-www-form-urlencoded", "TAG=LOGIN&email=old%40example.in&password=pw").second["status"],
+        "OK");
 }
 
 TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {
-    for (const auto& [type, body] : std::vector<std::pair<std::string, std::string>>{
-             {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=%zz"},
-             {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=\xff"},
-             {"application/json", "{\"TAG\":\"PRE_ROOMS\"}"},
-             {"multipart/form-data", "--x\r\n"},
-             {"", "TAG=PRE_ROOMS"}}) {
+    for (const auto& [type, body] :
+         std::vector<std::pair<std::string, std::string>>{{"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=%zz"},
+                                                          {"application/x-www-form-urlencoded", "TAG=PRE_ROOMS&a=\xff"},
+                                                          {"application/json", "{\"TAG\":\"PRE_ROOMS\"}"},
+                                                          {"multipart/form-data", "--x\r\n"},
+                                                          {"", "TAG=PRE_ROOMS"}}) {
         const auto [status, answer] = call(type, body);
         EXPECT_EQ(status, 400) << type << " " << body;
         EXPECT_EQ(answer["status"], "FAILED");
@@ -95,7 +100,11 @@ namespace {
 
 TEST(AnswerRecordsTest, PaiseAreWrittenAsRupeesWithTwoDecimals) {
     for (const auto& [paise, text] : std::vector<std::pair<std::int64_t, std::string>>{
-             {0, "0.00"}, {5, "0.05"}, {50, "0.50"}, {12345, "123.45"}, {-105, "-1.05"},
+             {0, "0.00"},
+             {5, "0.05"},
+             {50, "0.50"},
+             {12345, "123.45"},
+             {-105, "-1.05"},
              {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"}})
         EXPECT_EQ(api::AnswerRecords::rupees(paise), text) << paise;
 }

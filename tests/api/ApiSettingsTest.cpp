@@ -28,7 +28,8 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
         file << "# the web API\nport = 8081\ndatabase=/tmp/x.sqlite\n\nroom_host = rooms.local\nroom_port=9933\n"
              << "token_secret = " << kSecret << "\n";
     }
-    const auto settings = ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"}, {"RUMMY_API_ROOM_API_KEY", "k"}}));
+    const auto settings =
+        ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"}, {"RUMMY_API_ROOM_API_KEY", "k"}}));
     EXPECT_EQ(settings.port, 0);
     EXPECT_EQ(settings.databasePath, "/tmp/x.sqlite");
     EXPECT_EQ(settings.roomHost, "rooms.local");
@@ -42,9 +43,12 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
     EXPECT_THROW(ApiSettings::load("", environment({})), SettingsError);
     EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", "short"}})), SettingsError);
     EXPECT_NO_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}})));
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"RUMMY_API_PORT", "70000"}, {"RUMMY_API_PORT", "80x"}, {"RUMMY_API_THREADS", "0"},
-             {"RUMMY_API_DATABASE_BACKEND", "postgresql"}, {"RUMMY_API_BODY_LIMIT", "-1"}})
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"RUMMY_API_PORT", "70000"},
+                                                          {"RUMMY_API_PORT", "80x"},
+                                                          {"RUMMY_API_THREADS", "0"},
+                                                          {"RUMMY_API_DATABASE_BACKEND", "postgresql"},
+                                                          {"RUMMY_API_BODY_LIMIT", "-1"}})
         EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
                      SettingsError)
             << name << "=" << value;

@@ -27,9 +27,9 @@ TEST(FormParserTest, UrlEncodedFormsDecodeInOrder) {
 }
 
 TEST(FormParserTest, MalformedOrUnsafeTextIsRefused) {
-    for (const std::string& body : std::vector<std::string>
-         {"a=%", "a=%4", "a=%zz", "a=%4g", "%=1", "a=%FF", "a=%C0%AF", "a=%ED%A0%80", "a=%F4%90%80%80", "a=%E2%82",
-          "a=%00", "=value", "a=\xff", std::string(65, 'n') + "=1"})
+    for (const std::string& body : std::vector<std::string>{"a=%", "a=%4", "a=%zz", "a=%4g", "%=1", "a=%FF", "a=%C0%AF",
+                                                            "a=%ED%A0%80", "a=%F4%90%80%80", "a=%E2%82", "a=%00",
+                                                            "=value", "a=\xff", std::string(65, 'n') + "=1"})
         EXPECT_THROW(FormParser::parseUrlEncoded(body), FormError) << body;
     std::string many;
     for (int i = 0; i <= static_cast<int>(FormParser::kMaxFields); ++i) many += "f=" + std::to_string(i) + "&";
@@ -66,11 +66,10 @@ TEST(FormParserTest, MultipartFormsKeepTextFieldsAndFilesApart) {
     EXPECT_EQ(image->content, std::string("\x89PNG\r\n\x1a\n\xff\x00", 10));
     EXPECT_FALSE(form.get("image"));
 
-    for (const std::string broken :
-         {"--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nno end",
-          "--XyZ\r\nContent-Disposition: form-data\r\n\r\nnameless\r\n--XyZ--",
-          "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n\xff\r\n--XyZ--", "no delimiter at all",
-          "--XyZjunk"})
+    for (const std::string broken : {"--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nno end",
+                                     "--XyZ\r\nContent-Disposition: form-data\r\n\r\nnameless\r\n--XyZ--",
+                                     "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n\xff\r\n--XyZ--",
+                                     "no delimiter at all", "--XyZjunk"})
         EXPECT_THROW(FormParser::parse("multipart/form-data; boundary=XyZ", broken), FormError) << broken;
 }
 

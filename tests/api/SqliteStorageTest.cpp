@@ -36,7 +36,8 @@ TEST_F(SqliteStorageTest, FreshFileGetsTheLatestSchemaInWalMode) {
 TEST_F(SqliteStorageTest, OlderFileIsMigratedAndKeepsItsAccounts) {
     execRaw("CREATE TABLE schema_version (version INTEGER NOT NULL);" + api::SqliteStorage::migrations()[0] +
             "INSERT INTO schema_version VALUES (1);"
-            "INSERT INTO users (name, email, mobile, password_hash, r_code) VALUES ('Old', 'old@x.in', '9000000000', 'h', 'OLDCODE1');");
+            "INSERT INTO users (name, email, mobile, password_hash, r_code) VALUES ('Old', 'old@x.in', '9000000000', "
+            "'h', 'OLDCODE1');");
     api::SqliteStorage storage(path_);
     EXPECT_EQ(storage.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
     const auto user = storage.findUserByLogin("OLD@x.in");

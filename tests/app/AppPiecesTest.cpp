@@ -14,8 +14,8 @@
 namespace fs = std::filesystem;
 
 TEST(AppOptions, ParsesTheCommandLineAndRefusesBadValues) {
-    const auto options = AppOptions::parse({"--api", "http://127.0.0.1:5000", "--screenshot", "RummyLobby", "--after",
-                                            "0.5", "--size", "1920x1080"});
+    const auto options = AppOptions::parse(
+        {"--api", "http://127.0.0.1:5000", "--screenshot", "RummyLobby", "--after", "0.5", "--size", "1920x1080"});
     EXPECT_EQ(options.apiUrl, "http://127.0.0.1:5000/api/index.php");
     EXPECT_EQ(options.screenshotScreen, "RummyLobby");
     EXPECT_DOUBLE_EQ(options.screenshotAfter, 0.5);
@@ -23,9 +23,13 @@ TEST(AppOptions, ParsesTheCommandLineAndRefusesBadValues) {
     EXPECT_EQ(options.width, 1920);
     EXPECT_EQ(options.height, 1080);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--api"}, {"--api", "file:///etc/passwd"}, {"--after", "-1"}, {"--after", "soon"},
-          {"--size", "12x34x"}, {"--size", "100000x10"}, {"--frobnicate"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--api"},
+                                                {"--api", "file:///etc/passwd"},
+                                                {"--after", "-1"},
+                                                {"--after", "soon"},
+                                                {"--size", "12x34x"},
+                                                {"--size", "100000x10"},
+                                                {"--frobnicate"}}) {
         SCOPED_TRACE(bad.front() + (bad.size() > 1 ? " " + bad[1] : ""));
         EXPECT_THROW(AppOptions::parse(bad), std::invalid_argument);
     }
@@ -36,7 +40,8 @@ TEST(AppOptions, HelpIsAnOptionAndTheUsageDescribesEveryOption) {
     EXPECT_TRUE(AppOptions::parse({"--size", "800x600", "-h"}).help);
     EXPECT_FALSE(AppOptions::parse({}).help);
     const std::string usage = AppOptions::usage();
-    for (const char* option : {"--api", "--size", "--software", "--frames", "--screenshot", "--after", "--out", "--help"})
+    for (const char* option :
+         {"--api", "--size", "--software", "--frames", "--screenshot", "--after", "--out", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option;
 }
 
@@ -111,8 +116,10 @@ TEST(DataFolder, FollowsXdgDataHomeAndIsPrivate) {
     // A relative XDG_DATA_HOME is ignored, as the XDG rules say.
     ::setenv("XDG_DATA_HOME", "relative/path", 1);
     EXPECT_NE(DataFolder::resolve(), fs::path("relative/path/rummy"));
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Viewport, LetterboxesTheDesignCanvas) {

@@ -25,7 +25,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", "/tmp", 0);
         h.registerScreen("Paint", [](Node& root) {
-            auto rect = [&root](const char* name, float x, float y, float w, float hgt, const char* sprite, Color tint) -> Node& {
+            auto rect = [&root](const char* name, float x, float y, float w, float hgt, const char* sprite,
+                                Color tint) -> Node& {
                 Node& n = root.addChild(name);
                 n.position = {x, y};
                 n.size = {w, hgt};
@@ -55,9 +56,7 @@ protected:
         front.step(0);
     }
     // A pixel of the design canvas.
-    Pixel at(float x, float y) const {
-        return window(static_cast<int>(x) + 160, static_cast<int>(y));
-    }
+    Pixel at(float x, float y) const { return window(static_cast<int>(x) + 160, static_cast<int>(y)); }
     Pixel window(int x, int y) const {
         Uint32 value = 0;
         const SDL_Rect one{x, y, 1, 1};

@@ -23,14 +23,13 @@ int renderScreen(const std::string& screen, const fs::path& out, const std::stri
     const fs::path dir = RUMMY_SCREENSHOT_DIR;
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy",
-                                    "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
-                                    // Each run its own data folder: ctest runs these cases side by side.
-                                    "XDG_DATA_HOME=" + (dir / ("data-" + screen + "-" + size)).string(),
-                                    "HOME=" + dir.string(),
-                                    // Nothing listens here, so the screens show what they show offline.
-                                    "RUMMY_API_URL=http://127.0.0.1:9/api/index.php"};
-    std::vector<std::string> args = {RUMMY_APP_PATH, "--screenshot", screen, "--after", "0.3",
+    std::vector<std::string> env = {
+        "SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + (dir / "runtime").string(),
+        // Each run its own data folder: ctest runs these cases side by side.
+        "XDG_DATA_HOME=" + (dir / ("data-" + screen + "-" + size)).string(), "HOME=" + dir.string(),
+        // Nothing listens here, so the screens show what they show offline.
+        "RUMMY_API_URL=http://127.0.0.1:9/api/index.php"};
+    std::vector<std::string> args = {RUMMY_APP_PATH, "--screenshot", screen,   "--after", "0.3",
                                      "--out",        out.string(),   "--size", size};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -62,7 +61,8 @@ Picture examine(const fs::path& file) {
     picture.height = pixels->h;
     std::set<Uint32> seen;
     for (int y = 0; y < pixels->h; y += 2) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
         for (int x = 0; x < pixels->w; x += 2) seen.insert(row[x] & 0xffffff);
     }
     picture.colours = seen.size();
@@ -80,11 +80,10 @@ TEST(Screenshots, EveryScreenRendersWithoutADisplay) {
         int height;
         std::string driver;
     };
-    for (const Case& c : {Case{"Splash", "1280x720", 1280, 720, "dummy"},
-                          Case{"LoginScene", "1280x720", 1280, 720, "dummy"},
-                          Case{"CreateAccount", "1280x720", 1280, 720, "dummy"},
-                          Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
-                          Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}}) {
+    for (const Case& c :
+         {Case{"Splash", "1280x720", 1280, 720, "dummy"}, Case{"LoginScene", "1280x720", 1280, 720, "dummy"},
+          Case{"CreateAccount", "1280x720", 1280, 720, "dummy"}, Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
+          Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}}) {
         SCOPED_TRACE(c.screen + " " + c.size + " " + c.driver);
         const fs::path out = fs::path(RUMMY_SCREENSHOT_DIR) / (c.screen + "-" + c.size + ".png");
         fs::remove(out);

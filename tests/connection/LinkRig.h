@@ -3,13 +3,13 @@
 #include <string>
 
 #include "account/UserController.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "engine/Node.h"
 #include "engine/Subscription.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomServerLink.h"
-#include "connection/RoomServerLinkLayout.h"
 #include "tests/connection/RecordingRoomServerClient.h"
 #include "tests/support/Harness.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "account/UserController.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
+#include "connection/TableCommands.h"
 #include "link/ChatMessage.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomServerLink.h"
-#include "connection/RoomServerLinkLayout.h"
-#include "connection/TableCommands.h"
 #include "link/Tags.h"
 #include "roomclient/BeastRoomServerClient.h"
 #include "server/auth/SessionToken.h"

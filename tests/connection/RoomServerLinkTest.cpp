@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "link/ChatMessage.h"
 #include "connection/TableCommands.h"
+#include "link/ChatMessage.h"
 #include "link/Tags.h"
 #include "tests/connection/LinkRig.h"
 
@@ -31,7 +31,8 @@ TEST(RoomServerLinkTest, NetworkChangesOpenNothingBeforeStartConnectionThenAFres
 
     rig.link->startConnection();
     const std::vector<std::string> expected = {"registerListener", "initialize app-key 127.0.0.1 4000",
-                                               "setRecoveryAllowance 120", "registerListener", "connect 1001 token-1001"};
+                                               "setRecoveryAllowance 120", "registerListener",
+                                               "connect 1001 token-1001"};
     EXPECT_EQ(rig.client->calls(), expected);
     EXPECT_EQ(rig.state(), State::Connecting);
     EXPECT_TRUE(rig.link->makingConnection);
@@ -243,23 +244,24 @@ TEST(RoomServerLinkTest, EveryCallbackReachesItsEventAndChatGoesUnchangedToTheHu
     rig.connectWith(0, 1);
     std::vector<std::string> seen;
     std::vector<engine::Subscription> subs;
-    subs.push_back(Pellora::GameController::onRecivedMassage.subscribe(
-        [&](const std::string& sender, const ChatMessage& message) {
+    subs.push_back(
+        Pellora::GameController::onRecivedMassage.subscribe([&](const std::string& sender, const ChatMessage& message) {
             seen.push_back("chat " + sender + " " + message.text() + " tag=" + message.tag());
         }));
     auto room = [&](const char* name) {
-        return [&seen, name](const RoomResult& r) { seen.push_back(std::string(name) + " " + std::to_string(r.result) + " " + r.room.id); };
+        return [&seen, name](const RoomResult& r) {
+            seen.push_back(std::string(name) + " " + std::to_string(r.result) + " " + r.room.id);
+        };
     };
     subs.push_back(ListnerDelegate::onRoomJoinDone.subscribe(room("join")));
     subs.push_back(ListnerDelegate::onRoomSubscribeDone.subscribe(room("subscribe")));
     subs.push_back(ListnerDelegate::onRoomCreatedDone.subscribe(room("create")));
     subs.push_back(ListnerDelegate::onGetRoomInfo.subscribe([&](const LiveRoomInfo& info) {
-        seen.push_back("info " + info.room.id + " max=" + std::to_string(info.room.maxUsers) + " Verient=" +
-                       info.properties.at("Verient"));
+        seen.push_back("info " + info.room.id + " max=" + std::to_string(info.room.maxUsers) +
+                       " Verient=" + info.properties.at("Verient"));
     }));
-    subs.push_back(ListnerDelegate::onGetAllRoom.subscribe([&](const AllRoomsResult& all) {
-        seen.push_back("all " + std::to_string(all.roomIds.size()));
-    }));
+    subs.push_back(ListnerDelegate::onGetAllRoom.subscribe(
+        [&](const AllRoomsResult& all) { seen.push_back("all " + std::to_string(all.roomIds.size())); }));
     subs.push_back(ListnerDelegate::onLobbyLeft.subscribe([&] { seen.push_back("lobbyLeft"); }));
     subs.push_back(ListnerDelegate::onRefreshLobby.subscribe([&] { seen.push_back("refresh"); }));
 
@@ -280,9 +282,19 @@ TEST(RoomServerLinkTest, EveryCallbackReachesItsEventAndChatGoesUnchangedToTheHu
     l.onUserLeftLobby("1003");
     l.onRoomPropertyChanged(data, {{"PLAYER", "2"}}, {});
 
-    const std::vector<std::string> expected = {
-        "chat game " + text + " tag=TURN", "join 0 12", "subscribe 3 12", "create 0 12", "info 12 max=6 Verient=3",
-        "all 2", "lobbyLeft", "refresh", "refresh", "refresh", "refresh", "refresh", "refresh"};
+    const std::vector<std::string> expected = {"chat game " + text + " tag=TURN",
+                                               "join 0 12",
+                                               "subscribe 3 12",
+                                               "create 0 12",
+                                               "info 12 max=6 Verient=3",
+                                               "all 2",
+                                               "lobbyLeft",
+                                               "refresh",
+                                               "refresh",
+                                               "refresh",
+                                               "refresh",
+                                               "refresh",
+                                               "refresh"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(rig.h.log().contains("onJoinRoomDone 0"));
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "account/UserController.h"
+#include "connection/TableCommands.h"
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
-#include "connection/TableCommands.h"
 #include "tests/support/Harness.h"
 
 using Pellora::GameController;
@@ -37,9 +37,11 @@ TEST_F(TableCommandsTest, WritesTagFirstThenTheFieldsInOrderAllAsStrings) {
         {[] { TableCommands::allCardAreDone(9); }, R"({"TAG":"DONE","PLAYER":"42","VALUE":"9"})"},
         {[] { TableCommands::EnableDrop(true); }, R"({"TAG":"AUTO_DROP","VALUE":"True"})"},
         {[] { TableCommands::EnableDrop(false); }, R"({"TAG":"AUTO_DROP","VALUE":"False"})"},
-        {[] { TableCommands::sendLastState("NONE", 0); }, R"({"TAG":"PLAYER_STATE","STATE":"NONE","REQUEST_NUMBER":"0"})"},
+        {[] { TableCommands::sendLastState("NONE", 0); },
+         R"({"TAG":"PLAYER_STATE","STATE":"NONE","REQUEST_NUMBER":"0"})"},
         {[] { TableCommands::sendReJoinRequest(); }, R"({"TAG":"RE_JOIN","VALUE":"Asha rejoined the game."})"},
-        {[] { TableCommands::reJoinNextGameRequest(); }, R"({"TAG":"READY_FOR_NEXT_DEAL","VALUE":"Asha ready for the next game."})"},
+        {[] { TableCommands::reJoinNextGameRequest(); },
+         R"({"TAG":"READY_FOR_NEXT_DEAL","VALUE":"Asha ready for the next game."})"},
         {[] { TableCommands::leaveGame(); }, R"({"TAG":"LEAVE_ROOM","PLAYER":"42"})"},
         {[] { TableCommands::dropGame(); }, R"({"TAG":"DROP","PLAYER":"42"})"},
         {[] { TableCommands::sendCardHistoryRequest("7"); }, R"({"TAG":"PLAYER_CARD_REQUEST","VALUE":"7"})"},

@@ -10,8 +10,11 @@ namespace {
 
 std::vector<std::string> g_events;
 
-class DragProbe : public engine::Component, public engine::IBeginDragHandler, public engine::IDragHandler,
-                  public engine::IEndDragHandler, public engine::IPointerClickHandler {
+class DragProbe : public engine::Component,
+                  public engine::IBeginDragHandler,
+                  public engine::IDragHandler,
+                  public engine::IEndDragHandler,
+                  public engine::IPointerClickHandler {
 public:
     // Like a hand card: while dragged it lets hits through to what lies below it.
     void OnBeginDrag(const engine::PointerEvent&) override {

@@ -83,8 +83,9 @@ TEST_F(CardHolderScriptTest, SendsTheArrangementOnlyWithThirteenCardsOrMore) {
     take("2S");
     GameController::sendCardToServer();
     ASSERT_EQ(h.room().sent.size(), 1u);
-    EXPECT_EQ(h.room().sent[0],
-              R"({"TAG":"UPDATE_CARD","VALUE":["101","102","103","104","105","106","107","-1","108","109","110","111","112","113"]})");
+    EXPECT_EQ(
+        h.room().sent[0],
+        R"({"TAG":"UPDATE_CARD","VALUE":["101","102","103","104","105","106","107","-1","108","109","110","111","112","113"]})");
     EXPECT_TRUE(turn().canLeave()) << "thirteen cards still allow leaving";
 
     int announcements = 0;

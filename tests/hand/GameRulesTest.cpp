@@ -44,20 +44,20 @@ struct Case {
 
 TEST(GameRulesTest, JudgesEveryKindOfGroupAndAlwaysPutsTheAcesBack) {
     const Case cases[] = {
-        {"QH KH AH", CardSuit::PURE, 30},            // ace high after a picture card
+        {"QH KH AH", CardSuit::PURE, 30},  // ace high after a picture card
         {"JH QH KH AH", CardSuit::PURE, 40},
-        {"AH 2H 3H", CardSuit::PURE, 15},            // ace low
-        {"KH AH 2H", CardSuit::INVALID, 22},         // no wrap-around
-        {"KH AH 2H 5S*", CardSuit::INVALID, 22},     // a joker cannot bridge the wrap either
-        {"QH AH 5S*", CardSuit::IMPURE, 20},         // ace high, the joker stands for the king
-        {"AH 2H 5S*", CardSuit::IMPURE, 12},         // ace low, the joker pays for the rank below
-        {"5H 6H 9S*", CardSuit::IMPURE, 11},         // a joker of another suit
-        {"5H 7H 9S*", CardSuit::IMPURE, 12},         // one gap, one joker
-        {"5H 8H 9S*", CardSuit::INVALID, 13},        // two gaps, one joker
-        {"5H 6H* 8H 9S*", CardSuit::IMPURE, 13},     // a joker at its own place is paid for as well
-        {"4C 5C* 6C", CardSuit::PURE, 10},           // a wild card at its natural place
+        {"AH 2H 3H", CardSuit::PURE, 15},         // ace low
+        {"KH AH 2H", CardSuit::INVALID, 22},      // no wrap-around
+        {"KH AH 2H 5S*", CardSuit::INVALID, 22},  // a joker cannot bridge the wrap either
+        {"QH AH 5S*", CardSuit::IMPURE, 20},      // ace high, the joker stands for the king
+        {"AH 2H 5S*", CardSuit::IMPURE, 12},      // ace low, the joker pays for the rank below
+        {"5H 6H 9S*", CardSuit::IMPURE, 11},      // a joker of another suit
+        {"5H 7H 9S*", CardSuit::IMPURE, 12},      // one gap, one joker
+        {"5H 8H 9S*", CardSuit::INVALID, 13},     // two gaps, one joker
+        {"5H 6H* 8H 9S*", CardSuit::IMPURE, 13},  // a joker at its own place is paid for as well
+        {"4C 5C* 6C", CardSuit::PURE, 10},        // a wild card at its natural place
         {"AH* 2H 3H", CardSuit::PURE, 5},
-        {"QH KH AH*", CardSuit::PURE, 20},           // the wild ace raised with the others
+        {"QH KH AH*", CardSuit::PURE, 20},  // the wild ace raised with the others
         {"7S 7H 7D", CardSuit::SET, 21},
         {"7S 7H 9D*", CardSuit::SET, 14},
         {"7S 7H 7D 7C 8S* 9D*", CardSuit::SET, 28},  // sets have no size limit
@@ -68,7 +68,7 @@ TEST(GameRulesTest, JudgesEveryKindOfGroupAndAlwaysPutsTheAcesBack) {
         {"2D* 5S* 9H*", CardSuit::IMPURE, 0},        // all jokers otherwise
         {"KS 2D", CardSuit::INVALID, 12},            // two cards are never a meld
         {"2C 9D KS AH", CardSuit::INVALID, 31},
-        {"PJ 5C 9H", CardSuit::INVALID, 14},         // an unflagged printed joker adds nothing
+        {"PJ 5C 9H", CardSuit::INVALID, 14},  // an unflagged printed joker adds nothing
         {"KS KH KD KC QS QH QD QC JS", CardSuit::INVALID, 80},
         {"", CardSuit::INVALID, 0},
     };

@@ -8,10 +8,10 @@
 #include "hand/CardHolderScript.h"
 #include "hand/Draggable.h"
 #include "hand/HandLayout.h"
+#include "hand/HandLineParser.h"
 #include "link/GameController.h"
 #include "link/TurnManager.h"
 #include "tests/support/Harness.h"
-#include "hand/HandLineParser.h"
 
 // A test screen holding the hand as the table screen shows it, with the turn state and the signed-in
 // user it reads, at a game state in which cards are taken.
@@ -71,9 +71,7 @@ public:
         }
         throw std::out_of_range("no card " + name + " in " + row());
     }
-    Pellora::Card& card(const std::string& name) const {
-        return *h.node(pathOf(name)).getComponent<Pellora::Card>();
-    }
+    Pellora::Card& card(const std::string& name) const { return *h.node(pathOf(name)).getComponent<Pellora::Card>(); }
 
     static std::string nameOf(const Pellora::Card& card) {
         static const char* const ranks[] = {"P", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};

@@ -137,8 +137,7 @@ TEST_F(HandWidgetsTest, TheArrangementSentDuringADragKeepsTheDraggedCardInItsPla
     const nlohmann::json value = h.sentMessages()[0]["VALUE"];
     ASSERT_EQ(value.size(), 16u);
     EXPECT_EQ(value[7], std::to_string(dragged)) << value.dump();
-    EXPECT_FALSE(h.node(lifted).touchable)
-        << "the dragged card stays lifted and ignores touches until it is dropped";
+    EXPECT_FALSE(h.node(lifted).touchable) << "the dragged card stays lifted and ignores touches until it is dropped";
     input.pointerUp(from + engine::Vec2{6, -80});
     h.frame();
     EXPECT_EQ(row(), "3D 4D 6D 9D* | 9H 10H JH | 2C 3C 4C 5C | 7S KS");

@@ -33,7 +33,8 @@ protected:
             for (const char* name : {"A", "B", "C"}) root.addChild(name).addComponent<TurnWatcher>();
         });
         h.open("Table");
-        for (const char* name : {"A", "B", "C"}) watchers.push_back(h.node(std::string("Table/") + name).getComponent<TurnWatcher>());
+        for (const char* name : {"A", "B", "C"})
+            watchers.push_back(h.node(std::string("Table/") + name).getComponent<TurnWatcher>());
     }
     Harness h;
     std::vector<TurnWatcher*> watchers;

@@ -12,8 +12,8 @@ namespace {
 
 TEST(GameControllerTest, ShortensBalancesToOneDecimal) {
     Harness h;
-    const std::pair<const char*, const char*> cases[] = {
-        {"125.75", "125.7"}, {"125.05", "125.0"}, {"125.00", "125"}, {"125", "125"}, {"99.99", "99.9"}, {"10.0", "10"}};
+    const std::pair<const char*, const char*> cases[] = {{"125.75", "125.7"}, {"125.05", "125.0"}, {"125.00", "125"},
+                                                         {"125", "125"},      {"99.99", "99.9"},   {"10.0", "10"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(GameController::addCoinWithOneDigitPoint(in), out) << in;
     EXPECT_TRUE(h.log().contains("str : 99.99"));
 }
@@ -47,7 +47,8 @@ TEST(GameControllerTest, ValidatesEmailAddressesInLinearTime) {
         {std::string(1 << 20, 'a') + "@mail.in", true},
         {std::string(1 << 20, 'a') + "@", false},
     };
-    for (const auto& [email, valid] : cases) EXPECT_EQ(GameController::validateEmail(email), valid) << email.substr(0, 30);
+    for (const auto& [email, valid] : cases)
+        EXPECT_EQ(GameController::validateEmail(email), valid) << email.substr(0, 30);
 }
 
 TEST(GameControllerTest, PointsTablesShowNoUnitOthersShowPoints) {

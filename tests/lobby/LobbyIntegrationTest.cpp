@@ -52,8 +52,9 @@ TEST_F(LobbyIntegrationTest, ANewPlayerReachesTheLobbyAndTheLobbyStartsTheRoomLi
     }
     EXPECT_EQ(result, 0) << out.str();
     EXPECT_NE(out.str().find("in the lobby RummyLobby"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("room server 127.0.0.1:" + std::to_string(room_->port()) + ": connected, joined its lobby"),
-              std::string::npos)
+    EXPECT_NE(
+        out.str().find("room server 127.0.0.1:" + std::to_string(room_->port()) + ": connected, joined its lobby"),
+        std::string::npos)
         << out.str();
 }
 

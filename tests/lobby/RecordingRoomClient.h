@@ -16,7 +16,9 @@ public:
     void setRecoveryAllowance(int seconds) override { calls.push_back("recovery " + std::to_string(seconds)); }
     void registerListener(roomclient::RoomServerListener* l) override { listener = l; }
     void connect(const std::string& userName, const std::string&) override { calls.push_back("connect " + userName); }
-    void resumeSession(std::int64_t id, const std::string&) override { calls.push_back("resume " + std::to_string(id)); }
+    void resumeSession(std::int64_t id, const std::string&) override {
+        calls.push_back("resume " + std::to_string(id));
+    }
     std::int64_t currentSessionId() const override { return 0; }
     void disconnect() override { calls.push_back("disconnect"); }
     void joinLobby() override { calls.push_back("joinLobby"); }
@@ -27,7 +29,9 @@ public:
         calls.push_back("createRoom " + name);
     }
     void joinRoom(const std::string& id) override { calls.push_back("joinRoom " + id); }
-    void joinRoomWithProperties(const roomclient::RoomProperties&) override { calls.push_back("joinRoomWithProperties"); }
+    void joinRoomWithProperties(const roomclient::RoomProperties&) override {
+        calls.push_back("joinRoomWithProperties");
+    }
     void subscribeRoom(const std::string& id) override { calls.push_back("subscribeRoom " + id); }
     void leaveRoom(const std::string& id) override { calls.push_back("leaveRoom " + id); }
     void sendChat(const std::string& text) override { calls.push_back("sendChat " + text); }

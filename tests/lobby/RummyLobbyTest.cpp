@@ -5,12 +5,12 @@
 #include "account/PrefKeys.h"
 #include "account/UserController.h"
 #include "account/WebSettings.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "engine/Node.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomServerLink.h"
-#include "connection/RoomServerLinkLayout.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "lobby/RummyLobyTopPanel.h"
@@ -44,12 +44,29 @@ protected:
     }
 
     static json record(json overrides = json::object()) {
-        json r = {{"status", "1"},        {"id", "42"},          {"name", "Asha"},     {"email", "a@example.com"},
-                  {"mobile", "9876543210"}, {"coin", "1500"},     {"deposite", "0"},    {"bonus", "250"},
-                  {"r_code", "ASHA42"},   {"first_payment", "0"}, {"access_token", "tok en/1"},
-                  {"icard_verify", "0"},  {"bank_verify", "0"},  {"aadhar_verification", "0"}, {"prime", "0"},
-                  {"mobile_v", "1"},      {"email_v", "0"},      {"app_version", "1.0"}, {"app_url", ""},
-                  {"update_pop", "0"},    {"api_key", "room-key"}, {"port", "9000"},    {"ipAddress", "127.0.0.1"}};
+        json r = {{"status", "1"},
+                  {"id", "42"},
+                  {"name", "Asha"},
+                  {"email", "a@example.com"},
+                  {"mobile", "9876543210"},
+                  {"coin", "1500"},
+                  {"deposite", "0"},
+                  {"bonus", "250"},
+                  {"r_code", "ASHA42"},
+                  {"first_payment", "0"},
+                  {"access_token", "tok en/1"},
+                  {"icard_verify", "0"},
+                  {"bank_verify", "0"},
+                  {"aadhar_verification", "0"},
+                  {"prime", "0"},
+                  {"mobile_v", "1"},
+                  {"email_v", "0"},
+                  {"app_version", "1.0"},
+                  {"app_url", ""},
+                  {"update_pop", "0"},
+                  {"api_key", "room-key"},
+                  {"port", "9000"},
+                  {"ipAddress", "127.0.0.1"}};
         for (auto& [key, value] : overrides.items()) r[key] = value;
         return r;
     }
@@ -58,7 +75,8 @@ protected:
     void answerRefresh(const json& userRecord) {
         RecordingHttp::Call* call = h.http().lastWithTag("USER_INFO");
         ASSERT_NE(call, nullptr);
-        h.http().respond(*call, 200, json{{"status", "OK"}, {"message", ""}, {"data", json::array({userRecord})}}.dump());
+        h.http().respond(*call, 200,
+                         json{{"status", "OK"}, {"message", ""}, {"data", json::array({userRecord})}}.dump());
         h.frame();
     }
 
@@ -133,9 +151,9 @@ TEST_F(LobbyTest, BalancesDropAZeroFraction) {
         const char* cash;
         const char* bonusText;
     };
-    for (const Case& c : {Case{1500, 0, "\u20b91,500", "\u20b90"}, Case{123456.5f, 100000, "\u20b91,23,456.50",
-                                                                        "\u20b91,00,000"},
-                          Case{0.25f, 7, "\u20b90.25", "\u20b97"}}) {
+    for (const Case& c :
+         {Case{1500, 0, "\u20b91,500", "\u20b90"}, Case{123456.5f, 100000, "\u20b91,23,456.50", "\u20b91,00,000"},
+          Case{0.25f, 7, "\u20b90.25", "\u20b97"}}) {
         EXPECT_EQ(RummyLobyTopPanel::cashText(c.coin), c.cash);
         EXPECT_EQ(RummyLobyTopPanel::bonusText(c.bonus), c.bonusText);
     }
@@ -207,9 +225,10 @@ TEST_F(LobbyTest, ShareTextAndWebPages) {
     EXPECT_EQ(h.platform().shares[0],
               "Asha invited You to Play Rummy on Tirvam Rummy. Use Code:- ASHA42 Download the app Now!"
               "https://example.com/get");
-    EXPECT_EQ(h.platform().openedUrls,
-              (std::vector<std::string>{"https://site.example/term-condition.php", "https://site.example/how-to-play.php",
-                                        "https://site.example/ViewController.php?token=tok%20en%2F1&TAG=ACCOUNT"}));
+    EXPECT_EQ(
+        h.platform().openedUrls,
+        (std::vector<std::string>{"https://site.example/term-condition.php", "https://site.example/how-to-play.php",
+                                  "https://site.example/ViewController.php?token=tok%20en%2F1&TAG=ACCOUNT"}));
 }
 
 TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
@@ -218,9 +237,10 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
         std::string button;
         std::string panel;
     };
-    for (const Case& c : {Case{kTop + "CashBox/AddCashBtn", "addCash"}, Case{kTop + "SettingsBtn", "SettingPanel"},
-                          Case{kTop + "RedeemBtn", "RedeemPanel"}, Case{kCanvas + "BottomPanel/RedeemBtn", "RedeemPanel"},
-                          Case{kCanvas + "BottomPanel/ReferBtn", "RaferalPanel"}}) {
+    for (const Case& c :
+         {Case{kTop + "CashBox/AddCashBtn", "addCash"}, Case{kTop + "SettingsBtn", "SettingPanel"},
+          Case{kTop + "RedeemBtn", "RedeemPanel"}, Case{kCanvas + "BottomPanel/RedeemBtn", "RedeemPanel"},
+          Case{kCanvas + "BottomPanel/ReferBtn", "RaferalPanel"}}) {
         SCOPED_TRACE(c.button);
         EXPECT_FALSE(h.shown(kCanvas + c.panel));
         h.tap(c.button);

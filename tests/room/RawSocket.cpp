@@ -19,7 +19,8 @@ struct RawSocket::Impl {
 };
 
 RawSocket::RawSocket(int port) : impl_(std::make_unique<Impl>()) {
-    impl_->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+    impl_->ws.next_layer().connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
     impl_->ws.handshake("127.0.0.1", "/");
     impl_->ws.read_message_max(1 << 20);
 }

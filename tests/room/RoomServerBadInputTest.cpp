@@ -10,7 +10,8 @@ using nlohmann::json;
 namespace {
 
 std::string connectFrame(const ServerHarness& server, const std::string& user, int id = 1) {
-    return json{{"id", id}, {"op", "connect"}, {"user", user}, {"auth", server.token(user)}, {"appKey", kApiKey}}.dump();
+    return json{{"id", id}, {"op", "connect"}, {"user", user}, {"auth", server.token(user)}, {"appKey", kApiKey}}
+        .dump();
 }
 
 // An authenticated raw socket.
@@ -46,9 +47,8 @@ protected:
         EXPECT_EQ(info.properties, (roomclient::RoomProperties{{"PLAYER", "1"}, {"Price", "5"}}));
         const std::string text = "still here " + std::to_string(before);
         bystander->client.sendChat(text);
-        ASSERT_TRUE(queue.waitUntil([&] {
-            return !bystander->listener.chats.empty() && bystander->listener.chats.back().text == text;
-        }));
+        ASSERT_TRUE(queue.waitUntil(
+            [&] { return !bystander->listener.chats.empty() && bystander->listener.chats.back().text == text; }));
     }
 
     TestQueue queue;
@@ -84,15 +84,17 @@ TEST_F(RoomServerBadInputTest, EveryBadRequestGetsAClearErrorAndTheConnectionKee
         {"subscribe a missing room", true, R"({"id":7,"op":"subscribeRoom","room":"1"})", 2, true},
         {"leave a room not joined", true, R"({"id":7,"op":"leaveRoom","room":")" + tableId + "\"}", 5, true},
         {"create with the server's PLAYER", true,
-         R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":6,"properties":{"PLAYER":"6"}})", 4, true},
+         R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":6,"properties":{"PLAYER":"6"}})", 4,
+         true},
         {"create with no seats", true,
          R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":0,"properties":{}})", 4, true},
         {"create with a nested property", true,
-         R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":2,"properties":{"a":{"b":1}}})", 4, true},
+         R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":2,"properties":{"a":{"b":1}}})", 4,
+         true},
         {"create without properties", true, R"({"id":7,"op":"createRoom","name":"rummy","owner":"game","maxUsers":2})",
          4, true},
-        {"join with properties that are not an object", true, R"({"id":7,"op":"joinRoomWithProperties","properties":[1]})",
-         4, true},
+        {"join with properties that are not an object", true,
+         R"({"id":7,"op":"joinRoomWithProperties","properties":[1]})", 4, true},
         {"chat that is too long", true, json{{"id", 7}, {"op", "chat"}, {"text", longText}}.dump(), 4, true},
         {"chat that is not text", true, R"({"id":7,"op":"chat","text":{"TAG":"WINNER"}})", 4, true},
         {"chat without a room", true, R"({"id":7,"op":"chat","text":"hi"})", 5, true},
@@ -203,10 +205,12 @@ TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
     constexpr int kBatch = 20;
     for (int sent = 0; sent < kChats;) {
         for (int i = 0; i < kBatch && sent < kChats; ++i, ++sent) talker.client.sendChat(text);
-        ASSERT_TRUE(queue.waitUntil([&] {
-            return talker.listener.chatResults.size() == static_cast<std::size_t>(sent) &&
-                   talker.listener.chats.size() >= static_cast<std::size_t>(sent);
-        }, std::chrono::seconds(20)));
+        ASSERT_TRUE(queue.waitUntil(
+            [&] {
+                return talker.listener.chatResults.size() == static_cast<std::size_t>(sent) &&
+                       talker.listener.chats.size() >= static_cast<std::size_t>(sent);
+            },
+            std::chrono::seconds(20)));
     }
     EXPECT_EQ(std::count(talker.listener.chatResults.begin(), talker.listener.chatResults.end(), 0), kChats);
 

@@ -8,11 +8,24 @@ using T = FieldType;
 const std::map<std::string, std::vector<FieldSpec>>& serverMessageCatalogue() {
     static const std::map<std::string, std::vector<FieldSpec>> catalogue = {
         // Room, seating and table life.
-        {"ROOM_INFO", {{"PLAYER_NAME", T::Integer}, {"ROOM_ID", T::Text}, {"ROUND", T::Integer}, {"Verient", T::Integer},
-                       {"VerientType", T::Integer}, {"GAME_ENTRY", T::Amount}, {"Price", T::Amount},
-                       {"ROOM_DATA", T::PlayerEntryArray}}},
-        {"ROOM_META", {{"PLAYER", T::Text}, {"GameType", T::Integer}, {"Verient", T::Integer}, {"VerientType", T::Integer},
-                       {"Table", T::Integer}, {"GameMode", T::Integer}, {"Price", T::Amount}, {"ROOM", T::Text}}},
+        {"ROOM_INFO",
+         {{"PLAYER_NAME", T::Integer},
+          {"ROOM_ID", T::Text},
+          {"ROUND", T::Integer},
+          {"Verient", T::Integer},
+          {"VerientType", T::Integer},
+          {"GAME_ENTRY", T::Amount},
+          {"Price", T::Amount},
+          {"ROOM_DATA", T::PlayerEntryArray}}},
+        {"ROOM_META",
+         {{"PLAYER", T::Text},
+          {"GameType", T::Integer},
+          {"Verient", T::Integer},
+          {"VerientType", T::Integer},
+          {"Table", T::Integer},
+          {"GameMode", T::Integer},
+          {"Price", T::Amount},
+          {"ROOM", T::Text}}},
         {"WAITING_FOR_PLAYER", {}},
         {"PLAYER_WAITING", {{"ROOM_MESSAGE", T::Text}}},
         {"NEW_GAME_WAITING", {{"ROOM_MESSAGE", T::Text}}},
@@ -57,15 +70,22 @@ const std::map<std::string, std::vector<FieldSpec>>& serverMessageCatalogue() {
         {"PACK_PLAYER", {{"PLAYER", T::Text}, {"DISPLAY_NAME", T::Text}}},
         {"PACK_MESSAGE", {{"PLAYER", T::Text}, {"VALUE", T::Text}}},
         {"REQUEST_DECLARE", {}},
-        {"REQUEST_SHOW_CARD", {{"PLAYER", T::Text}, {"DISPLAY_NAME", T::Text}, {"TIME", T::Integer}, {"VALUE", T::Text}}},
+        {"REQUEST_SHOW_CARD",
+         {{"PLAYER", T::Text}, {"DISPLAY_NAME", T::Text}, {"TIME", T::Integer}, {"VALUE", T::Text}}},
         {"GAME_FINISH", {{"PLAYER", T::Text}, {"TIME", T::Integer}, {"VALUE", T::Text}}},
         {"VALID_DACLARATION", {{"PLAYER", T::Text}, {"VALUE", T::Text}}},
         {"INVALID_DACLARATION", {{"PLAYER", T::Text}, {"VALUE", T::Text}}},
         {"DONT_SHOW", {{"PLAYER", T::Text}, {"ROOM_MESSAGE", T::Text}}},
         // Results.
         {"TOTAL_POINT", {{"PLAYER", T::Text}, {"STATE", T::Integer}, {"SCORE", T::Text}, {"VALUE", T::Text}}},
-        {"RESULT", {{"PLAYER", T::Text}, {"DISPLAY_NAME", T::Text}, {"WINNER", T::Flag}, {"VALUE", T::CardArray},
-                    {"POINT", T::Text}, {"SCORE", T::Text}, {"PACK_STATE", T::Text}}},
+        {"RESULT",
+         {{"PLAYER", T::Text},
+          {"DISPLAY_NAME", T::Text},
+          {"WINNER", T::Flag},
+          {"VALUE", T::CardArray},
+          {"POINT", T::Text},
+          {"SCORE", T::Text},
+          {"PACK_STATE", T::Text}}},
         {"RESULT_MESSAGE", {{"ROOM_MESSAGE", T::Text}}},
         {"REMOVE_SCORE_BOARD", {}},
         {"REMOVE_ALL_CARDS", {}},
@@ -83,8 +103,15 @@ const std::map<std::string, std::vector<FieldSpec>>& serverMessageCatalogue() {
         {"SHOW_REJOIN_BUTTON", {{"PLAYER", T::Text}, {"VALUE", T::Text}}},
         {"RE_JOIN", {{"VALUE", T::Text}}},
         // Synchronisation after a reconnect.
-        {"SYNCHRONIZE", {{"PLAYER", T::Text}, {"SORT", T::Flag}, {"ACCEPT_PANEL", T::Flag}, {"FINAL_POP", T::Flag},
-                         {"DEACLARE", T::Flag}, {"TIME", T::Integer}, {"MESSAGE", T::Text}, {"MESSAGE_PANEL", T::Flag}}},
+        {"SYNCHRONIZE",
+         {{"PLAYER", T::Text},
+          {"SORT", T::Flag},
+          {"ACCEPT_PANEL", T::Flag},
+          {"FINAL_POP", T::Flag},
+          {"DEACLARE", T::Flag},
+          {"TIME", T::Integer},
+          {"MESSAGE", T::Text},
+          {"MESSAGE_PANEL", T::Flag}}},
         {"SYNCHRONIZE_GAME", {{"RESULT_PANEL", T::Flag}, {"NEW_GAME", T::Flag}}},
         {"GAME_OBJECT_STATUS", {{"PLAYER", T::Text}, {"OBJECT", T::Integer}, {"VALUE", T::Flag}}},
         {"SYNCHRONIZED_PLAYER", {{"PLAYER_ID", T::Text}, {"STATUS", T::Flag}, {"CARDS", T::CardArray}}},
@@ -130,17 +157,27 @@ bool isSplitEntry(const json& v) {
 
 bool fits(const json& v, FieldType type) {
     switch (type) {
-    case T::Text: return v.is_string();
-    case T::Integer:
-    case T::FaceCode: return isInt32(v);
-    case T::Amount: return v.is_number();
-    case T::Flag: return v.is_boolean();
-    case T::CardArray: return allOf(v, isCard);
-    case T::FaceCodeArray: return allOf(v, isInt32);
-    case T::PairArray: return allOf(v, isPair);
-    case T::PlayerEntryArray: return allOf(v, isPlayerEntry);
-    case T::SplitEntryArray: return allOf(v, isSplitEntry);
-    case T::CardFlat: return isCard(v);
+        case T::Text:
+            return v.is_string();
+        case T::Integer:
+        case T::FaceCode:
+            return isInt32(v);
+        case T::Amount:
+            return v.is_number();
+        case T::Flag:
+            return v.is_boolean();
+        case T::CardArray:
+            return allOf(v, isCard);
+        case T::FaceCodeArray:
+            return allOf(v, isInt32);
+        case T::PairArray:
+            return allOf(v, isPair);
+        case T::PlayerEntryArray:
+            return allOf(v, isPlayerEntry);
+        case T::SplitEntryArray:
+            return allOf(v, isSplitEntry);
+        case T::CardFlat:
+            return isCard(v);
     }
     return false;
 }

@@ -8,8 +8,19 @@
 namespace roomtest {
 
 // The table logic's messages: for every TAG the keys the app reads and their wire types.
-enum class FieldType { Text, Integer, Amount, Flag, FaceCode, CardFlat, CardArray, FaceCodeArray, PairArray,
-                       PlayerEntryArray, SplitEntryArray };
+enum class FieldType {
+    Text,
+    Integer,
+    Amount,
+    Flag,
+    FaceCode,
+    CardFlat,
+    CardArray,
+    FaceCodeArray,
+    PairArray,
+    PlayerEntryArray,
+    SplitEntryArray
+};
 
 struct FieldSpec {
     std::string key;  // unused for CardFlat: the five card keys stand at the top level

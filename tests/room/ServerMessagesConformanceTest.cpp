@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace roomtest;
-using roomserver::ServerMessages;
 using nlohmann::json;
+using roomserver::ServerMessages;
 
 namespace {
 
@@ -44,14 +44,23 @@ private:
 TEST(ServerMessagesConformanceTest, EveryBuilderFollowsTheCatalogue) {
     ServerMessages::RoomMeta meta{"17", 1, 3, 101, 6, 1, 0.1, "4455667"};
     const std::vector<json> built = {
-        ServerMessages::roomMeta(meta), ServerMessages::connection(), ServerMessages::waitingForPlayer(),
-        ServerMessages::playerWaiting("Waiting"), ServerMessages::newGameWaiting("Next game"),
-        ServerMessages::rearrangeSeat("Seats"), ServerMessages::waitingForNextRound(), ServerMessages::gameState(2),
-        ServerMessages::removePlayer("17", "Asha"), ServerMessages::leaveTable("17"),
-        ServerMessages::leaveForCoin("17"), ServerMessages::roomFull("17"), ServerMessages::noOpponent(),
+        ServerMessages::roomMeta(meta),
+        ServerMessages::connection(),
+        ServerMessages::waitingForPlayer(),
+        ServerMessages::playerWaiting("Waiting"),
+        ServerMessages::newGameWaiting("Next game"),
+        ServerMessages::rearrangeSeat("Seats"),
+        ServerMessages::waitingForNextRound(),
+        ServerMessages::gameState(2),
+        ServerMessages::removePlayer("17", "Asha"),
+        ServerMessages::leaveTable("17"),
+        ServerMessages::leaveForCoin("17"),
+        ServerMessages::roomFull("17"),
+        ServerMessages::noOpponent(),
         ServerMessages::closeRoom(),
     };
-    for (const auto& message : built) EXPECT_TRUE(conformanceFaults(message).empty()) << message.dump() << faultsOf(message);
+    for (const auto& message : built)
+        EXPECT_TRUE(conformanceFaults(message).empty()) << message.dump() << faultsOf(message);
 }
 
 TEST(ServerMessagesConformanceTest, TheCheckerCatchesMissingAndMistypedFields) {
@@ -64,14 +73,15 @@ TEST(ServerMessagesConformanceTest, TheCheckerCatchesMissingAndMistypedFields) {
     EXPECT_FALSE(conformanceFaults(meta).empty());
     EXPECT_FALSE(conformanceFaults(json{{"TAG", "NOT_A_TAG"}}).empty());
     EXPECT_FALSE(conformanceFaults(json{{"TAG", "OPEN_CARD"}, {"RANK", 1}}).empty());
-    EXPECT_TRUE(conformanceFaults(json{{"TAG", "OPEN_CARD"}, {"RANK", 1}, {"CARD_INDEX", 14}, {"SUIT", 2},
-                                       {"INDEX", 40}, {"JOKER", false}})
-                    .empty());
+    EXPECT_TRUE(
+        conformanceFaults(
+            json{{"TAG", "OPEN_CARD"}, {"RANK", 1}, {"CARD_INDEX", 14}, {"SUIT", 2}, {"INDEX", 40}, {"JOKER", false}})
+            .empty());
 }
 
 TEST(ServerMessagesConformanceTest, TheMinimalTableConfirmsAJoinToThePlayerAndKeepsTheRoomAlive) {
     RecordingRoom room;
-    room.properties = {{"GameType", "1"}, {"Verient", "2"}, {"VerientType", "3"}, {"Table", "2"},
+    room.properties = {{"GameType", "1"}, {"Verient", "2"},  {"VerientType", "3"},  {"Table", "2"},
                        {"GameMode", "2"}, {"Price", "50.5"}, {"DOMAIN", "http://x"}};
     room.members = {"21", "22"};
     roomserver::MinimalTableLogic logic(1000);
@@ -83,9 +93,15 @@ TEST(ServerMessagesConformanceTest, TheMinimalTableConfirmsAJoinToThePlayerAndKe
 
     ASSERT_EQ(room.sent.size(), 3u);
     EXPECT_EQ(room.sent[0].to, "22");
-    EXPECT_EQ(room.sent[0].message,
-              (json{{"TAG", "ROOM_META"}, {"PLAYER", "22"}, {"GameType", 1}, {"Verient", 2}, {"VerientType", 3},
-                    {"Table", 2}, {"GameMode", 2}, {"Price", 50.5}, {"ROOM", "4455667"}}));
+    EXPECT_EQ(room.sent[0].message, (json{{"TAG", "ROOM_META"},
+                                          {"PLAYER", "22"},
+                                          {"GameType", 1},
+                                          {"Verient", 2},
+                                          {"VerientType", 3},
+                                          {"Table", 2},
+                                          {"GameMode", 2},
+                                          {"Price", 50.5},
+                                          {"ROOM", "4455667"}}));
     EXPECT_EQ(room.sent[1].to, "");
     EXPECT_EQ(room.sent[1].message["TAG"], "CONNECTION");
     EXPECT_EQ(room.sent[2].message["TAG"], "CONNECTION");
@@ -100,8 +116,13 @@ TEST(ServerMessagesConformanceTest, EveryGameMessageOnTheWireFollowsTheCatalogue
     TestClient b(queue, server, "32");
     ASSERT_TRUE(a.connectAndWait(queue));
     ASSERT_TRUE(b.connectAndWait(queue));
-    a.client.createRoom("rummy", "game", 6, {{"GameType", "1"}, {"Verient", "1"}, {"VerientType", "0"},
-                                             {"Table", "6"}, {"GameMode", "1"}, {"Price", "0.25"}});
+    a.client.createRoom("rummy", "game", 6,
+                        {{"GameType", "1"},
+                         {"Verient", "1"},
+                         {"VerientType", "0"},
+                         {"Table", "6"},
+                         {"GameMode", "1"},
+                         {"Price", "0.25"}});
     ASSERT_TRUE(queue.waitUntil([&] { return !a.listener.created.empty(); }));
     a.client.joinRoom(a.listener.created[0].room.id);
     b.client.joinRoom(a.listener.created[0].room.id);

@@ -1,9 +1,9 @@
 #include "tests/support/RoomTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -20,7 +20,8 @@ using tcp = asio::ip::tcp;
 class SilentServer {
 public:
     // answerHello false: the server takes the connect request, keeps the WebSocket alive (pongs) and never answers.
-    explicit SilentServer(bool answerHello = true) : answerHello_(answerHello), acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    explicit SilentServer(bool answerHello = true)
+        : answerHello_(answerHello), acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         thread_ = std::thread([this] { serve(); });
     }
     ~SilentServer() {

@@ -12,8 +12,13 @@ using roomclient::ResultCode::Success;
 namespace {
 
 const roomclient::RoomProperties kTable = {
-    {"GameType", "1"}, {"Verient", "3"}, {"VerientType", "101"}, {"Table", "6"},
-    {"GameMode", "1"}, {"Price", "0.1"}, {"DOMAIN", "http://127.0.0.1/api/index.php"},
+    {"GameType", "1"},
+    {"Verient", "3"},
+    {"VerientType", "101"},
+    {"Table", "6"},
+    {"GameMode", "1"},
+    {"Price", "0.1"},
+    {"DOMAIN", "http://127.0.0.1/api/index.php"},
 };
 
 class RoomClientServerTest : public ::testing::Test {
@@ -177,7 +182,8 @@ TEST_F(RoomClientServerTest, ChatIsRelayedBothWaysWithTheAuthenticatedSender) {
     EXPECT_EQ(watcher->listener.subscribed.back().room.id, id);
 
     a->client.sendChat("hello from a");
-    ASSERT_TRUE(queue.waitUntil([&] { return hasChat(*b, "401", "hello from a") && hasChat(*watcher, "401", "hello from a"); }));
+    ASSERT_TRUE(queue.waitUntil(
+        [&] { return hasChat(*b, "401", "hello from a") && hasChat(*watcher, "401", "hello from a"); }));
     b->client.sendChat("{\"TAG\":\"X\",\"PLAYER\":\"401\"}");
     ASSERT_TRUE(queue.waitUntil([&] { return hasChat(*a, "402", "{\"TAG\":\"X\",\"PLAYER\":\"401\"}"); }));
     EXPECT_EQ(b->listener.chats.back().roomId, id);
@@ -307,7 +313,8 @@ TEST_F(RoomClientServerTest, ForgedExpiredOrMismatchedCredentialsAreRefused) {
         {"signed with another secret", "1001", SessionToken::issue("1001", now + 3600, "another-secret-0123456789")},
         {"expired", "1001", SessionToken::issue("1001", now - 1, kSecret)},
         {"issued to another user", "1001", SessionToken::issue("1002", now + 3600, kSecret)},
-        {"tampered user id", "1003", [&] {
+        {"tampered user id", "1003",
+         [&] {
              std::string t = SessionToken::issue("1001", now + 3600, kSecret);
              t.replace(3, 4, "1003");
              return t;

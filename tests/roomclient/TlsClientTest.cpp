@@ -1,12 +1,12 @@
 #include "tests/support/RoomTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <openssl/evp.h>
@@ -51,7 +51,8 @@ TestCertificate makeCertificate() {
     X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
     X509_set_pubkey(x509, key);
     X509_NAME* name = X509_get_subject_name(x509);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
+                               0);
     X509_set_issuer_name(x509, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
@@ -60,8 +61,9 @@ TestCertificate makeCertificate() {
     X509_add_ext(x509, names, -1);
     X509_EXTENSION_free(names);
     X509_sign(x509, key, EVP_sha256());
-    TestCertificate made{pemOf([&](BIO* b) { return PEM_write_bio_X509(b, x509); }),
-                         pemOf([&](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); })};
+    TestCertificate made{pemOf([&](BIO* b) { return PEM_write_bio_X509(b, x509); }), pemOf([&](BIO* b) {
+                             return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr);
+                         })};
     X509_free(x509);
     EVP_PKEY_free(key);
     return made;
@@ -75,7 +77,8 @@ const TestCertificate& certificate() {
 // A TLS WebSocket server that answers the connect request, one connection at a time.
 class TlsServer {
 public:
-    TlsServer() : context_(ssl::context::tls_server), acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    TlsServer()
+        : context_(ssl::context::tls_server), acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         context_.use_certificate_chain(asio::buffer(certificate().certificatePem));
         context_.use_private_key(asio::buffer(certificate().keyPem), ssl::context::pem);
         thread_ = std::thread([this] { serve(); });

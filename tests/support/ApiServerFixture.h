@@ -41,8 +41,10 @@ protected:
             result = response;
             done = true;
         };
-        if (isPost) http_.post(std::move(request), complete);
-        else http_.get(std::move(request), complete);
+        if (isPost)
+            http_.post(std::move(request), complete);
+        else
+            http_.get(std::move(request), complete);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done && std::chrono::steady_clock::now() < deadline) {
             http_.poll();

@@ -10,9 +10,9 @@
 #include "tests/support/FakePlatform.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/RecordingHttp.h"
-#include "tests/support/TemporaryFolder.h"
 #include "tests/support/RecordingLog.h"
 #include "tests/support/RecordingRoomChat.h"
+#include "tests/support/TemporaryFolder.h"
 
 class SessionTokenStore;
 

@@ -70,9 +70,10 @@ TEST_F(CurlHttpTest, TransportFailuresCompleteWithAnErrorText) {
         const char* what;
         std::string url;
     };
-    for (const auto& c : std::vector<Case>{{"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/api/index.php"},
-                                           {"no answer", "http://127.0.0.1:" + std::to_string(silent.port()) + "/api/index.php"},
-                                           {"not http", "file:///etc/passwd"}}) {
+    for (const auto& c :
+         std::vector<Case>{{"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/api/index.php"},
+                           {"no answer", "http://127.0.0.1:" + std::to_string(silent.port()) + "/api/index.php"},
+                           {"not http", "file:///etc/passwd"}}) {
         engine::HttpRequest request;
         request.url = c.url;
         request.fields = {{"TAG", "PRE_ROOMS"}};

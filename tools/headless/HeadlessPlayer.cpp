@@ -14,11 +14,11 @@
 #include "account/WebRequests.h"
 #include "account/WebSettings.h"
 #include "chrome/PopUpController.h"
+#include "connection/RoomServerLinkLayout.h"
 #include "engine/MemoryPrefs.h"
 #include "engine/Node.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
-#include "connection/RoomServerLinkLayout.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
@@ -68,12 +68,18 @@ std::string randomHex(int bytes) {
 
 const char* stateName(RoomConnectionState state) {
     switch (state) {
-        case RoomConnectionState::Connected: return "connected";
-        case RoomConnectionState::Connecting: return "connecting";
-        case RoomConnectionState::Reconnecting: return "reconnecting";
-        case RoomConnectionState::Recoverable: return "recoverable";
-        case RoomConnectionState::NotRecoverable: return "not recoverable";
-        default: return "not connected";
+        case RoomConnectionState::Connected:
+            return "connected";
+        case RoomConnectionState::Connecting:
+            return "connecting";
+        case RoomConnectionState::Reconnecting:
+            return "reconnecting";
+        case RoomConnectionState::Recoverable:
+            return "recoverable";
+        case RoomConnectionState::NotRecoverable:
+            return "not recoverable";
+        default:
+            return "not connected";
     }
 }
 
@@ -115,8 +121,7 @@ HeadlessPlayer::~HeadlessPlayer() {
 }
 
 bool HeadlessPlayer::until(const std::function<bool()>& condition) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.timeoutSeconds);
     auto last = std::chrono::steady_clock::now();
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -154,15 +159,16 @@ bool HeadlessPlayer::reachWebApi() {
     const std::string url = engine_.service<WebSettings>().ApiURL;
     // A form without an operation: our web API answers it with its JSON envelope and changes nothing.
     std::optional<engine::HttpResponse> response;
-    const engine::HttpHandle probe = engine_.http().post(
-        WebRequests::apiRequest(engine_, {}), [&response](const engine::HttpResponse& r) { response = r; });
+    const engine::HttpHandle probe = engine_.http().post(WebRequests::apiRequest(engine_, {}),
+                                                         [&response](const engine::HttpResponse& r) { response = r; });
     until([&response] { return response.has_value(); });
-    const char* whatToDo = "Is the server running? Start it with ./play, or pass --api with the address of a "
-                           "running web API server (http://HOST:PORT).";
+    const char* whatToDo =
+        "Is the server running? Start it with ./play, or pass --api with the address of a "
+        "running web API server (http://HOST:PORT).";
     if (!response) {
         engine_.http().cancel(probe);  // its completion refers to this frame
-        out_ << "the web API at " << url << " did not answer within " << options_.timeoutSeconds << " s. "
-             << whatToDo << "\n";
+        out_ << "the web API at " << url << " did not answer within " << options_.timeoutSeconds << " s. " << whatToDo
+             << "\n";
         return false;
     }
     if (!response->completed) {
@@ -222,8 +228,8 @@ bool HeadlessPlayer::signUp() {
         return false;
     }
     const UserController* user = UserController::getInstance();
-    out_ << "signed up: user id " << (user ? user->ConnectionId : "?") << ", session kept: "
-         << (SessionTokenStore::tokenIn(engine_).empty() ? "no" : "yes") << "\n";
+    out_ << "signed up: user id " << (user ? user->ConnectionId : "?")
+         << ", session kept: " << (SessionTokenStore::tokenIn(engine_).empty() ? "no" : "yes") << "\n";
     out_ << "in the lobby RummyLobby\n";
     return true;
 }
@@ -247,8 +253,8 @@ bool HeadlessPlayer::joinLobby() {
              << "(./play sets them).\n";
         return false;
     }
-    out_ << "room server " << session->ipAddress << ":" << session->port << ": "
-         << stateName(session->connectionState) << ", joined its lobby\n";
+    out_ << "room server " << session->ipAddress << ":" << session->port << ": " << stateName(session->connectionState)
+         << ", joined its lobby\n";
     return true;
 }
 
@@ -258,8 +264,9 @@ int HeadlessPlayer::run() {
         engine_.dontDestroyOnLoad(services);
         // The real room client, delivering its callbacks through the engine's main-thread queue.
         engine::MainThreadQueue& queue = engine_.mainThread();
-        RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
-            [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
+        RoomServerLinkLayout::build(services,
+                                    std::make_unique<roomclient::BeastRoomServerClient>(
+                                        [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
         // A few fixed steps first, as the app's start-up frames give: the link sees the device's network
         // before anyone signs in. (Seeing it only after connecting would count as a broken network.)
         for (int i = 0; i < 5; ++i) engine_.frame(engine::Engine::kFixedStep);

@@ -62,8 +62,8 @@ void LoadClient::request(const std::string& frame, Answer answer) {
 }
 
 void LoadClient::sendChatStamp() {
-    write(R"({"id":)" + std::to_string(nextId_++) + R"(,"op":")" + protocol::Operation::Chat + R"(","text":"T)" + std::to_string(monotonicNanos()) +
-          "\"}");
+    write(R"({"id":)" + std::to_string(nextId_++) + R"(,"op":")" + protocol::Operation::Chat + R"(","text":"T)" +
+          std::to_string(monotonicNanos()) + "\"}");
 }
 
 void LoadClient::sendEchoStamp() { write("E" + std::to_string(monotonicNanos()) + kPadding); }
@@ -89,8 +89,10 @@ void LoadClient::onFrame(const std::string& frame) {
     }
     if (frame.starts_with("{\"push\"")) {
         if (!measuring_) return;
-        if (const auto sent = numberAfter(frame, R"(SENT\":)"); sent > 0) stats_.broadcast.record(now - sent);
-        else if (const auto chat = numberAfter(frame, R"("text":"T)"); chat > 0) stats_.chat.record(now - chat);
+        if (const auto sent = numberAfter(frame, R"(SENT\":)"); sent > 0)
+            stats_.broadcast.record(now - sent);
+        else if (const auto chat = numberAfter(frame, R"("text":"T)"); chat > 0)
+            stats_.chat.record(now - chat);
         return;
     }
     const auto result = numberAfter(frame, R"("result":)");

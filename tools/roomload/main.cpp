@@ -7,10 +7,10 @@
 // room creates a "load" room (the server must run with --bench-rooms) and all join it; the server then
 // broadcasts a stamped message to each room once a second, and one member per room chats every 3 s.
 // It reports send-to-delivery latency, the server's CPU over the window and its resident memory per connection.
-#include "server/auth/SessionToken.h"
-#include "tools/roomload/LoadClient.h"
 #include "protocol/Operation.h"
 #include "protocol/ResultCode.h"
+#include "server/auth/SessionToken.h"
+#include "tools/roomload/LoadClient.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -28,7 +29,6 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 
 namespace asio = boost::asio;
 using Clock = std::chrono::steady_clock;
@@ -89,16 +89,26 @@ Options parse(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
-        if (key == "--port") o.port = static_cast<unsigned short>(number(key, value));
-        else if (key == "--server-pid") o.serverPid = number(key, value);
-        else if (key == "--rooms") o.rooms = number(key, value);
-        else if (key == "--seats") o.seats = number(key, value);
-        else if (key == "--connections") o.connections = number(key, value);
-        else if (key == "--interval-ms") o.intervalMs = number(key, value);
-        else if (key == "--seconds") o.seconds = number(key, value);
-        else if (key == "--threads") o.threads = number(key, value);
-        else if (key == "--api-key") o.apiKey = value;
-        else throw std::invalid_argument("unknown option " + key);
+        if (key == "--port")
+            o.port = static_cast<unsigned short>(number(key, value));
+        else if (key == "--server-pid")
+            o.serverPid = number(key, value);
+        else if (key == "--rooms")
+            o.rooms = number(key, value);
+        else if (key == "--seats")
+            o.seats = number(key, value);
+        else if (key == "--connections")
+            o.connections = number(key, value);
+        else if (key == "--interval-ms")
+            o.intervalMs = number(key, value);
+        else if (key == "--seconds")
+            o.seconds = number(key, value);
+        else if (key == "--threads")
+            o.threads = number(key, value);
+        else if (key == "--api-key")
+            o.apiKey = value;
+        else
+            throw std::invalid_argument("unknown option " + key);
     }
     if (const char* key = std::getenv("RUMMY_ROOM_API_KEY")) o.apiKey = key;
     if (o.port == 0) throw std::invalid_argument("--port needs the port the server listens on");
@@ -154,8 +164,10 @@ public:
                   << loadedKiB << " KiB, " << (loadedKiB - idleKiB) * 1024.0 / static_cast<double>(clients_.size())
                   << " bytes per connection" << std::endl;
 
-        if (options_.mode == "room") startChats();
-        else startEchoes();
+        if (options_.mode == "room")
+            startChats();
+        else
+            startEchoes();
         std::this_thread::sleep_for(std::chrono::seconds(options_.warmupSeconds));
         const long long ticks0 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
         const auto start = Clock::now();
@@ -173,7 +185,8 @@ private:
     LoadThreadStats& statsFor(std::size_t index) { return stats_[index % stats_.size()]; }
 
     // Runs `start` for every index with at most `inFlight` unfinished, then waits for all.
-    bool forEach(std::size_t count, std::size_t inFlight, const std::function<void(std::size_t, std::function<void(bool)>)>& start) {
+    bool forEach(std::size_t count, std::size_t inFlight,
+                 const std::function<void(std::size_t, std::function<void(bool)>)>& start) {
         std::atomic<std::size_t> finished{0}, failed{0};
         for (std::size_t i = 0; i < count; ++i) {
             while (i - finished.load() >= inFlight) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -185,7 +198,8 @@ private:
             });
         }
         const auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (finished.load() < count && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (finished.load() < count && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (failed || finished.load() < count)
             std::cerr << failed.load() << " failed, " << count - finished.load() << " unfinished" << std::endl;
         return failed == 0 && finished.load() == count;
@@ -201,8 +215,13 @@ private:
                 const std::string user = std::to_string(500000 + i);
                 const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
                 const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
-                const auto frame = nlohmann::json{{"id", 1}, {"op", protocol::Operation::Connect}, {"user", user}, {"auth", token},
-                                                  {"appKey", options_.apiKey}}.dump();
+                const auto frame = nlohmann::json{
+                    {"id", 1},
+                    {"op", protocol::Operation::Connect},
+                    {"user", user},
+                    {"auth", token},
+                    {"appKey",
+                     options_.apiKey}}.dump();
                 client->request(frame, [done](int result, const std::string& answer) {
                     if (result != protocol::ResultCode::Success) std::cerr << "connect: " << answer << std::endl;
                     done(result == protocol::ResultCode::Success);
@@ -214,23 +233,26 @@ private:
     bool seatEveryone() {
         roomIds_.resize(static_cast<std::size_t>(options_.rooms));
         const auto seats = static_cast<std::size_t>(options_.seats);
-        const bool created = forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
-            const std::string frame = R"({"id":2,"op":")" + std::string(protocol::Operation::CreateRoom) +
-                                      R"(","name":"load","owner":"game","maxUsers":)" +
-                                      std::to_string(seats) + R"(,"properties":{"Table":"6"}})";
-            // The creator's thread must run its request: post to it.
-            asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
-                clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
-                    if (result == protocol::ResultCode::Success) roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
-                    done(result == protocol::ResultCode::Success);
+        const bool created =
+            forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
+                const std::string frame = R"({"id":2,"op":")" + std::string(protocol::Operation::CreateRoom) +
+                                          R"(","name":"load","owner":"game","maxUsers":)" + std::to_string(seats) +
+                                          R"(,"properties":{"Table":"6"}})";
+                // The creator's thread must run its request: post to it.
+                asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
+                    clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
+                        if (result == protocol::ResultCode::Success)
+                            roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
+                        done(result == protocol::ResultCode::Success);
+                    });
                 });
             });
-        });
         if (!created) return false;
         return forEach(clients_.size(), 256, [this, seats](std::size_t i, std::function<void(bool)> done) {
-            const std::string frame = R"({"id":3,"op":")" + std::string(protocol::Operation::JoinRoom) + R"(","room":")" +
-                                      roomIds_[i / seats] + "\"}";
-            clients_[i]->request(frame, [done](int result, const std::string&) { done(result == protocol::ResultCode::Success); });
+            const std::string frame = R"({"id":3,"op":")" + std::string(protocol::Operation::JoinRoom) +
+                                      R"(","room":")" + roomIds_[i / seats] + "\"}";
+            clients_[i]->request(
+                frame, [done](int result, const std::string&) { done(result == protocol::ResultCode::Success); });
         });
     }
 
@@ -239,10 +261,11 @@ private:
         const auto seats = static_cast<std::size_t>(options_.seats);
         for (std::size_t r = 0; r < roomIds_.size(); ++r) {
             const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / roomIds_.size()));
-            repeat(r * seats, offset, std::chrono::milliseconds(3000), [this, r, seats, turn = std::size_t{0}]() mutable {
-                const std::size_t member = r * seats + (turn++ % seats);
-                asio::post(ioFor(member), [client = clients_[member]] { client->sendChatStamp(); });
-            });
+            repeat(r * seats, offset, std::chrono::milliseconds(3000),
+                   [this, r, seats, turn = std::size_t{0}]() mutable {
+                       const std::size_t member = r * seats + (turn++ % seats);
+                       asio::post(ioFor(member), [client = clients_[member]] { client->sendChatStamp(); });
+                   });
         }
     }
 
@@ -254,7 +277,8 @@ private:
         }
     }
 
-    void repeat(std::size_t index, std::chrono::milliseconds first, std::chrono::milliseconds every, std::function<void()> step) {
+    void repeat(std::size_t index, std::chrono::milliseconds first, std::chrono::milliseconds every,
+                std::function<void()> step) {
         auto timer = std::make_shared<asio::steady_timer>(ioFor(index));
         auto next = std::make_shared<Clock::time_point>(Clock::now() + first);
         auto tick = std::make_shared<std::function<void()>>();

@@ -8,17 +8,21 @@
 #include "hand/Card.h"
 #include "hand/CardSuit.h"
 #include "hand/GameRules.h"
-#include "hand/HandPoints.h"
 #include "hand/HandLineParser.h"
+#include "hand/HandPoints.h"
 
 namespace {
 
 const char* typeName(std::int32_t type) {
     switch (type) {
-        case Pellora::CardSuit::PURE: return "PURE";
-        case Pellora::CardSuit::IMPURE: return "IMPURE";
-        case Pellora::CardSuit::SET: return "SET";
-        default: return "INVALID";
+        case Pellora::CardSuit::PURE:
+            return "PURE";
+        case Pellora::CardSuit::IMPURE:
+            return "IMPURE";
+        case Pellora::CardSuit::SET:
+            return "SET";
+        default:
+            return "INVALID";
     }
 }
 
