@@ -1,28 +1,28 @@
 enable_testing()
 include(GoogleTest)
 
+# The tests' own files need no -O2: the code under test keeps its optimisation (and the warnings that come
+# with it), while a test file at -O1 compiles in about two thirds of the time. The sanitized build is -O0.
+if(NOT RUMMY_SANITIZE)
+  set(RUMMY_TEST_OPTIMIZE -O1)
+endif()
+
 # GoogleTest and JSON, which nearly every test file reads, parsed once for all test executables: they are
 # compiled with the same flags, so they share this one precompiled header. re2 brings -pthread to most
 # tests; all of them get it, because a precompiled header is only used where _REENTRANT matches.
-# Only the sanitized build uses it: there, at -O0, reading the headers is a large part of a test file's
-# time, and at -O2 GCC 12 reports a false -Warray-bounds in std::string when it comes from the header.
-if(RUMMY_SANITIZE)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/rummy_test_pch.cpp CONTENT "// Only here to build the tests' precompiled header.\n")
-  add_library(rummy_test_pch OBJECT ${CMAKE_BINARY_DIR}/rummy_test_pch.cpp)
-  target_link_libraries(rummy_test_pch PRIVATE GTest::gtest GTest::gmock rummy::json)
-  target_compile_options(rummy_test_pch PRIVATE -pthread)
-  target_precompile_headers(rummy_test_pch PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
-endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/rummy_test_pch.cpp CONTENT "// Only here to build the tests' precompiled header.\n")
+add_library(rummy_test_pch OBJECT ${CMAKE_BINARY_DIR}/rummy_test_pch.cpp)
+target_link_libraries(rummy_test_pch PRIVATE GTest::gtest GTest::gmock rummy::json)
+target_compile_options(rummy_test_pch PRIVATE -pthread ${RUMMY_TEST_OPTIMIZE})
+target_precompile_headers(rummy_test_pch PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
 
 # rummy_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test case its own CTest entry.
 function(rummy_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(TARGET rummy_test_pch)
-    target_compile_options(${name} PRIVATE -pthread)
-    target_precompile_headers(${name} REUSE_FROM rummy_test_pch)
-  endif()
+  target_compile_options(${name} PRIVATE -pthread ${RUMMY_TEST_OPTIMIZE})
+  target_precompile_headers(${name} REUSE_FROM rummy_test_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "RUMMY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
