@@ -85,9 +85,8 @@ void RummyApp::createLongLivedObjects() {
     engine::Node& services = engine_.createRoot("Services");
     engine_.dontDestroyOnLoad(services);
     // The real room client, delivering its callbacks through the engine's main-thread queue.
-    engine::MainThreadQueue& queue = engine_.mainThread();
-    RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
-                                              [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
+    RoomServerLinkLayout::build(services,
+                                std::make_unique<roomclient::BeastRoomServerClient>(engine_.mainThread().poster()));
 }
 
 std::string RummyApp::firstScreen(const engine::Engine& engine) {

@@ -13,6 +13,10 @@ public:
 
     // Safe from any thread.
     void post(Task task);
+    // post() as a callable, for the clients that take "how to reach the main thread" as a function.
+    std::function<void(Task)> poster() {
+        return [this](Task task) { post(std::move(task)); };
+    }
     // Main thread only: runs everything posted before the call began; tasks posted meanwhile wait a frame.
     void drain();
     bool empty() const;

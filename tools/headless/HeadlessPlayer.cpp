@@ -263,10 +263,8 @@ int HeadlessPlayer::run() {
         engine::Node& services = engine_.createRoot("Services");
         engine_.dontDestroyOnLoad(services);
         // The real room client, delivering its callbacks through the engine's main-thread queue.
-        engine::MainThreadQueue& queue = engine_.mainThread();
         RoomServerLinkLayout::build(services,
-                                    std::make_unique<roomclient::BeastRoomServerClient>(
-                                        [&queue](std::function<void()> task) { queue.post(std::move(task)); }));
+                                    std::make_unique<roomclient::BeastRoomServerClient>(engine_.mainThread().poster()));
         // A few fixed steps first, as the app's start-up frames give: the link sees the device's network
         // before anyone signs in. (Seeing it only after connecting would count as a broken network.)
         for (int i = 0; i < 5; ++i) engine_.frame(engine::Engine::kFixedStep);
