@@ -33,6 +33,10 @@ struct DealRecord {
     std::vector<ResultRow> rows;
     std::vector<Amount> amounts;  // "WINNER" and "LOSS_GAME"
     std::string endedBy;          // the message that closed the deal
+    // The table's "DECK_COMMIT" and "DECK_REVEAL" messages as they came: the same for every player at the
+    // table, so they tell one deal from another, and the deck's order can be checked against them.
+    std::string deckCommit;
+    std::string deckReveal;
     bool dropped = false;         // this bot packed
 
     // Someone won: a result row marked winner, or a "WINNER" message (the last player left).

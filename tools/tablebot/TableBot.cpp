@@ -236,7 +236,7 @@ void TableBot::end(Outcome outcome, const std::string& failure) {
     if (outcome_ != Outcome::Running) return;
     outcome_ = outcome;
     failure_ = failure;
-    if (!failure.empty()) say("failed: " + failure);
+    if (!failure.empty()) say((outcome == Outcome::NoDeal ? "gave up: " : "failed: ") + failure);
     writeDeals();
     watchdog_.cancel();
     grace_.cancel();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,19 @@ void TableBotBrain::dispatch(const std::string& tag, const nlohmann::json& m, Ou
         return;
     }
     if (tag == Tags::RESULT) return onResultRow(m);
+    if (tag == "DECK_COMMIT") {
+        // Announced before the deal's start, or just after it.
+        if (dealRunning_ && current_.deckCommit.empty())
+            current_.deckCommit = m.dump();
+        else
+            pendingCommit_ = m.dump();
+        return;
+    }
+    if (tag == "DECK_REVEAL") {
+        // The seed may come after the message that closed the deal.
+        (dealRunning_ || finished_.empty() ? current_ : finished_.back()).deckReveal = m.dump();
+        return;
+    }
     if (tag == Tags::WINNER || tag == Tags::LOSS_GAME) {
         DealRecord::Amount amount{Fields::text(m, "PLAYER"), Fields::text(m, "VALUE"), tag == Tags::WINNER};
         if (dealRunning_ || finished_.empty())
@@ -194,6 +208,7 @@ void TableBotBrain::startDeal() {
     current_ = DealRecord();
     current_.number = dealsStarted_;
     current_.roomId = roomId_;
+    current_.deckCommit = std::exchange(pendingCommit_, std::string());
     hand_.clear();
     wildRank_ = 1;
     openFace_ = -1;

@@ -83,6 +83,7 @@ private:
     CardSet finishingCard_;     // the card placed on the finish slot, given back if the show is refused
     int dealsStarted_ = 0;
     DealRecord current_;
+    std::string pendingCommit_;  // a deck commitment that came before its deal's start
     std::vector<DealRecord> finished_;
     std::vector<std::string> errors_;
 };
