@@ -3,7 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -264,6 +268,148 @@ TEST_F(TableBotBrainTest, TheLastPlayerLeftEndsTheDeal) {
     ASSERT_EQ(brain.finishedDeals().size(), 1u);
     EXPECT_EQ(brain.finishedDeals()[0].endedBy, "NO_OPPONENT");
     EXPECT_EQ(TableBotBrain::message("LEAVE_ROOM", {{"PLAYER", kMe}}), brain.leave()[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A table of the plainest rules, enough to play many turns against real brains: a shuffled double pack,
+// 13 cards each, the drawn card handed over, the discard taken. It checks every move against the hand it
+// dealt, so a bot that discards a card it does not hold, or loses track of one, shows at once.
+class ScriptedTable {
+public:
+    ScriptedTable(std::vector<TableBotBrain*> bots, unsigned seed) : bots_(std::move(bots)) {
+        for (int id = 0; id < 106; ++id) closed_.push_back(id);
+        std::mt19937 random(seed);
+        std::shuffle(closed_.begin(), closed_.end(), random);
+    }
+
+    static int faceOf(int id) { return id % 53 + 1; }
+
+    void deal() {
+        broadcast({{"TAG", "START_DEAL"}});
+        const int wild = take();
+        broadcast(flat("JOKER_CARD", "", card(wild, faceOf(wild))));
+        for (auto* bot : bots_) {
+            json cards = json::array();
+            for (int i = 0; i < 13; ++i) {
+                const int id = take();
+                hands_[bot->connectionId()].insert(id);
+                cards.push_back(card(id, faceOf(id)));
+            }
+            broadcast({{"TAG", "CARDS_INFO"}, {"PLAYER", bot->connectionId()}, {"CARDS", cards}});
+        }
+        open_.push_back(take());
+        broadcast(flat("OPEN_CARD", "", card(open_.back(), faceOf(open_.back()))));
+    }
+
+    // Plays turns in seat order until `turns` have passed or someone declared.
+    void play(int turns) {
+        for (int turn = 0; turn < turns && declarer_.empty(); ++turn) {
+            TableBotBrain* bot = bots_[static_cast<std::size_t>(turn) % bots_.size()];
+            if (dropped_.count(bot->connectionId())) continue;
+            broadcast({{"TAG", "TURN"}, {"PLAYER", bot->connectionId()}, {"TIME", "30"}});
+        }
+    }
+
+    const std::map<std::string, std::set<int>>& hands() const { return hands_; }
+    const std::vector<std::string>& faults() const { return faults_; }
+    const std::string& declarer() const { return declarer_; }
+    int turnsPlayed() const { return discards_; }
+
+private:
+    int take() {
+        if (closed_.empty()) {
+            if (open_.size() < 2) throw std::logic_error("the scripted table ran out of cards");
+            // The open pile but its top becomes the closed deck.
+            closed_.assign(open_.begin(), open_.end() - 1);
+            open_.erase(open_.begin(), open_.end() - 1);
+        }
+        const int id = closed_.back();
+        closed_.pop_back();
+        return id;
+    }
+
+    void broadcast(const json& message) {
+        std::deque<std::pair<TableBotBrain*, std::string>> answers;
+        for (auto* bot : bots_)
+            for (auto& text : bot->onMessage(message.dump())) answers.emplace_back(bot, std::move(text));
+        for (auto& [bot, text] : answers) handle(*bot, json::parse(text));
+    }
+
+    void handle(TableBotBrain& bot, const json& m) {
+        const std::string me = bot.connectionId();
+        auto& hand = hands_[me];
+        const std::string tag = m["TAG"];
+        if (tag == "REQUEST_NEW_CARD" || tag == "REQUEST_DEAL_CARD") {
+            const bool fromOpen = tag == "REQUEST_DEAL_CARD";
+            if (fromOpen && open_.empty()) return broadcast({{"TAG", "CANT_PICK"}, {"PLAYER", me}, {"VALUE", "empty"}});
+            int id = 0;
+            if (fromOpen) {
+                id = open_.back();
+                open_.pop_back();
+            } else {
+                id = take();
+            }
+            hand.insert(id);
+            return broadcast(flat(fromOpen ? "YOUR_DEAL_CARD" : "YOUR_NEW_CARD", me, card(id, faceOf(id))));
+        }
+        if (tag == "MY_CARD") {
+            const int id = std::stoi(m["VALUE"].get<std::string>());
+            if (!hand.erase(id)) faults_.push_back(me + " discarded card " + std::to_string(id) + " it does not hold");
+            if (std::stoi(m["INDEX"].get<std::string>()) != faceOf(id)) faults_.push_back(me + " misnamed a face");
+            if (hand.size() != 13) faults_.push_back(me + " holds " + std::to_string(hand.size()) + " after a discard");
+            open_.push_back(id);
+            ++discards_;
+            return broadcast({{"TAG", "MY_CARD"}, {"PLAYER", me}, {"INDEX", std::to_string(faceOf(id))}, {"VALUE", "0"}});
+        }
+        if (tag == "UPDATE_CARD") {
+            std::set<int> ids;
+            for (const auto& value : m["VALUE"])
+                if (value != "-1") ids.insert(std::stoi(value.get<std::string>()));
+            std::set<int> held = hand;
+            if (declarer_ == me) held.erase(finishing_);
+            if (ids != held) faults_.push_back(me + " grouped cards other than its hand");
+            return;
+        }
+        if (tag == "DONE") {
+            declarer_ = me;
+            finishing_ = std::stoi(m["VALUE"].get<std::string>());
+            if (!hand.count(finishing_)) faults_.push_back(me + " finished with a card it does not hold");
+            return;
+        }
+        if (tag == "DROP") dropped_.insert(me);
+    }
+
+    std::vector<TableBotBrain*> bots_;
+    std::vector<int> closed_;
+    std::vector<int> open_;
+    std::map<std::string, std::set<int>> hands_;
+    std::set<std::string> dropped_;
+    std::vector<std::string> faults_;
+    std::string declarer_;
+    int finishing_ = -1;
+    int discards_ = 0;
+};
+
+TEST(TableBotBrainPlayTest, KeepsItsHandThroughManyTurnsAtAScriptedTable) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TableBotBrain first{"11", "One"}, second{"12", "Two"}, third{"13", "Three"};
+        ScriptedTable table({&first, &second, &third}, seed);
+        table.deal();
+        table.play(150);
+        EXPECT_TRUE(table.faults().empty()) << table.faults().front();
+        for (const auto* bot : {&first, &second, &third}) {
+            EXPECT_TRUE(bot->protocolErrors().empty()) << bot->protocolErrors().front();
+            if (table.declarer() == bot->connectionId()) continue;
+            std::set<int> ids;
+            for (const auto& c : bot->hand()) ids.insert(c.ID);
+            EXPECT_EQ(ids, table.hands().at(bot->connectionId())) << "bot " << bot->connectionId();
+        }
+        EXPECT_GT(table.turnsPlayed(), 0);
+    }
 }
 
 }  // namespace
