@@ -63,7 +63,8 @@ protected:
         const std::string config = folder_.file("api.conf");
         std::ofstream(config) << "listen = 127.0.0.1\nport = 0\nthreads = 2\ndatabase = " << databasePath_
                               << "\ntoken_secret = " << secret << "\nroom_host = 127.0.0.1\nroom_port = " << roomPort
-                              << "\nroom_api_key = " << appKey
+                              << "\nroom_api_key = "
+                              << appKey
                               // libsodium's least hashing cost: sign-ups are not what is tested here.
                               << "\npassword_opslimit = 1\npassword_memlimit = 8192\n";
         api_ = std::make_unique<ChildProcess>(RUMMY_API_SERVER_PATH, std::vector<std::string>{"--config", config},
@@ -86,8 +87,8 @@ protected:
     BotRun runBots(const std::vector<std::string>& arguments, int deals) {
         const std::string name = "bots" + std::to_string(++runs_);
         const std::string results = folder_.file(name + ".jsonl");
-        std::vector<std::string> all = {"--api", apiUrl_, "--timeout", std::to_string(kStepSeconds), "--results",
-                                        results};
+        std::vector<std::string> all = {"--api",     apiUrl_, "--timeout", std::to_string(kStepSeconds),
+                                        "--results", results};
         all.insert(all.end(), arguments.begin(), arguments.end());
         ChildProcess bots(RUMMY_TABLEBOT_PATH, all, {{"RUMMY_TABLEBOT_PASSWORD", password_}}, folder_.file(name));
         BotRun run;
@@ -147,8 +148,8 @@ protected:
 };
 
 TEST_F(CashTableGameTest, BotsSignInAndSitAtOneTableWithTheLobbysProperties) {
-    const std::vector<std::string> arguments = {"--seats", "6", "--bots", "3", "--deals", "0", "--stake", "0.5",
-                                                "--mobile-base", "8300000000"};
+    const std::vector<std::string> arguments = {"--seats", "6",   "--bots",        "3",         "--deals", "0",
+                                                "--stake", "0.5", "--mobile-base", "8300000000"};
     const auto first = runBots(arguments, 0);
     ASSERT_EQ(first.status, 0) << first.output;
     const auto joins = linesOf(first, "joined");
@@ -252,7 +253,8 @@ protected:
         for (const auto& table : query("SELECT name FROM sqlite_master WHERE type = 'table'"))
             for (const auto& column : query("SELECT name FROM pragma_table_info('" + table[0] + "')"))
                 if (column[0] == "record" || column[0] == "deal_record")
-                    for (const auto& row : query("SELECT " + column[0] + " FROM " + table[0])) records.push_back(row[0]);
+                    for (const auto& row : query("SELECT " + column[0] + " FROM " + table[0]))
+                        records.push_back(row[0]);
         ASSERT_GE(records.size(), deals) << "the web API stored fewer deal records than deals were played";
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::string file = folder_.file("deal" + std::to_string(i) + ".json");

@@ -73,9 +73,9 @@ protected:
 
     // Thirteen cards that make no meld.
     static std::vector<int> looseHand() {
-        return {FaceCode::of(1, 1),  FaceCode::of(3, 2), FaceCode::of(6, 3),  FaceCode::of(9, 4),  FaceCode::of(12, 1),
-                FaceCode::of(2, 2),  FaceCode::of(7, 4), FaceCode::of(10, 1), FaceCode::of(13, 2), FaceCode::of(4, 4),
-                FaceCode::of(8, 1),  FaceCode::of(11, 3), FaceCode::of(2, 4)};
+        return {FaceCode::of(1, 1), FaceCode::of(3, 2),  FaceCode::of(6, 3),  FaceCode::of(9, 4),  FaceCode::of(12, 1),
+                FaceCode::of(2, 2), FaceCode::of(7, 4),  FaceCode::of(10, 1), FaceCode::of(13, 2), FaceCode::of(4, 4),
+                FaceCode::of(8, 1), FaceCode::of(11, 3), FaceCode::of(2, 4)};
     }
 
     std::set<int> handIds() const {
@@ -139,8 +139,8 @@ TEST_F(TableBotBrainTest, DrawsOnItsTurnAndDiscardsACardOfItsHand) {
     EXPECT_TRUE(feed({{"TAG", "TURN"}, {"PLAYER", kMe}}).empty());
 
     const auto before = handIds();
-    const auto texts =
-        brain.onMessage(flat(open ? "YOUR_DEAL_CARD" : "YOUR_NEW_CARD", kMe, card(1013, FaceCode::of(13, 4), true)).dump());
+    const auto texts = brain.onMessage(
+        flat(open ? "YOUR_DEAL_CARD" : "YOUR_NEW_CARD", kMe, card(1013, FaceCode::of(13, 4), true)).dump());
     const auto play = parse(texts);
     ASSERT_EQ(tags(play), (std::vector<std::string>{"MY_CARD", "UPDATE_CARD"}));
     const auto& discard = play[0];
@@ -362,7 +362,8 @@ private:
             if (hand.size() != 13) faults_.push_back(me + " holds " + std::to_string(hand.size()) + " after a discard");
             open_.push_back(id);
             ++discards_;
-            return broadcast({{"TAG", "MY_CARD"}, {"PLAYER", me}, {"INDEX", std::to_string(faceOf(id))}, {"VALUE", "0"}});
+            return broadcast(
+                {{"TAG", "MY_CARD"}, {"PLAYER", me}, {"INDEX", std::to_string(faceOf(id))}, {"VALUE", "0"}});
         }
         if (tag == "UPDATE_CARD") {
             std::set<int> ids;

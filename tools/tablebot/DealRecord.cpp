@@ -9,11 +9,17 @@ bool DealRecord::hasWinner() const {
 }
 
 nlohmann::json DealRecord::toJson(const std::string& botId) const {
-    nlohmann::json out = {{"bot", botId},         {"deal", number},      {"room", roomId},
-                          {"declarer", declarer}, {"ended_by", endedBy}, {"dropped", dropped},
-                          {"deck_commit", deckCommit}, {"deck_reveal", deckReveal}};
+    nlohmann::json out = {{"bot", botId},
+                          {"deal", number},
+                          {"room", roomId},
+                          {"declarer", declarer},
+                          {"ended_by", endedBy},
+                          {"dropped", dropped},
+                          {"deck_commit", deckCommit},
+                          {"deck_reveal", deckReveal}};
     out["verdicts"] = nlohmann::json::array();
-    for (const auto& verdict : verdicts) out["verdicts"].push_back({{"player", verdict.player}, {"valid", verdict.valid}});
+    for (const auto& verdict : verdicts)
+        out["verdicts"].push_back({{"player", verdict.player}, {"valid", verdict.valid}});
     out["rows"] = nlohmann::json::array();
     for (const auto& row : rows)
         out["rows"].push_back({{"player", row.player},

@@ -37,7 +37,7 @@ struct DealRecord {
     // table, so they tell one deal from another, and the deck's order can be checked against them.
     std::string deckCommit;
     std::string deckReveal;
-    bool dropped = false;         // this bot packed
+    bool dropped = false;  // this bot packed
 
     // Someone won: a result row marked winner, or a "WINNER" message (the last player left).
     bool hasWinner() const;

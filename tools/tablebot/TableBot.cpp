@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds kResultGrace{500};
 
 std::string secondsText(std::chrono::milliseconds time) {
     const auto ms = time.count();
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) : std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
+    return ms % 1000 == 0 ? std::to_string(ms / 1000)
+                          : std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
 }
 
 int resultOf(const json& frame) {
@@ -136,14 +137,15 @@ void TableBot::send(const std::vector<std::string>& texts) {
 }
 
 void TableBot::findTable() {
-    request(wire::joinWithPropertiesRequest(settings_.properties), [self = shared_from_this()](int result, const json&) {
-        // No table with these properties, or all of them full: this bot opens the next one.
-        if (result == protocol::ResultCode::NotFound || result == protocol::ResultCode::Full)
-            return self->createTable();
-        if (result != protocol::ResultCode::Success)
-            return self->end(Outcome::Failed, "joining a table answered " + std::to_string(result));
-        // The table's "ROOM_META" confirms the seat at the table.
-    });
+    request(wire::joinWithPropertiesRequest(settings_.properties),
+            [self = shared_from_this()](int result, const json&) {
+                // No table with these properties, or all of them full: this bot opens the next one.
+                if (result == protocol::ResultCode::NotFound || result == protocol::ResultCode::Full)
+                    return self->createTable();
+                if (result != protocol::ResultCode::Success)
+                    return self->end(Outcome::Failed, "joining a table answered " + std::to_string(result));
+                // The table's "ROOM_META" confirms the seat at the table.
+            });
 }
 
 void TableBot::createTable() {
@@ -193,7 +195,9 @@ void TableBot::reportJoin() {
     reportedJoin_ = true;
     say("joined table " + brain_.roomId() + " " + brain_.roomMeta().dump());
     if (settings_.results)
-        *settings_.results << json{{"event", "joined"}, {"bot", session_.userId}, {"room", brain_.roomId()},
+        *settings_.results << json{{"event", "joined"},
+                                   {"bot", session_.userId},
+                                   {"room", brain_.roomId()},
                                    {"meta", brain_.roomMeta()}}
                                   .dump()
                            << std::endl;
@@ -240,7 +244,11 @@ void TableBot::end(Outcome outcome, const std::string& failure) {
     writeDeals();
     watchdog_.cancel();
     grace_.cancel();
-    if (connection_) connection_->close();
+    if (connection_) {
+        // Ends the session at once rather than leaving a seat held for the recovery allowance.
+        if (!leaving_) connection_->send(json{{"id", nextId_++}, {"op", Operation::Disconnect}}.dump());
+        connection_->close();
+    }
     if (joined_) std::exchange(joined_, nullptr)();
     if (ended_) std::exchange(ended_, nullptr)();
 }
@@ -259,8 +267,8 @@ void TableBot::onWatchdog() {
     if (!brain_.joined()) return end(Outcome::Failed, "no ROOM_META from the table within " + seconds + " s");
     if (brain_.dealsStarted() == 0)
         return end(Outcome::NoDeal, "the table sent no START_DEAL within " + seconds + " s of the game request");
-    end(Outcome::Failed, "the game made no progress for " + seconds + " s (deal " +
-                             std::to_string(brain_.dealsStarted()) + ")");
+    end(Outcome::Failed,
+        "the game made no progress for " + seconds + " s (deal " + std::to_string(brain_.dealsStarted()) + ")");
 }
 
 void TableBot::say(const std::string& line) const {

@@ -36,7 +36,7 @@ public:
         std::string appKey;
         roomclient::RoomProperties properties;
         int seats = 2;
-        int deals = 1;  // 0: join the table and leave again without asking for a seat
+        int deals = 1;                              // 0: join the table and leave again without asking for a seat
         std::chrono::milliseconds timeout{60'000};  // the longest wait for the next step of the game
         std::ostream* log = nullptr;
         std::ostream* results = nullptr;  // one JSON line per join and per deal, when set

@@ -51,9 +51,7 @@ std::string TableBotBrain::groupsMessage(const std::vector<CardSet>& hand, std::
     return out.dump();
 }
 
-std::vector<std::string> TableBotBrain::leave() const {
-    return {message(ClientTags::LEAVE_ROOM, {{"PLAYER", me_}})};
-}
+std::vector<std::string> TableBotBrain::leave() const { return {message(ClientTags::LEAVE_ROOM, {{"PLAYER", me_}})}; }
 
 std::vector<std::string> TableBotBrain::onMessage(const std::string& text) {
     Out out;
@@ -287,8 +285,9 @@ void TableBotBrain::discard(std::size_t position, Out& out) {
     const CardSet card = hand_[position];
     hand_.erase(hand_.begin() + static_cast<std::ptrdiff_t>(position));
     openFace_ = card.index;
-    out.push_back(message(ClientTags::MY_CARD,
-                          {{"VALUE", std::to_string(card.ID)}, {"INDEX", std::to_string(card.index)}, {"PLAYER", me_}}));
+    out.push_back(
+        message(ClientTags::MY_CARD,
+                {{"VALUE", std::to_string(card.ID)}, {"INDEX", std::to_string(card.index)}, {"PLAYER", me_}}));
     // As the app's hand does after its own discard: the table keeps every player's arrangement.
     out.push_back(groupsMessage(hand_, wildRank_));
 }

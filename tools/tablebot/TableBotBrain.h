@@ -78,9 +78,9 @@ private:
     bool dealRunning_ = false;
     bool firstTurn_ = true;
     bool dropped_ = false;
-    bool declared_ = false;     // this bot sent "DONE"
-    bool finalSent_ = false;    // "FINAL_CARD" or "FINAL_CARD_DONE" sent this deal
-    CardSet finishingCard_;     // the card placed on the finish slot, given back if the show is refused
+    bool declared_ = false;   // this bot sent "DONE"
+    bool finalSent_ = false;  // "FINAL_CARD" or "FINAL_CARD_DONE" sent this deal
+    CardSet finishingCard_;   // the card placed on the finish slot, given back if the show is refused
     int dealsStarted_ = 0;
     DealRecord current_;
     std::string pendingCommit_;  // a deck commitment that came before its deal's start

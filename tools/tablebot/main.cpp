@@ -89,9 +89,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     if (const char* env = std::getenv("RUMMY_API_URL")) options.api = env;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        static const std::vector<std::string> known = {"--api",     "--room-server", "--seats",         "--deals",
-                                                       "--stake",   "--bots",        "--timeout",       "--mobile-base",
-                                                       "--results"};
+        static const std::vector<std::string> known = {"--api",     "--room-server", "--seats",
+                                                       "--deals",   "--stake",       "--bots",
+                                                       "--timeout", "--mobile-base", "--results"};
         if (std::find(known.begin(), known.end(), argument) == known.end()) return "unknown argument " + argument;
         if (i + 1 >= argc) return argument + " needs a value";
         const std::string value = argv[++i];
@@ -99,7 +99,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.api = value;
         } else if (argument == "--room-server") {
             const auto colon = value.rfind(':');
-            const auto port = colon == std::string::npos ? std::nullopt : wholeNumber(value.substr(colon + 1), 1, 65535);
+            const auto port =
+                colon == std::string::npos ? std::nullopt : wholeNumber(value.substr(colon + 1), 1, 65535);
             if (!port || colon == 0) return "--room-server needs HOST:PORT, not \"" + value + "\"";
             options.roomHost = value.substr(0, colon);
             options.roomPort = *port;
@@ -156,13 +157,14 @@ std::vector<WebApiSignIn::Account> accounts(const Options& options) {
     if (!options.mobileBase.empty() && (!password || !*password))
         throw std::runtime_error("--mobile-base needs the bots' password in RUMMY_TABLEBOT_PASSWORD");
     const long long base = options.mobileBase.empty() ? 0 : std::stoll(options.mobileBase);
-    const std::string runPassword = password && *password ? password : "bot-" + randomText(random, "0123456789abcdef", 16);
+    const std::string runPassword =
+        password && *password ? password : "bot-" + randomText(random, "0123456789abcdef", 16);
     for (int i = 0; i < options.bots; ++i) {
         WebApiSignIn::Account account;
-        account.mobile = options.mobileBase.empty() ? "7" + randomText(random, "0123456789", 9)
-                                                    : std::to_string(base + i);
-        if (account.mobile.size() != 10) throw std::runtime_error("--mobile-base leaves no room for " +
-                                                                  std::to_string(options.bots) + " bots");
+        account.mobile =
+            options.mobileBase.empty() ? "7" + randomText(random, "0123456789", 9) : std::to_string(base + i);
+        if (account.mobile.size() != 10)
+            throw std::runtime_error("--mobile-base leaves no room for " + std::to_string(options.bots) + " bots");
         account.password = runPassword;
         account.name = "Bot " + account.mobile.substr(6);
         out.push_back(account);
@@ -172,8 +174,9 @@ std::vector<WebApiSignIn::Account> accounts(const Options& options) {
 
 roomclient::RoomProperties tableProperties(const Options& options) {
     // As the lobby asks for a public cash Points table.
-    return {{"GameType", "1"},     {"Verient", "1"},       {"VerientType", "0"}, {"Table", std::to_string(options.seats)},
-            {"GameMode", "1"},     {"Price", options.stake}, {"DOMAIN", options.api}};
+    return {
+        {"GameType", "1"}, {"Verient", "1"},         {"VerientType", "0"},   {"Table", std::to_string(options.seats)},
+        {"GameMode", "1"}, {"Price", options.stake}, {"DOMAIN", options.api}};
 }
 
 // Every bot's end in one place; the exit status.
@@ -194,8 +197,8 @@ int summarise(const std::vector<std::shared_ptr<TableBot>>& bots, const Options&
         else if (bot->outcome() != TableBot::Outcome::Done || deals < options.deals)
             ++failed;
     }
-    std::cout << bots.size() << " bot(s), " << errors << " protocol error(s), " << failed << " failed, "
-              << withoutDeal << " without a deal" << std::endl;
+    std::cout << bots.size() << " bot(s), " << errors << " protocol error(s), " << failed << " failed, " << withoutDeal
+              << " without a deal" << std::endl;
     if (failed > 0 || errors > 0) return 1;
     return withoutDeal > 0 ? 3 : 0;
 }
