@@ -215,8 +215,9 @@ protected:
         EXPECT_FALSE(deal["ended_by"].get<std::string>().empty());
         for (const auto& view : views) EXPECT_EQ(pointsOf(view), pointsOf(deal)) << "the players saw different results";
 
-        bool validShow = false;
-        for (const auto& verdict : deal["verdicts"]) validShow = validShow || verdict["valid"].get<bool>();
+        std::string validShow;  // who made the valid show
+        for (const auto& verdict : deal["verdicts"])
+            if (verdict["valid"].get<bool>()) validShow = verdict["player"];
         int winners = 0;
         for (const auto& row : deal["rows"]) {
             const int points = std::stoi(row["points"].get<std::string>());
@@ -225,10 +226,15 @@ protected:
             if (row["winner"].get<bool>()) {
                 ++winners;
                 EXPECT_EQ(points, 0) << "the winner counts no points";
+                if (!validShow.empty()) {
+                    EXPECT_EQ(row["player"], validShow) << "the one who showed validly wins";
+                }
             }
         }
-        const bool lastPlayerLeft = deal["ended_by"] == "NO_OPPONENT" || (!validShow && winners == 1);
-        EXPECT_TRUE(validShow || lastPlayerLeft) << "a deal ends with a valid show or with one player left";
+        // Without any show, a winner is the one player left when the others dropped or went.
+        const bool lastPlayerLeft =
+            deal["ended_by"] == "NO_OPPONENT" || (deal["declarer"] == "" && (winners == 1 || deal["rows"].empty()));
+        EXPECT_TRUE(!validShow.empty() || lastPlayerLeft) << "a deal ends with a valid show or with one player left";
         if (!deal["rows"].empty()) {
             EXPECT_EQ(winners, 1);
         }

@@ -161,9 +161,15 @@ TEST_F(TableBotBrainTest, DrawsOnItsTurnAndDiscardsACardOfItsHand) {
 
 TEST_F(TableBotBrainTest, SubmitsItsGroupsOnceWhenAnotherPlayerShows) {
     dealt(looseHand());
-    const auto out = feed({{"TAG", "REQUEST_SHOW_CARD"}, {"PLAYER", kOther}, {"TIME", "20"}, {"VALUE", "Show"}});
+    // Told to group its cards while the show is judged...
+    const auto grouping = feed({{"TAG", "REQUEST_SHOW_CARD"}, {"PLAYER", kOther}, {"TIME", "20"}, {"VALUE", "Show"}});
+    ASSERT_EQ(tags(grouping), (std::vector<std::string>{"UPDATE_CARD"}));
+    EXPECT_EQ(groupIds(grouping[0]).size(), 13u);
+    // ...and asked for its final groups: another player's finish is no call to it.
+    EXPECT_TRUE(feed({{"TAG", "GAME_FINISH"}, {"PLAYER", "303"}, {"TIME", "20"}}).empty());
+    const auto out = feed({{"TAG", "GAME_FINISH"}, {"PLAYER", kMe}, {"TIME", "20"}});
     ASSERT_EQ(tags(out), (std::vector<std::string>{"UPDATE_CARD", "FINAL_CARD_DONE"}));
-    EXPECT_EQ(groupIds(out[0]).size(), 13u);
+    EXPECT_EQ(groupIds(out[0]), groupIds(grouping[0]));
     EXPECT_TRUE(feed({{"TAG", "GAME_FINISH"}, {"PLAYER", kMe}, {"TIME", "20"}}).empty());
     feed({{"TAG", "VALID_DACLARATION"}, {"PLAYER", kOther}, {"VALUE", "ok"}});
     feed({{"TAG", "RESULT"}, {"PLAYER", kOther}, {"WINNER", true}, {"POINT", "0"}, {"VALUE", json::array()}});
@@ -316,6 +322,8 @@ public:
     const std::map<std::string, std::set<int>>& hands() const { return hands_; }
     const std::vector<std::string>& faults() const { return faults_; }
     const std::string& declarer() const { return declarer_; }
+    // Players whose final groups reached the table after a show.
+    const std::set<std::string>& submitted() const { return submitted_; }
     int turnsPlayed() const { return discards_; }
 
 private:
@@ -380,6 +388,20 @@ private:
             if (!hand.count(finishing_)) faults_.push_back(me + " finished with a card it does not hold");
             return;
         }
+        if (tag == "FINAL_CARD") {
+            if (me != declarer_) faults_.push_back(me + " sent FINAL_CARD without a show of its own");
+            submitted_.insert(me);
+            // The show holds: every other player is asked for its final groups.
+            broadcast({{"TAG", "REQUEST_SHOW_CARD"}, {"PLAYER", me}, {"TIME", "20"}, {"VALUE", "Declared"}});
+            for (auto* other : bots_)
+                if (other->connectionId() != me && !dropped_.count(other->connectionId()))
+                    broadcast({{"TAG", "GAME_FINISH"}, {"PLAYER", other->connectionId()}, {"TIME", "20"}});
+            return;
+        }
+        if (tag == "FINAL_CARD_DONE") {
+            if (me == declarer_ || !submitted_.insert(me).second) faults_.push_back(me + " sent FINAL_CARD_DONE twice");
+            return;
+        }
         if (tag == "DROP") dropped_.insert(me);
     }
 
@@ -388,6 +410,7 @@ private:
     std::vector<int> open_;
     std::map<std::string, std::set<int>> hands_;
     std::set<std::string> dropped_;
+    std::set<std::string> submitted_;
     std::vector<std::string> faults_;
     std::string declarer_;
     int finishing_ = -1;
@@ -410,6 +433,10 @@ TEST(TableBotBrainPlayTest, KeepsItsHandThroughManyTurnsAtAScriptedTable) {
             EXPECT_EQ(ids, table.hands().at(bot->connectionId())) << "bot " << bot->connectionId();
         }
         EXPECT_GT(table.turnsPlayed(), 0);
+        // After a show, everyone still in the deal submitted its groups exactly once.
+        if (!table.declarer().empty()) {
+            EXPECT_EQ(table.submitted().size(), 3u);
+        }
     }
 }
 

@@ -119,9 +119,18 @@ void TableBotBrain::dispatch(const std::string& tag, const nlohmann::json& m, Ou
         if (isMe(m) && hand_.size() >= 13) out.push_back(groupsMessage(hand_, wildRank_));
         return;
     }
-    if (tag == ServerTags::REQUEST_SHOW_CARD || tag == ServerTags::GAME_FINISH) {
-        if (tag == ServerTags::REQUEST_SHOW_CARD) current_.declarer = Fields::text(m, "PLAYER");
-        submitFinalGroups(out);
+    if (tag == ServerTags::REQUEST_SHOW_CARD) {
+        current_.declarer = Fields::text(m, "PLAYER");
+        // The one who showed submits now; the others are only told to group their cards.
+        if (isMe(m))
+            submitFinalGroups(out);
+        else if (!dropped_ && dealRunning_ && hand_.size() >= 13)
+            out.push_back(groupsMessage(hand_, wildRank_));
+        return;
+    }
+    if (tag == ServerTags::GAME_FINISH) {
+        // Addressed to each player who must submit its final groups.
+        if (isMe(m)) submitFinalGroups(out);
         return;
     }
     if (tag == ServerTags::VALID_DACLARATION || tag == ServerTags::INVALID_DACLARATION) {
