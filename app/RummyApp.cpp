@@ -21,6 +21,7 @@
 #include "engine/Node.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "table/GameSceneLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
 #include "webclient/CurlHttp.h"
 
@@ -78,7 +79,8 @@ void RummyApp::configureWebSettings() {
 void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
-    // The table screen "GameScene" and the hub "MainLobby" register here once they are built.
+    Pellora::GameSceneLayout::registerScreen(engine_);
+    // The hub "MainLobby" registers here once it is built.
 }
 
 void RummyApp::createLongLivedObjects() {
