@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "account/UserController.h"
 #include "chrome/Nodes.h"
@@ -45,7 +46,8 @@ std::string kindText(std::int32_t kind, std::int32_t type) {
         case 2:
             if (game) game->Varient = 2;
             return type == 2 || type == 3 || type == 6 ? "DEAL " + std::to_string(type) : "DEAL";
-        default: return "";
+        default:
+            return "";
     }
 }
 
@@ -75,7 +77,10 @@ void GameBar::clearData() {
     game_id.clear();
     round.clear();
     if (!Container) return;
-    for (const auto& field : Container->children()) field->destroy();
+    // Destroying takes a field out of the list at once, so the list is copied first.
+    std::vector<engine::Node*> fields;
+    for (const auto& field : Container->children()) fields.push_back(field.get());
+    for (engine::Node* field : fields) field->destroy();
 }
 
 void GameBar::addField(const std::string& text, const std::optional<std::string>& picture) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "account/PrefKeys.h"
 #include "account/UserController.h"
@@ -59,6 +60,14 @@ std::string twoDecimals(float amount) {
 
 void setShown(engine::Node* node, bool shown) { Nodes::setShown(node, shown); }
 
+// Destroying a node takes it out of its parent's children at once, so the list is copied first.
+void destroyChildren(engine::Node* parent) {
+    if (!parent) return;
+    std::vector<engine::Node*> children;
+    for (const auto& child : parent->children()) children.push_back(child.get());
+    for (engine::Node* child : children) child->destroy();
+}
+
 std::string text(const json& msg, const char* key) { return MessageFields::text(msg, key); }
 }  // namespace
 
@@ -74,8 +83,8 @@ void GameScene::Start() {
         GameFinishPanel->scale = {1, 1};
         GameFinishPanel->setActive(false);
     }
-    for (Node* panel : {TableIDPopUp, resultPopUp, TableJoinPopUp, splitResultPanel, QuitGamePanel, MessagePanel,
-                        BuyCoin})
+    for (Node* panel :
+         {TableIDPopUp, resultPopUp, TableJoinPopUp, splitResultPanel, QuitGamePanel, MessagePanel, BuyCoin})
         setShown(panel, false);
     engine().platform().setKeepAwake(true);
 
@@ -119,6 +128,7 @@ void GameScene::OnEnable() {
     listen(GameController::onShowRummyTableJoin, [this] { onShowRummyTableJoin(); });
     listen(GameController::onResetPlayer, [this] { onResetPlayer(); });
     listen(GameDelegate::onChangeGame, [this] { onChangeGame(); });
+    listen(TurnManager::onCanLeaveGame, [this] { followCanLeave(false); });
 }
 
 void GameScene::OnDisable() {
@@ -190,8 +200,7 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         setCanLeave(true);
         setPackIcon(false);
         GameController::removeAllCards();
-        if (Result_Container)
-            for (const auto& row : Result_Container->children()) row->destroy();
+        destroyChildren(Result_Container);
         setShown(ResultPanel, false);
         if (openDeck) openDeck->color.a = 0;
         GameController::JokerCard = -1;
@@ -706,7 +715,18 @@ void GameScene::leaveGameForCoin() {
     TableCommands::Disconnect();
 }
 
-void GameScene::BackButtonAction() { setShown(MenuPanel, true); }
+void GameScene::BackButtonAction() {
+    followCanLeave(true);
+    setShown(MenuPanel, true);
+}
+
+// Leaving a Points table between turns costs nothing, so its menu always offers it.
+void GameScene::followCanLeave(bool menuOpening) {
+    if (!leaveButton || !leaveButton->button()) return;
+    const TurnManager* turn = TurnManager::getInstance();
+    const bool canLeave = !turn || turn->canLeave();
+    leaveButton->button()->interactable = (menuOpening && varient() < kDealsTable) || canLeave;
+}
 void GameScene::Setting() { setShown(SoundPanel, true); }
 void GameScene::Coins() { setShown(BuyCoin, true); }
 

@@ -63,6 +63,8 @@ public:
     Node* ConnectionError = nullptr;
     Node* NewGameStartedText = nullptr;
     Node* MenuPanel = nullptr;
+    // The menu's leave button: it follows whether the table lets the player go now.
+    Node* leaveButton = nullptr;
     Node* BackButton = nullptr;
     Node* SoundPanel = nullptr;
     Node* BuyCoin = nullptr;
@@ -169,6 +171,7 @@ private:
     void setPackIcon(bool shown);
     void addCard(const CardSet& card, Node* source);
     void openLobby();
+    void followCanLeave(bool menuOpening);
     int selectedCount() const;
     int handCount() const;
     bool isMe(const nlohmann::json& msg) const;

@@ -71,7 +71,8 @@ Node& dimOf(Node& card) { return *card.parent(); }
 
 void closeButton(Node& card, Vec2 position, const std::string& caption = "Close") {
     Node* panel = card.parent();
-    button(card, "CloseBtn", caption, position, {180, 58}, [panel] { panel->setActive(false); }, Palette::secondary);
+    button(
+        card, "CloseBtn", caption, position, {180, 58}, [panel] { panel->setActive(false); }, Palette::secondary);
 }
 
 int seatCount() {
@@ -103,9 +104,8 @@ void buildFelt(Node& canvas, GameScene& scene) {
         label(markings, std::string("Caption") + names[i], names[i], {x - 10, 54}, {110, 40}, TypeScale::micro,
               Color{1, 1, 1, 0.35f});
     }
-    label(canvas, "TableBrand", "RUMMY", {440, 96}, {400, 40}, TypeScale::heading, Color{1, 1, 1, 0.08f})
-        .text()
-        ->bold = true;
+    label(canvas, "TableBrand", "RUMMY", {440, 96}, {400, 40}, TypeScale::heading, Color{1, 1, 1, 0.08f}).text()->bold =
+        true;
 }
 
 // ---- the top bar ------------------------------------------------------------------------------------
@@ -123,8 +123,8 @@ void buildFieldSample(Node& field) {
 
 void buildTopBar(Node& canvas, GameScene& scene) {
     Node& bar = Widgets::panel(canvas, "GameBar", {0, 0}, {1280, 58}, Palette::bar, Pictures::bar);
-    scene.BackButton = &button(bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); },
-                               Palette::secondary);
+    scene.BackButton = &button(
+        bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
     Node& fields = bar.addChild("Container");
     fields.position = {78, 9};
     fields.size = {820, 40};
@@ -137,10 +137,12 @@ void buildTopBar(Node& canvas, GameScene& scene) {
     Widgets::icon(cash, "CoinIcon", {8, 6}, {32, 32}, "coin", Palette::cardFace);
     scene.coinText = &label(cash, "coinText", "0", {46, 0}, {110, 44}, TypeScale::body, Palette::gold, Align::Left);
     scene.coinText->text()->bold = true;
-    button(cash, "BuyCoinBtn", "+", {160, 4}, {40, 36}, [&scene] { scene.Coins(); }, Palette::accent);
-    button(bar, "SoundBtn", "\u266A", {1146, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
-    button(bar, "DealCardsBtn", "\u2630", {1212, 7}, {56, 44}, [&scene] { scene.showDealCards(); },
-           Palette::secondary);
+    button(
+        cash, "BuyCoinBtn", "+", {160, 4}, {40, 36}, [&scene] { scene.Coins(); }, Palette::accent);
+    button(
+        bar, "SoundBtn", "\u266A", {1146, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
+    button(
+        bar, "DealCardsBtn", "\u2630", {1212, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
 }
 
 // ---- the play area ---------------------------------------------------------------------------------
@@ -151,14 +153,13 @@ void buildStatusAndMessages(Node& canvas, GameScene& scene) {
     status.text()->bold = true;
     scene.NewGameStartedText = &status;
 
-    Node& message = Widgets::panel(canvas, "MessagePanel", {320, 200}, {640, 140}, GameScene::NormalColor,
-                                   Pictures::panel);
+    Node& message =
+        Widgets::panel(canvas, "MessagePanel", {320, 200}, {640, 140}, GameScene::NormalColor, Pictures::panel);
     scene.MessagePanel = &message;
     scene.MessageText = &label(message, "MessageText", "", {24, 10}, {592, 120}, TypeScale::lead, Palette::onDark);
     scene.MessageText->text()->shadow = Palette::textShadow;
 
-    Node& refused = Widgets::panel(canvas, "NotDeclarePanel", {390, 230}, {500, 96}, Palette::danger,
-                                   Pictures::raised);
+    Node& refused = Widgets::panel(canvas, "NotDeclarePanel", {390, 230}, {500, 96}, Palette::danger, Pictures::raised);
     scene.NotDeclarePanel = &refused;
     scene.NotDeclareText = &label(refused, "NotDeclareText", "", {16, 8}, {468, 80}, TypeScale::body, Palette::onDark);
     refused.setActive(false);
@@ -170,26 +171,26 @@ Node& buildDeclarePanel(Node& canvas, const std::string& name, GameScene& scene)
     declare.Title = &label(panel, "Title", "", {10, 4}, {320, 30}, TypeScale::caption, Palette::onDarkMuted);
     declare.timeText = &label(panel, "timeText", "", {10, 32}, {170, 40}, TypeScale::lead, Palette::gold);
     declare.timeText->text()->bold = true;
-    button(panel, "SubmitBtn", "Submit", {186, 34}, {140, 56}, [&scene] { scene.SendGroupCards(); },
-           Palette::accent);
+    button(
+        panel, "SubmitBtn", "Submit", {186, 34}, {140, 56}, [&scene] { scene.SendGroupCards(); }, Palette::accent);
     panel.setActive(false);
     return panel;
 }
 
 void buildPlayButtons(Node& canvas, GameScene& scene) {
     const float y = kButtonRow;
-    scene.SortBtn = &button(canvas, "SortBtn", "Sort", {236, y}, kPlayButton, [&scene] { scene.ShortCard(); },
-                            Palette::royal);
-    scene.DropBtn = &button(canvas, "DropBtn", "Drop", {372, y}, kPlayButton, [&scene] { scene.DropAction(); },
-                            Palette::danger);
-    scene.GroupBtn = &button(canvas, "GroupBtn", "Group", {864, y}, kPlayButton, [&scene] { scene.GroupCards(); },
-                             Palette::secondary);
-    scene.DisCardBtn = &button(canvas, "DisCardBtn", "Discard", {1000, y}, kPlayButton,
-                               [&scene] { scene.DiscardCard(); }, Palette::accent);
-    scene.Discard = &button(canvas, "Discard", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); },
-                            Palette::accent);
-    scene.ShowBtn = &button(canvas, "ShowBtn", "Show", {1136, y}, kPlayButton, [&scene] { scene.ShowCard(); },
-                            Palette::primary);
+    scene.SortBtn = &button(
+        canvas, "SortBtn", "Sort", {236, y}, kPlayButton, [&scene] { scene.ShortCard(); }, Palette::royal);
+    scene.DropBtn = &button(
+        canvas, "DropBtn", "Drop", {372, y}, kPlayButton, [&scene] { scene.DropAction(); }, Palette::danger);
+    scene.GroupBtn = &button(
+        canvas, "GroupBtn", "Group", {864, y}, kPlayButton, [&scene] { scene.GroupCards(); }, Palette::secondary);
+    scene.DisCardBtn = &button(
+        canvas, "DisCardBtn", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+    scene.Discard = &button(
+        canvas, "Discard", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+    scene.ShowBtn = &button(
+        canvas, "ShowBtn", "Show", {1136, y}, kPlayButton, [&scene] { scene.ShowCard(); }, Palette::primary);
     scene.SplitButton = &button(canvas, "SplitButton", "Split", {1136, 392}, kPlayButton, {}, Palette::royal);
     scene.SplitButton->setActive(false);
 
@@ -238,8 +239,7 @@ void buildResultPanel(Node& canvas, GameScene& scene) {
     rows.size = {960, 6 * TableResultRow::kHeight};
     scene.Result_Container = &rows;
     scene.resultRowSample = TableResultRow::build;
-    scene.resultMessageText =
-        &Modal::message(card, "messageText", "", {20, 560}, {760, 70}, TypeScale::body);
+    scene.resultMessageText = &Modal::message(card, "messageText", "", {20, 560}, {760, 70}, TypeScale::body);
     closeButton(card, {800, 570});
 }
 
@@ -252,10 +252,13 @@ void buildResultPopUp(Node& canvas, GameScene& scene) {
         scene.resultPopUp->setActive(false);
         TableCommands::reJoinNextGameRequest();
     });
-    button(card, "NoBtn", "Leave", {330, 262}, {180, 58}, [&scene] {
-        scene.resultPopUp->setActive(false);
-        scene.leaveGameForCoin();
-    }, Palette::danger);
+    button(
+        card, "NoBtn", "Leave", {330, 262}, {180, 58},
+        [&scene] {
+            scene.resultPopUp->setActive(false);
+            scene.leaveGameForCoin();
+        },
+        Palette::danger);
 }
 
 void buildPrivateTablePopUps(Node& canvas, GameScene& scene) {
@@ -269,8 +272,8 @@ void buildPrivateTablePopUps(Node& canvas, GameScene& scene) {
     {
         Node& card = popUp(canvas, "TableJoinPopUp", "Join a private table", "Enter the table number:");
         scene.TableJoinPopUp = card.parent();
-        Node& code =
-            Widgets::input(card, "TableCode", "Table number", {70, 140}, engine::InputField::Content::Number, {480, 56});
+        Node& code = Widgets::input(card, "TableCode", "Table number", {70, 140}, engine::InputField::Content::Number,
+                                    {480, 56});
         button(card, "JoinBtn", "Join", {110, 262}, {180, 58}, [&code, panel = card.parent()] {
             if (!code.inputField() || code.inputField()->text.empty()) return;
             TableCommands::joinGame(code.inputField()->text);
@@ -285,9 +288,10 @@ void buildMoneyPopUps(Node& canvas, GameScene& scene) {
         Node& card = popUp(canvas, "InsufficientPopUp", "Not enough balance",
                            "Your balance is too low for this table. Add cash or leave the table.");
         scene.InsufficientPopUp = card.parent();
-        button(card, "AddCashBtn", "Add cash", {110, 262}, {180, 58}, [&scene] { scene.Coins(); }, Palette::accent);
-        button(card, "LeaveBtn", "Leave", {330, 262}, {180, 58}, [&scene] { scene.leaveGameForCoin(); },
-               Palette::danger);
+        button(
+            card, "AddCashBtn", "Add cash", {110, 262}, {180, 58}, [&scene] { scene.Coins(); }, Palette::accent);
+        button(
+            card, "LeaveBtn", "Leave", {330, 262}, {180, 58}, [&scene] { scene.leaveGameForCoin(); }, Palette::danger);
     }
     {
         Node& card = popUp(canvas, "BuyCoin", "Add cash", "Top up your wallet from the lobby to play on.");
@@ -304,10 +308,13 @@ void buildSplitPanels(Node& canvas, GameScene& scene) {
             TableCommands::sendSplitRequest();
             panel->setActive(false);
         });
-        button(card, "CancelBtn", "Cancel", {330, 262}, {180, 58}, [panel = card.parent()] {
-            TableCommands::declineSplitRequest();
-            panel->setActive(false);
-        }, Palette::secondary);
+        button(
+            card, "CancelBtn", "Cancel", {330, 262}, {180, 58},
+            [panel = card.parent()] {
+                TableCommands::declineSplitRequest();
+                panel->setActive(false);
+            },
+            Palette::secondary);
     }
     {
         Node& card = popUp(canvas, "acceptSplit", "Split offered", "Another player offers to split the prize.");
@@ -316,10 +323,13 @@ void buildSplitPanels(Node& canvas, GameScene& scene) {
             TableCommands::acceptSplitRequest();
             panel->setActive(false);
         });
-        button(card, "DeclineBtn", "Decline", {330, 262}, {180, 58}, [panel = card.parent()] {
-            TableCommands::declineSplitRequest();
-            panel->setActive(false);
-        }, Palette::danger);
+        button(
+            card, "DeclineBtn", "Decline", {330, 262}, {180, 58},
+            [panel = card.parent()] {
+                TableCommands::declineSplitRequest();
+                panel->setActive(false);
+            },
+            Palette::danger);
     }
     {
         Node& card = popUp(canvas, "splitResultPanel", "Split", "");
@@ -329,21 +339,24 @@ void buildSplitPanels(Node& canvas, GameScene& scene) {
 }
 
 void buildGameFinishPanel(Node& canvas, GameScene& scene) {
-    Node& card = popUp(canvas, "GameFinishPanel", "Finish the game?",
-                       "Declare with this card? Your groups will be checked.");
+    Node& card =
+        popUp(canvas, "GameFinishPanel", "Finish the game?", "Declare with this card? Your groups will be checked.");
     Node& panel = dimOf(card);
     scene.GameFinishPanel = &panel;
     auto& finish = panel.addComponent<FinishGameScript>();
     finish.cardHolder = scene.cardHolder;
     if (Node* slot = canvas.find("FinishSlot")) finish.cardImage = slot->image() ? slot : slot->find("Card");
-    button(card, "YesBtn", "Declare", {110, 262}, {180, 58}, [&finish] { finish.yesAction(); }, Palette::accent);
-    button(card, "NoBtn", "Cancel", {330, 262}, {180, 58}, [&finish] { finish.noAction(); }, Palette::secondary);
+    button(
+        card, "YesBtn", "Declare", {110, 262}, {180, 58}, [&finish] { finish.yesAction(); }, Palette::accent);
+    button(
+        card, "NoBtn", "Cancel", {330, 262}, {180, 58}, [&finish] { finish.noAction(); }, Palette::secondary);
 }
 
 void buildDropDialog(Node& canvas) {
     Node& card = popUp(canvas, "DropGamePanel", "Drop this deal?", "You lose the points of a drop.");
     auto& drop = dimOf(card).addComponent<DropGame>();
-    button(card, "YesBtn", "Drop", {110, 262}, {180, 58}, [&drop] { drop.Yes(); }, Palette::danger);
+    button(
+        card, "YesBtn", "Drop", {110, 262}, {180, 58}, [&drop] { drop.Yes(); }, Palette::danger);
     button(card, "NoBtn", "Keep playing", {330, 262}, {180, 58}, [&drop] { drop.No(); });
 }
 
@@ -355,26 +368,33 @@ void buildMenu(Node& canvas, GameScene& scene) {
     scene.QuitGamePanel = quitCard.parent();
     auto& quit = scene.QuitGamePanel->addComponent<QuitGame>();
     quit.msgText = quitCard.find("Message");
-    button(quitCard, "YesBtn", "Leave", {110, 262}, {180, 58}, [&quit] { quit.yesAction(); }, Palette::danger);
+    button(
+        quitCard, "YesBtn", "Leave", {110, 262}, {180, 58}, [&quit] { quit.yesAction(); }, Palette::danger);
     button(quitCard, "NoBtn", "Stay", {330, 262}, {180, 58}, [&quit] { quit.noAction(); });
 
-    Node& leave = button(menu, "LeaveBtn", "Leave table", {40, 80}, {280, 60}, [&scene, &quit] {
-        scene.MenuPanel->setActive(false);
-        if (quit.msgText && quit.msgText->text()) quit.msgText->text()->text = QuitGame::kQuestion;
-        scene.QuitGamePanel->setActive(true);
-    }, Palette::danger);
-    // Leaving mid-deal costs the player; the button follows whether the table lets it go now.
-    TurnManager::onCanLeaveGame.add([&leave] {
-        if (leave.button() && !leave.destroyed()) leave.button()->interactable = TurnManager::getInstance()->canLeave();
-    });
-    button(menu, "ChangeTableBtn", "Change table", {40, 156}, {280, 60}, [&scene] {
-        scene.MenuPanel->setActive(false);
-        scene.leaveAndJoin();
-    }, Palette::secondary);
-    button(menu, "SoundBtn", "Sound", {40, 232}, {280, 60}, [&scene] {
-        scene.MenuPanel->setActive(false);
-        scene.Setting();
-    }, Palette::secondary);
+    Node& leave = button(
+        menu, "LeaveBtn", "Leave table", {40, 80}, {280, 60},
+        [&scene, &quit] {
+            scene.MenuPanel->setActive(false);
+            if (quit.msgText && quit.msgText->text()) quit.msgText->text()->text = QuitGame::kQuestion;
+            scene.QuitGamePanel->setActive(true);
+        },
+        Palette::danger);
+    scene.leaveButton = &leave;
+    button(
+        menu, "ChangeTableBtn", "Change table", {40, 156}, {280, 60},
+        [&scene] {
+            scene.MenuPanel->setActive(false);
+            scene.leaveAndJoin();
+        },
+        Palette::secondary);
+    button(
+        menu, "SoundBtn", "Sound", {40, 232}, {280, 60},
+        [&scene] {
+            scene.MenuPanel->setActive(false);
+            scene.Setting();
+        },
+        Palette::secondary);
     closeButton(menu, {90, 330});
 }
 
@@ -398,13 +418,13 @@ void buildSoundPanel(Node& canvas, GameScene& scene) {
 
 void buildConnectionPanels(Node& canvas, GameScene& scene, Node& felt) {
     // Not a dim layer: it waits behind the felt, and the heartbeat brings it to the front.
-    Node& error = Widgets::panel(canvas, "ConnectionError", {0, 0}, {1280, 720}, Color{0, 0, 0, 0.78f},
-                                 Pictures::panel);
+    Node& error =
+        Widgets::panel(canvas, "ConnectionError", {0, 0}, {1280, 720}, Color{0, 0, 0, 0.78f}, Pictures::panel);
     error.touchable = true;
     Node& box = Modal::card(error, "Box", {340, 230}, {600, 260});
     Modal::title(box, "Connection lost", {20, 18}, {560, 56});
-    Modal::message(box, "Message", "The game server has stopped answering. We keep trying.", {30, 84},
-                   {540, 80}, TypeScale::body);
+    Modal::message(box, "Message", "The game server has stopped answering. We keep trying.", {30, 84}, {540, 80},
+                   TypeScale::body);
     auto& commands = canvas.addComponent<TableCommands>();
     button(box, "ReconnectBtn", "Reconnect", {200, 180}, {200, 58}, [&commands] { commands.recoverConnection(); });
     error.setSiblingIndex(0);
@@ -433,7 +453,8 @@ void buildRejoin(Node& canvas) {
     auto& rejoin = dimOf(card).addComponent<RejoinPopUp>();
     rejoin.PopUpMessage = card.find("Message");
     button(card, "YesBtn", "Rejoin", {110, 262}, {180, 58}, [&rejoin] { rejoin.YesAction(); });
-    button(card, "NoBtn", "Leave", {330, 262}, {180, 58}, [&rejoin] { rejoin.NoAction(); }, Palette::danger);
+    button(
+        card, "NoBtn", "Leave", {330, 262}, {180, 58}, [&rejoin] { rejoin.NoAction(); }, Palette::danger);
 }
 
 void buildSynchroniser(Node& canvas, GameScene& scene) {

@@ -20,38 +20,22 @@ using engine::Debug;
 namespace Pellora {
 
 namespace {
-constexpr std::array<const char*, 32> kStateNames = {"NONE",
-                                                     "WAITING",
-                                                     "START_GAME",
-                                                     "TOSS",
-                                                     "TOSS_WIN",
-                                                     "DEALER",
-                                                     "JOKER_CARD",
-                                                     "CARD_DISTRIBUTION",
-                                                     "TURN",
-                                                     "PICK_A_CARD",
-                                                     "DISCARD_CARD",
-                                                     "DROP_GAME",
-                                                     "SHOW",
-                                                     "ASK_FOR_DEACLARE",
-                                                     "DECLARE",
-                                                     "INVALID_DECLARE",
-                                                     "VALID_DECLARE",
-                                                     "ASK_TO_OTHER_PEOPLE_FOR_DECLARE",
-                                                     "RESULT",
-                                                     "REJOIN",
-                                                     "LEAVE",
-                                                     "ASK_FOR_REJOIN",
-                                                     "REJOIN_PLAYER",
-                                                     "SPLIT_BUTTON",
-                                                     "SPLIT_REQUEST",
-                                                     "ASK_FOR_SPLIT",
-                                                     "ACCEPT_SPLIT",
-                                                     "DECLINE_SPLIT",
-                                                     "SPLIT_GAME",
-                                                     "WINNER",
-                                                     "NEXT_ROUND",
-                                                     "FINISH_GAME"};
+constexpr std::array<const char*, 32> kStateNames = {"NONE",          "WAITING",
+                                                     "START_GAME",    "TOSS",
+                                                     "TOSS_WIN",      "DEALER",
+                                                     "JOKER_CARD",    "CARD_DISTRIBUTION",
+                                                     "TURN",          "PICK_A_CARD",
+                                                     "DISCARD_CARD",  "DROP_GAME",
+                                                     "SHOW",          "ASK_FOR_DEACLARE",
+                                                     "DECLARE",       "INVALID_DECLARE",
+                                                     "VALID_DECLARE", "ASK_TO_OTHER_PEOPLE_FOR_DECLARE",
+                                                     "RESULT",        "REJOIN",
+                                                     "LEAVE",         "ASK_FOR_REJOIN",
+                                                     "REJOIN_PLAYER", "SPLIT_BUTTON",
+                                                     "SPLIT_REQUEST", "ASK_FOR_SPLIT",
+                                                     "ACCEPT_SPLIT",  "DECLINE_SPLIT",
+                                                     "SPLIT_GAME",    "WINNER",
+                                                     "NEXT_ROUND",    "FINISH_GAME"};
 
 std::string localId() {
     const UserController* user = UserController::getInstance();
@@ -128,10 +112,17 @@ void GameSynchronize::synchronize(const json& msg) {
 void GameSynchronize::objectStatus(const json& msg) {
     engine::Node* panel = nullptr;
     switch (MessageFields::int32(msg, "OBJECT")) {
-        case 4: panel = ResultPanel; break;
-        case 2: panel = DeclarePanel; break;
-        case 1: panel = MessagePanel; break;
-        default: return;
+        case 4:
+            panel = ResultPanel;
+            break;
+        case 2:
+            panel = DeclarePanel;
+            break;
+        case 1:
+            panel = MessagePanel;
+            break;
+        default:
+            return;
     }
     Nodes::setShown(panel, flag(msg, "VALUE"));
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr float kCardWidth = 34;
 constexpr float kCardHeight = 48;
 constexpr float kCardStep = 24;
-constexpr float kBreakGap = 14;
+constexpr float kBreakGap = 30;
 }  // namespace
 
 void TableResultRow::assginCards(const nlohmann::json& cards) {
@@ -53,8 +53,7 @@ void TableResultRow::updateColor() {
     const bool mine = user && user->ConnectionId == PlayerID;
     Debug::Log("Update Color " + PlayerID);
     Debug::Log(mine ? "My Color" : "Opponent Color");
-    if (Background && Background->image())
-        Background->image()->tint = mine ? Palette::gold : Palette::cream;
+    if (Background && Background->image()) Background->image()->tint = mine ? Palette::gold : Palette::cream;
 }
 
 void TableResultRow::fill(const nlohmann::json& result) {
@@ -76,8 +75,8 @@ void TableResultRow::build(engine::Node& row) {
     engine::Node& background = Widgets::panel(row, "Background", {0, 0}, row.size, Palette::cream, Pictures::panel);
     auto& script = row.addComponent<TableResultRow>();
     script.Background = &background;
-    script.Name = &Widgets::label(row, "Name", "", {16, 0}, {190, row.size.y}, TypeScale::body, Palette::ink,
-                                  Align::Left);
+    script.Name =
+        &Widgets::label(row, "Name", "", {16, 0}, {190, row.size.y}, TypeScale::body, Palette::ink, Align::Left);
     script.Name->text()->bold = true;
     engine::Node& panel = row.addChild("Panel");
     panel.position = {210, (row.size.y - kCardHeight) / 2};
@@ -94,8 +93,8 @@ void TableResultRow::build(engine::Node& row) {
     script.Score = &Widgets::label(row, "Score", "", {800, 0}, {80, row.size.y}, TypeScale::lead, Palette::ink);
     script.result_text =
         &Widgets::label(row, "result_text", "", {880, 0}, {80, row.size.y}, TypeScale::caption, Palette::inkSoft);
-    script.Cup = &Widgets::label(row, "Cup", "\u2605 Won", {870, 0}, {90, row.size.y}, TypeScale::body,
-                                 Palette::goldDeep);
+    script.Cup =
+        &Widgets::label(row, "Cup", "\u2605 Won", {870, 0}, {90, row.size.y}, TypeScale::body, Palette::goldDeep);
     script.Cup->setActive(false);
 }
 
