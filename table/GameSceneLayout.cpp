@@ -127,22 +127,22 @@ void buildTopBar(Node& canvas, GameScene& scene) {
         bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
     Node& fields = bar.addChild("Container");
     fields.position = {78, 9};
-    fields.size = {820, 40};
+    fields.size = {750, 40};
     fields.addHorizontalLayout(8);
     auto& gameBar = bar.addComponent<GameBar>();
     gameBar.Container = &fields;
     gameBar.sample = buildFieldSample;
 
-    Node& cash = Widgets::panel(bar, "CoinBox", {930, 7}, {206, 44}, Palette::chip, Pictures::inset);
+    Node& cash = Widgets::panel(bar, "CoinBox", {840, 7}, {206, 44}, Palette::chip, Pictures::inset);
     Widgets::icon(cash, "CoinIcon", {8, 6}, {32, 32}, "coin", Palette::cardFace);
     scene.coinText = &label(cash, "coinText", "0", {46, 0}, {110, 44}, TypeScale::body, Palette::gold, Align::Left);
     scene.coinText->text()->bold = true;
     button(
         cash, "BuyCoinBtn", "+", {160, 4}, {40, 36}, [&scene] { scene.Coins(); }, Palette::accent);
     button(
-        bar, "SoundBtn", "\u266A", {1146, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
+        bar, "SoundBtn", "\u266A", {1052, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
     button(
-        bar, "DealCardsBtn", "\u2630", {1212, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
+        bar, "DealCardsBtn", "\u2630", {1114, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
 }
 
 // ---- the play area ---------------------------------------------------------------------------------
