@@ -63,7 +63,6 @@ void Opponent::updateStatus() {
     } else {
         Nodes::setShown(chair, false);
     }
-    Nodes::setShown(PackIcon, playerStatus == kStatusDropped);
 }
 
 void Opponent::pack_player() {
