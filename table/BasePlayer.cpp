@@ -81,10 +81,10 @@ void BasePlayer::showName(const std::string& shown) {
     const std::string& full = _name.empty() ? shown : _name;
     Nodes::setText(Initials, initialsOf(full));
     // Each name keeps its own avatar colour, so a player is found again at a glance.
-    static constexpr engine::Color kAvatarColours[] = {
-        engine::Color::rgb(0x5c6bc0), engine::Color::rgb(0xef6c00), engine::Color::rgb(0x00897b),
-        engine::Color::rgb(0xc2185b), engine::Color::rgb(0x6d4c41), engine::Color::rgb(0x7b1fa2),
-        engine::Color::rgb(0x1e88e5), engine::Color::rgb(0x558b2f)};
+    static constexpr engine::Color kAvatarColours[] = {engine::Color::rgb(0x5c6bc0), engine::Color::rgb(0xef6c00),
+                                                       engine::Color::rgb(0x00897b), engine::Color::rgb(0xc2185b),
+                                                       engine::Color::rgb(0x6d4c41), engine::Color::rgb(0x7b1fa2),
+                                                       engine::Color::rgb(0x1e88e5), engine::Color::rgb(0x558b2f)};
     if (Image && Image->image()) {
         const std::size_t colour = full.empty() ? 0 : std::hash<std::string>{}(full) % std::size(kAvatarColours);
         Image->image()->tint = full.empty() ? Palette::avatar : kAvatarColours[colour];
@@ -248,7 +248,8 @@ void BasePlayer::showTimer(int secondsLeft, bool normalTime) {
     if (playerTurn && playerTurn->image()) playerTurn->image()->tint = colour;
     if (!TimerImage) return;
     // The bar is full at the start of the turn (or of the extra time) and empties with the clock.
-    if (freshPhase || secondsLeft > barFull_) barFull_ = normalTime ? std::max<float>(GameController::countTimer, 1) : 1;
+    if (freshPhase || secondsLeft > barFull_)
+        barFull_ = normalTime ? std::max<float>(GameController::countTimer, 1) : 1;
     barFull_ = std::max(barFull_, static_cast<float>(secondsLeft));
     TimerImage->scale.x = std::clamp(static_cast<float>(secondsLeft) / barFull_, 0.0f, 1.0f);
     if (TimerImage->image()) TimerImage->image()->tint = colour;

@@ -15,7 +15,9 @@ using engine::Debug;
 
 namespace Pellora {
 
-void DropCardFinish::OnEnable() { listen(GameDelegate::onClearFinishCard, [this] { resetImage(); }); }
+void DropCardFinish::OnEnable() {
+    listen(GameDelegate::onClearFinishCard, [this] { resetImage(); });
+}
 
 void DropCardFinish::setSpriteForCard(const std::string& picture) {
     if (cardImage) {

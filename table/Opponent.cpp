@@ -57,8 +57,8 @@ void Opponent::clear() {
 void Opponent::updateStatus() {
     if (playerStatus == kStatusEmptyChair) {
         Nodes::setShown(chair, true);
-        if (DisCardedCardHistory* panel = history(); panel && panel->hasNode() && panel->node().activeSelf() &&
-                                                     panel->Player_ID == player_id)
+        if (DisCardedCardHistory* panel = history();
+            panel && panel->hasNode() && panel->node().activeSelf() && panel->Player_ID == player_id)
             panel->close();
     } else {
         Nodes::setShown(chair, false);

@@ -8,8 +8,6 @@ class ChatMessage;
 
 namespace Pellora {
 
-
-
 // The open deck: shows the top discard the server announces ("OPEN_CARD"), the grey blank card when
 // the open deck is empty, and the joker badge over a card that acts as a joker in this deal. The
 // picture is the facet of the component's own node.

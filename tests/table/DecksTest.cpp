@@ -52,7 +52,8 @@ TEST(Decks, TheOpenDeckShowsTheTopCardOrTheGreyBlankAndTheJokerBadge) {
     EXPECT_TRUE(f.h.shown(badge));
     EXPECT_FALSE(GameController::isGameOver);
 
-    f.h.chat(json{{"TAG", "OPEN_CARD"}, {"RANK", -1}, {"CARD_INDEX", -1}, {"SUIT", -1}, {"INDEX", -1}, {"JOKER", false}});
+    f.h.chat(
+        json{{"TAG", "OPEN_CARD"}, {"RANK", -1}, {"CARD_INDEX", -1}, {"SUIT", -1}, {"INDEX", -1}, {"JOKER", false}});
     EXPECT_EQ(f.h.sprite(SeatsFixture::kOpenDeck), "cards/blankcard");
     EXPECT_EQ(f.h.node(SeatsFixture::kOpenDeck).image()->tint, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(f.h.shown(badge));
@@ -61,8 +62,8 @@ TEST(Decks, TheOpenDeckShowsTheTopCardOrTheGreyBlankAndTheJokerBadge) {
 
     // A face that is not a number, or not a card, keeps the picture.
     f.h.chat(SeatsFixture::withCard({{"TAG", "OPEN_CARD"}}, 20, 6));
-    for (const json& bad : {json{{"TAG", "OPEN_CARD"}, {"CARD_INDEX", "x"}}, json{{"TAG", "OPEN_CARD"}, {"CARD_INDEX", 99}},
-                            json{{"TAG", "OPEN_CARD"}}})
+    for (const json& bad : {json{{"TAG", "OPEN_CARD"}, {"CARD_INDEX", "x"}},
+                            json{{"TAG", "OPEN_CARD"}, {"CARD_INDEX", 99}}, json{{"TAG", "OPEN_CARD"}}})
         f.h.chat(bad);
     f.h.chat("OPEN_CARD but not JSON");
     EXPECT_EQ(f.h.sprite(SeatsFixture::kOpenDeck), "cards/20");

@@ -40,8 +40,8 @@ public:
     // Six seats go round the table from the user's left; a table for two has its one seat across.
     static std::vector<engine::Rect> seatAreas(int seats) {
         if (seats == 2) return {{565, 18, 150, 150}};
-        return {{30, 250, 150, 150}, {200, 40, 150, 150}, {565, 18, 150, 150}, {930, 40, 150, 150},
-                {1100, 250, 150, 150}};
+        return {
+            {30, 250, 150, 150}, {200, 40, 150, 150}, {565, 18, 150, 150}, {930, 40, 150, 150}, {1100, 250, 150, 150}};
     }
 
     Harness h;

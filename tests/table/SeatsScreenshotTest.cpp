@@ -43,7 +43,8 @@ std::size_t colours(const std::filesystem::path& file) {
     if (!pixels) return 0;
     std::set<Uint32> seen;
     for (int y = 0; y < pixels->h; y += 3) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
         for (int x = 0; x < pixels->w; x += 3) seen.insert(row[x] & 0xffffff);
     }
     SDL_FreeSurface(pixels);

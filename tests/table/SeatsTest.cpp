@@ -48,8 +48,8 @@ TEST(Seats, ATableForTwoUsesItsOneSeatAndNoNumberOutsideTheTableSeatsAnyone) {
         EXPECT_EQ(two.seat(1).player_id, "300");
     }
     SeatsFixture six;
-    six.join("302", "Self", 1);      // the user's own number
-    six.join("303", "Bad", 9);       // beyond the table
+    six.join("302", "Self", 1);  // the user's own number
+    six.join("303", "Bad", 9);   // beyond the table
     six.join(SeatsFixture::kMe, "Asha", 3);
     GameController::newPlayer({{"PLAYER_ID", "304"}, {"DISPLAY_NAME", "X"}, {"TABLE_NUMBER", "two"}});
     six.h.frame();
@@ -66,8 +66,7 @@ TEST(Seats, ALongNameShowsItsFirstSixLettersAndTheAvatarItsInitials) {
     EXPECT_EQ(f.h.text(SeatsFixture::seatPath(2) + "/UserData/Ring/Avatar/Initials"), "JM");
     // A name in another script is cut by characters, never through one.
     f.join("302", "\u0905\u0928\u093f\u0932\u0915\u0941\u092e\u093e\u0930", 4);
-    EXPECT_EQ(f.h.text(SeatsFixture::seatPath(3) + "/UserData/Plate/Name"),
-              "\u0905\u0928\u093f\u0932\u0915\u0941");
+    EXPECT_EQ(f.h.text(SeatsFixture::seatPath(3) + "/UserData/Plate/Name"), "\u0905\u0928\u093f\u0932\u0915\u0941");
 }
 
 TEST(Seats, ALeavingPlayerFreesTheSeatAndTheLocalBalanceIsNeverShownOnAnOpponent) {
@@ -185,8 +184,12 @@ TEST(Seats, ADrawnCardEntersOnceAndNeverAsAFifteenth) {
     EXPECT_EQ(f.rowFaces(), before);
     EXPECT_EQ(GameController::ExtraCard.ID, 40);
     // A card whose fields are not numbers never reaches the hand.
-    f.h.chat(json{{"TAG", "YOUR_NEW_CARD"}, {"PLAYER", SeatsFixture::kMe}, {"RANK", "x"}, {"CARD_INDEX", 3},
-                  {"SUIT", 1}, {"INDEX", 42}});
+    f.h.chat(json{{"TAG", "YOUR_NEW_CARD"},
+                  {"PLAYER", SeatsFixture::kMe},
+                  {"RANK", "x"},
+                  {"CARD_INDEX", 3},
+                  {"SUIT", 1},
+                  {"INDEX", 42}});
     EXPECT_EQ(f.rowFaces(), before);
 }
 
@@ -244,7 +247,9 @@ TEST(Seats, DiscardSendsTheFirstSelectedCardAfterASecondAndTheOpenDeckShowsItThe
     f.h.advance(0.15);
     const auto sent = f.h.sentMessages();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], (json{{"TAG", "MY_CARD"}, {"VALUE", std::to_string(id)}, {"INDEX", std::to_string(face)},
+    EXPECT_EQ(sent[0], (json{{"TAG", "MY_CARD"},
+                             {"VALUE", std::to_string(id)},
+                             {"INDEX", std::to_string(face)},
                              {"PLAYER", SeatsFixture::kMe}}));
     EXPECT_EQ(f.h.sprite(SeatsFixture::kOpenDeck), FaceCode::pictureName(face));
     EXPECT_EQ(f.handCount(), 13);
