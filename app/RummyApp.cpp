@@ -21,8 +21,8 @@
 #include "engine/Node.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
-#include "table/GameSceneLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
+#include "table/GameSceneLayout.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;

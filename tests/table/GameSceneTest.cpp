@@ -30,13 +30,22 @@ const std::string kMe = "7";
 const std::string kRavi = "8";
 
 json entry(const std::string& id, int table, const std::string& name) {
-    return {{"PLAYER_ID", id}, {"TABLE_NUMBER", std::to_string(table)}, {"PLAYER_STATUS", "1"},
-            {"STATUS", "true"}, {"DISPLAY_NAME", name}};
+    return {{"PLAYER_ID", id},
+            {"TABLE_NUMBER", std::to_string(table)},
+            {"PLAYER_STATUS", "1"},
+            {"STATUS", "true"},
+            {"DISPLAY_NAME", name}};
 }
 
 json roomInfo(json extra = json::object()) {
-    json info = {{"TAG", "ROOM_INFO"},   {"PLAYER_NAME", "-1"},  {"ROOM_ID", "1042"}, {"ROUND", "1"},
-                 {"Verient", "1"},       {"VerientType", "0"},   {"GAME_ENTRY", "10"}, {"Price", "18"},
+    json info = {{"TAG", "ROOM_INFO"},
+                 {"PLAYER_NAME", "-1"},
+                 {"ROOM_ID", "1042"},
+                 {"ROUND", "1"},
+                 {"Verient", "1"},
+                 {"VerientType", "0"},
+                 {"GAME_ENTRY", "10"},
+                 {"Price", "18"},
                  {"ROOM_DATA", json::array({entry(kMe, 1, "Asha"), entry(kRavi, 2, "Ravi")})}};
     for (auto& [key, value] : extra.items()) info[key] = value;
     return info;
@@ -63,9 +72,8 @@ public:
         session->NumberofUser = 2;
         h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
         h.registerScreen("RummyLobby", [](engine::Node&) {});
-        seatings = GameController::onAddPlayer.subscribe([this](const json& player) {
-            seated.push_back(player.value("PLAYER_ID", ""));
-        });
+        seatings = GameController::onAddPlayer.subscribe(
+            [this](const json& player) { seated.push_back(player.value("PLAYER_ID", "")); });
     }
 
     void open() {
@@ -252,14 +260,29 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     EXPECT_EQ(h.node(kCanvas + "MessagePanel").image()->tint, GameScene::ValidationCard);
 
     // Results: one row per player, the winner with the cup, a gap between groups.
-    const json hand = json::array({{{"CARD_INDEX", "2"}}, {{"CARD_INDEX", "3"}}, {{"CARD_INDEX", "-1"}},
-                                   {{"CARD_INDEX", "20"}}});
-    h.chat(about("RESULT", kRavi, {{"DISPLAY_NAME", "Ravi"}, {"WINNER", "true"}, {"VALUE", hand},
-                                   {"POINT", "0"}, {"SCORE", "0"}, {"PACK_STATE", ""}}));
-    h.chat(about("RESULT", kMe, {{"DISPLAY_NAME", "Asha"}, {"WINNER", "false"}, {"VALUE", hand},
-                                 {"POINT", "20"}, {"SCORE", "20"}, {"PACK_STATE", "Lost"}}));
-    h.chat(about("RESULT", kMe, {{"DISPLAY_NAME", "Asha"}, {"WINNER", "false"}, {"VALUE", hand},
-                                 {"POINT", "20"}, {"SCORE", "20"}, {"PACK_STATE", "Lost"}}));
+    const json hand =
+        json::array({{{"CARD_INDEX", "2"}}, {{"CARD_INDEX", "3"}}, {{"CARD_INDEX", "-1"}}, {{"CARD_INDEX", "20"}}});
+    h.chat(about("RESULT", kRavi,
+                 {{"DISPLAY_NAME", "Ravi"},
+                  {"WINNER", "true"},
+                  {"VALUE", hand},
+                  {"POINT", "0"},
+                  {"SCORE", "0"},
+                  {"PACK_STATE", ""}}));
+    h.chat(about("RESULT", kMe,
+                 {{"DISPLAY_NAME", "Asha"},
+                  {"WINNER", "false"},
+                  {"VALUE", hand},
+                  {"POINT", "20"},
+                  {"SCORE", "20"},
+                  {"PACK_STATE", "Lost"}}));
+    h.chat(about("RESULT", kMe,
+                 {{"DISPLAY_NAME", "Asha"},
+                  {"WINNER", "false"},
+                  {"VALUE", hand},
+                  {"POINT", "20"},
+                  {"SCORE", "20"},
+                  {"PACK_STATE", "Lost"}}));
     EXPECT_TRUE(shown("ResultPanel"));
     ASSERT_EQ(resultRows(), 2);
     auto* winner = scene->Result_Container->childAt(0).getComponent<Pellora::TableResultRow>();
@@ -329,9 +352,14 @@ TEST_F(GameSceneTest, AReturningPlayerAnswersAnotherPlayersDeclarationAndTheCoun
     h.chat(roomInfo());
     h.chat(json{{"TAG", "GAME_STATE"}, {"VALUE", "7"}});
     for (int i = 0; i < 13; ++i) GameController::addCardInHand(card(i + 1), false);
-    h.chat(about("SYNCHRONIZE", kMe, {{"SORT", "false"}, {"ACCEPT_PANEL", "false"}, {"FINAL_POP", "false"},
-                                      {"DEACLARE", "true"}, {"TIME", "20"}, {"MESSAGE", "Submit your groups"},
-                                      {"MESSAGE_PANEL", "false"}}));
+    h.chat(about("SYNCHRONIZE", kMe,
+                 {{"SORT", "false"},
+                  {"ACCEPT_PANEL", "false"},
+                  {"FINAL_POP", "false"},
+                  {"DEACLARE", "true"},
+                  {"TIME", "20"},
+                  {"MESSAGE", "Submit your groups"},
+                  {"MESSAGE_PANEL", "false"}}));
     // A room state after the resume resets the hub's flag; the answer must still be an answer.
     h.chat(roomInfo());
     EXPECT_FALSE(GameController::isGameOver);
@@ -365,41 +393,76 @@ struct EdgeCase {
 
 TEST_F(GameSceneTest, EdgeCasesOfTheTableMessages) {
     const std::vector<EdgeCase> cases = {
-        {"TURN at a Deals table shows no drop", 2, 1, {about("TURN", kMe)},
+        {"TURN at a Deals table shows no drop",
+         2,
+         1,
+         {about("TURN", kMe)},
          [](GameSceneTest& t, Harness&) { EXPECT_FALSE(t.shown("DropBtn")); }},
-        {"TURN at a Pool table shows the drop", 3, 1, {about("TURN", kMe)},
+        {"TURN at a Pool table shows the drop",
+         3,
+         1,
+         {about("TURN", kMe)},
          [](GameSceneTest& t, Harness&) { EXPECT_TRUE(t.shown("DropBtn")); }},
-        {"WINNER at practice has no amount", 1, 3, {about("WINNER", kMe, {{"VALUE", "50"}})},
-         [](GameSceneTest&, Harness& h) { EXPECT_EQ(h.text(kCanvas + "resultPopUp/Box/Title"), "Congrats! You won."); }},
-        {"WINNER at cash has two decimals", 1, 1, {about("WINNER", kMe, {{"VALUE", "50"}})},
+        {"WINNER at practice has no amount",
+         1,
+         3,
+         {about("WINNER", kMe, {{"VALUE", "50"}})},
+         [](GameSceneTest&, Harness& h) {
+             EXPECT_EQ(h.text(kCanvas + "resultPopUp/Box/Title"), "Congrats! You won.");
+         }},
+        {"WINNER at cash has two decimals",
+         1,
+         1,
+         {about("WINNER", kMe, {{"VALUE", "50"}})},
          [](GameSceneTest&, Harness& h) {
              EXPECT_EQ(h.text(kCanvas + "resultPopUp/Box/Title"), "Congrats! You won Rs.50.00");
          }},
-        {"REQUEST_SHOW_CARD of another is not shown to a dropped player", 1, 1,
+        {"REQUEST_SHOW_CARD of another is not shown to a dropped player",
+         1,
+         1,
          {about("PACK_PLAYER", kMe), about("REQUEST_SHOW_CARD", kRavi, {{"DISPLAY_NAME", "Ravi"}, {"TIME", "9"}})},
          [](GameSceneTest& t, Harness&) { EXPECT_FALSE(t.shown("MessagePanel")); }},
-        {"TIME for another hides the newest of 14 cards", 1, 1,
+        {"TIME for another hides the newest of 14 cards",
+         1,
+         1,
          {about("TURN", kMe), about("YOUR_NEW_CARD", kMe), about("TIME", kRavi)},
          [](GameSceneTest& t, Harness&) { EXPECT_EQ(t.scene->cardHolder->shownCardCount(), 13); }},
-        {"LEAVE_TABLE while changing tables keeps the screen", 1, 1, {about("LEAVE_TABLE", kMe)},
+        {"LEAVE_TABLE while changing tables keeps the screen",
+         1,
+         1,
+         {about("LEAVE_TABLE", kMe)},
          [](GameSceneTest&, Harness& h) {
              h.frame();
              EXPECT_EQ(h.engine().activeScreen(), "GameScene");
              EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
          }},
-        {"ROOM_INFO for another player changes nothing", 1, 1,
+        {"ROOM_INFO for another player changes nothing",
+         1,
+         1,
          {json{{"TAG", "ROOM_INFO"}, {"PLAYER_NAME", kRavi}, {"ROOM_DATA", json::array()}}},
          [](GameSceneTest& t, Harness&) {
              EXPECT_TRUE(t.scene->seatedPlayers().contains(kRavi));
              EXPECT_EQ(t.seated.size(), 1u) << "nobody re-seated";
          }},
-        {"isGameOver is false after TURN", 1, 1, {about("GAME_FINISH", kMe, {{"TIME", "5"}}), about("TURN", kRavi)},
+        {"isGameOver is false after TURN",
+         1,
+         1,
+         {about("GAME_FINISH", kMe, {{"TIME", "5"}}), about("TURN", kRavi)},
          [](GameSceneTest&, Harness&) { EXPECT_FALSE(GameController::isGameOver); }},
-        {"WAITING_FOR_PLAYER at a private table", 1, 1, {json{{"TAG", "WAITING_FOR_PLAYER"}}},
+        {"WAITING_FOR_PLAYER at a private table",
+         1,
+         1,
+         {json{{"TAG", "WAITING_FOR_PLAYER"}}},
          [](GameSceneTest& t, Harness&) { EXPECT_EQ(t.status(), "Waiting for Table Creator to start the game."); }},
-        {"HIDE_SPLIT_BUTTON hides the split controls", 3, 1, {json{{"TAG", "HIDE_SPLIT_BUTTON"}}},
+        {"HIDE_SPLIT_BUTTON hides the split controls",
+         3,
+         1,
+         {json{{"TAG", "HIDE_SPLIT_BUTTON"}}},
          [](GameSceneTest& t, Harness&) { EXPECT_FALSE(t.shown("SplitButton")); }},
-        {"LEAVE_FOR_COIN shows the balance pop-up", 1, 1, {about("LEAVE_FOR_COIN", kMe)},
+        {"LEAVE_FOR_COIN shows the balance pop-up",
+         1,
+         1,
+         {about("LEAVE_FOR_COIN", kMe)},
          [](GameSceneTest& t, Harness&) { EXPECT_TRUE(t.shown("InsufficientPopUp")); }},
     };
     for (const EdgeCase& c : cases) {

@@ -21,8 +21,8 @@
 #include "link/ListnerDelegate.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
-#include "table/GameSceneLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
+#include "table/GameSceneLayout.h"
 #include "tools/headless/HeadlessPlatform.h"
 #include "webclient/CurlHttp.h"
 
