@@ -46,9 +46,11 @@ private:
         const bool mine = fields->value("PLAYER", "") == UserController::getInstance()->ConnectionId;
         if (tag == "GAME_STATE") Pellora::TurnManager::getInstance()->gameState = fields->at("VALUE").get<int>();
         if (tag == "CARDS_INFO" && mine)
-            for (const json& card : fields->at("CARDS")) Pellora::GameController::addCardInHand(CardSet::fromJson(card), false);
+            for (const json& card : fields->at("CARDS"))
+                Pellora::GameController::addCardInHand(CardSet::fromJson(card), false);
         if (tag == "TURN") sortButton->setActive(mine);
-        if (tag == "OPEN_CARD") openDeck->image()->sprite = "cards/" + std::to_string(fields->at("CARD_INDEX").get<int>());
+        if (tag == "OPEN_CARD")
+            openDeck->image()->sprite = "cards/" + std::to_string(fields->at("CARD_INDEX").get<int>());
         if (tag == "PLAYER_WAITING") {
             messagePanel->setActive(true);
             messageText->text()->text = fields->value("ROOM_MESSAGE", "");
@@ -153,11 +155,12 @@ TEST(TableReplay, OpensTheTableOfTheRoomMetaAsTheLobbysPlayButtonDoes) {
 
 TEST(TableReplay, DumpsTheTableAsThePlayerSeesIt) {
     const std::string out = run(std::string(kDeal) + "dump\n");
-    const std::string expected = "dump line 7 at 0.00 s\n"
-                                 "seat currentPlayer: name \"Asha\" balance \"1,250.0\" unit \"Rs\" timer \"\" status -\n"
-                                 "seat Seat1: name \"Bot \\\"One\\\"\" balance \"\" unit \"\" timer \"25\" status dealer,turn\n"
-                                 "seat Seat2: hidden\n"
-                                 "hand: QH KH 7S* <-> | ...";
+    const std::string expected =
+        "dump line 7 at 0.00 s\n"
+        "seat currentPlayer: name \"Asha\" balance \"1,250.0\" unit \"Rs\" timer \"\" status -\n"
+        "seat Seat1: name \"Bot \\\"One\\\"\" balance \"\" unit \"\" timer \"25\" status dealer,turn\n"
+        "seat Seat2: hidden\n"
+        "hand: QH KH 7S* <-> | ...";
     // The hand's verdict comes from the real hand's strips; everything else is fixed by the stand-in.
     const auto handAt = out.find("hand:");
     ASSERT_NE(handAt, std::string::npos) << out;
@@ -186,32 +189,32 @@ TEST(TableReplay, PrintsWhatTheAppSendsAndTheResultRows) {
 }
 
 TEST(TableReplay, AnUnreadableLineIsReportedAndTheRunGoesOn) {
-    const std::string out = run("me 77 Asha\n"
-                                "# a comment\n"
-                                "\n"
-                                "{\"TAG\":\n"
-                                "[1,2]\n"
-                                "wait soon\n"
-                                "wait -1\n"
-                                "tap\n"
-                                "tap NoSuchButton\n"
-                                "tap card:QH\n"
-                                "jump 3\n"
-                                "me 77\n"
-                                "{\"TAG\":\"ROOM_META\",\"GameType\":\"x\"}\n"
-                                "{\"TAG\":\"ROOM_META\",\"GameType\":\"1\",\"Verient\":\"1\",\"VerientType\":\"0\","
-                                "\"Table\":\"2\",\"Price\":\"1\"}\n"
-                                "tap SortBtn\n"
-                                "dump\n");
+    const std::string out =
+        run("me 77 Asha\n"
+            "# a comment\n"
+            "\n"
+            "{\"TAG\":\n"
+            "[1,2]\n"
+            "wait soon\n"
+            "wait -1\n"
+            "tap\n"
+            "tap NoSuchButton\n"
+            "tap card:QH\n"
+            "jump 3\n"
+            "me 77\n"
+            "{\"TAG\":\"ROOM_META\",\"GameType\":\"x\"}\n"
+            "{\"TAG\":\"ROOM_META\",\"GameType\":\"1\",\"Verient\":\"1\",\"VerientType\":\"0\","
+            "\"Table\":\"2\",\"Price\":\"1\"}\n"
+            "tap SortBtn\n"
+            "dump\n");
     std::istringstream lines(out);
     std::string line;
     std::vector<std::string> errors;
     while (std::getline(lines, line))
         if (line.rfind("error: ", 0) == 0) errors.push_back(line.substr(0, line.find(':', 7) + 1));
-    const std::vector<std::string> expected = {"error: line 4:",  "error: line 5:",  "error: line 6:",
-                                               "error: line 7:",  "error: line 8:",  "error: line 9:",
-                                               "error: line 10:", "error: line 11:", "error: line 12:",
-                                               "error: line 13:", "error: line 15:"};
+    const std::vector<std::string> expected = {
+        "error: line 4:",  "error: line 5:",  "error: line 6:",  "error: line 7:",  "error: line 8:", "error: line 9:",
+        "error: line 10:", "error: line 11:", "error: line 12:", "error: line 13:", "error: line 15:"};
     EXPECT_EQ(errors, expected) << out;
     EXPECT_NE(out.find("error: line 11: unknown step \"jump\""), std::string::npos) << out;
     EXPECT_NE(out.find("error: line 15: SortBtn is not shown"), std::string::npos) << out;
@@ -219,9 +222,10 @@ TEST(TableReplay, AnUnreadableLineIsReportedAndTheRunGoesOn) {
 }
 
 TEST(TableReplay, WithoutTheTableScreenTheRoomMetaSaysSo) {
-    const std::string out = run("{\"TAG\":\"ROOM_META\",\"GameType\":\"1\",\"Verient\":\"1\",\"VerientType\":\"0\","
-                                "\"Table\":\"2\",\"Price\":\"1\"}\ndump\n",
-                                false);
+    const std::string out =
+        run("{\"TAG\":\"ROOM_META\",\"GameType\":\"1\",\"Verient\":\"1\",\"VerientType\":\"0\","
+            "\"Table\":\"2\",\"Price\":\"1\"}\ndump\n",
+            false);
     EXPECT_EQ(out,
               "error: line 1: the table screen GameScene is not in this build\n"
               "dump line 2 at 0.00 s\nscreen: none\nend dump\n");

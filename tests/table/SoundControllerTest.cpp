@@ -51,14 +51,22 @@ struct Case {
 
 TEST_F(SoundControllerTest, EachMessagePlaysItsClipForTheRightPlayer) {
     const std::vector<Case> cases = {
-        {"TURN", kMe, "ClockSound"},          {"TURN", kOther, "ClockSound"},
-        {"YOUR_DEAL_CARD", kMe, "pickSound"}, {"YOUR_DEAL_CARD", kOther, ""},
-        {"YOUR_NEW_CARD", kMe, "pickSound"},  {"YOUR_NEW_CARD", kOther, ""},
-        {"MY_CARD", kMe, "dropSound"},        {"MY_CARD", kOther, ""},
-        {"PACK_PLAYER", kMe, "dropSound"},    {"PACK_PLAYER", kOther, ""},
-        {"CARDS_INFO", kMe, "CardSound"},     {"CARDS_INFO", kOther, ""},
-        {"CARDS", kMe, "CardSound"},          {"CARDS", kOther, ""},
-        {"TIME", kMe, ""},                    {"START_DEAL", kMe, ""},
+        {"TURN", kMe, "ClockSound"},
+        {"TURN", kOther, "ClockSound"},
+        {"YOUR_DEAL_CARD", kMe, "pickSound"},
+        {"YOUR_DEAL_CARD", kOther, ""},
+        {"YOUR_NEW_CARD", kMe, "pickSound"},
+        {"YOUR_NEW_CARD", kOther, ""},
+        {"MY_CARD", kMe, "dropSound"},
+        {"MY_CARD", kOther, ""},
+        {"PACK_PLAYER", kMe, "dropSound"},
+        {"PACK_PLAYER", kOther, ""},
+        {"CARDS_INFO", kMe, "CardSound"},
+        {"CARDS_INFO", kOther, ""},
+        {"CARDS", kMe, "CardSound"},
+        {"CARDS", kOther, ""},
+        {"TIME", kMe, ""},
+        {"START_DEAL", kMe, ""},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> played = playedFor({{"TAG", c.tag}, {"PLAYER", c.player}});

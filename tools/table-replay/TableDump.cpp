@@ -33,7 +33,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSeatMark
 constexpr std::string_view kHandRow = "Hand/CardHolder";
 constexpr std::string_view kHandPoints = "Hand/Point_Score";
 constexpr std::array<std::string_view, 4> kDecks = {"closeDeck", "openDeck", "WildJoker", "FinishSlot"};
-constexpr std::array<std::string_view, 7> kButtons = {"GroupBtn", "ShowBtn",   "DropBtn",   "SortBtn",
+constexpr std::array<std::string_view, 7> kButtons = {"GroupBtn",   "ShowBtn", "DropBtn",   "SortBtn",
                                                       "DisCardBtn", "Discard", "Declarebtn"};
 constexpr std::array<std::string_view, 6> kPanels = {"MessagePanel",       "NotDeclarePanel", "ResultPanel",
                                                      "NewGameStartedText", "GameFinishPanel", "DropPanel"};
@@ -116,7 +116,7 @@ std::string TableDump::cardName(std::int32_t faceCode) {
     if (faceCode == FaceCode::kBack) return "back";
     if (faceCode == FaceCode::kPrintedJoker) return "PJ";
     if (faceCode < FaceCode::kFirst || faceCode > FaceCode::kLast) return "?" + std::to_string(faceCode);
-    static constexpr std::array<const char*, 13> ranks = {"A", "2", "3", "4",  "5", "6", "7",
+    static constexpr std::array<const char*, 13> ranks = {"A", "2", "3",  "4", "5", "6", "7",
                                                           "8", "9", "10", "J", "Q", "K"};
     static constexpr std::array<char, 4> suits = {'D', 'H', 'C', 'S'};
     return std::string(ranks[FaceCode::rankOf(faceCode) - 1]) + suits[FaceCode::suitOf(faceCode) - 1];

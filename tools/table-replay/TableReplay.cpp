@@ -9,11 +9,20 @@
 #include "account/AccountSharedObjects.h"
 #include "account/PrefKeys.h"
 #include "account/UserController.h"
+#include "account/WebSettings.h"
+#include "app/SilentAudio.h"
+#include "engine/MemoryPrefs.h"
 #include "engine/Node.h"
+#include "hand/SharedState.h"
 #include "link/Game.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
+#include "lobby/LobbySettings.h"
+#include "tools/headless/HeadlessPlatform.h"
+#include "tools/table-replay/KeptLog.h"
+#include "tools/table-replay/SentChat.h"
 #include "tools/table-replay/TableDump.h"
+#include "tools/table-replay/UnansweredHttp.h"
 
 namespace {
 
@@ -39,7 +48,26 @@ std::pair<std::string, std::string> splitWord(const std::string& text) {
 
 TableReplay::TableReplay(std::ostream& out, std::ostream& log, Options options)
     : out_(out), log_(log), options_(options) {
+    installServices();
     createRunRecords();
+}
+
+void TableReplay::installServices() {
+    auto platform = std::make_unique<HeadlessPlatform>("table-replay");
+    platform_ = platform.get();
+    engine_.setPlatform(std::move(platform));
+    auto kept = std::make_unique<KeptLog>();
+    keptLog_ = kept.get();
+    engine_.setLog(std::move(kept));
+    engine_.setPrefs(std::make_unique<engine::MemoryPrefs>());
+    engine_.setHttp(std::make_unique<UnansweredHttp>());
+    engine_.setAudio(std::make_unique<SilentAudio>());
+    auto chat = std::make_unique<SentChat>();
+    chat_ = chat.get();
+    engine_.provide<RoomChat>(std::move(chat));
+    engine_.provide(std::make_unique<WebSettings>());
+    engine_.provide(std::make_unique<LobbySettings>());
+    Pellora::SharedState::reset();
 }
 
 // The records of the run that the lobby would have made before the table opens: the game session,
@@ -48,7 +76,7 @@ void TableReplay::createRunRecords() {
     engine::Node& records = engine().createRoot("Records");
     AccountSharedObjects::addTo(records);
     engine().dontDestroyOnLoad(records);
-    harness_.frame(0);
+    driver_.frame(0);
 }
 
 int TableReplay::run(std::istream& script) {
@@ -103,8 +131,8 @@ void TableReplay::serverMessage(const std::string& line) {
     if (MessageFields::text(message, "TAG") == "ROOM_META" && engine().activeScreen() != kTableScreen)
         openTable(message);
     // The text goes out as it was written, so the app parses what the script says, key order included.
-    harness_.chat(line);
-    harness_.frame(0);
+    driver_.chat(line);
+    driver_.frame(0);
 }
 
 void TableReplay::openTable(const nlohmann::json& roomMeta) {
@@ -122,7 +150,7 @@ void TableReplay::openTable(const nlohmann::json& roomMeta) {
     session->isPreRoom = false;
     engine().prefs().SetInt(PrefKeys::GameType, Game::Rummy);
     engine().prefs().SetInt(PrefKeys::GameMode, Game::Public);
-    harness_.open(kTableScreen);
+    driver_.open(kTableScreen);
 }
 
 void TableReplay::wait(const std::string& arguments) {
@@ -131,7 +159,7 @@ void TableReplay::wait(const std::string& arguments) {
     std::string extra;
     if (!(in >> seconds) || (in >> extra) || !std::isfinite(seconds) || seconds < 0 || seconds > kLongestWait)
         throw std::invalid_argument("wait needs seconds from 0 to 3600, not \"" + arguments + "\"");
-    harness_.advance(seconds);
+    driver_.advance(seconds);
 }
 
 void TableReplay::tap(const std::string& arguments) {
@@ -139,7 +167,7 @@ void TableReplay::tap(const std::string& arguments) {
         throw std::invalid_argument("tap needs one path: tap PATH");
     const engine::Node& target = resolve(arguments);
     if (!target.activeInHierarchy()) throw std::logic_error(arguments + " is not shown, so it cannot be tapped");
-    harness_.tap(target.path());
+    driver_.tap(target.path());
 }
 
 void TableReplay::drag(const std::string& arguments) {
@@ -148,7 +176,7 @@ void TableReplay::drag(const std::string& arguments) {
         throw std::invalid_argument("drag needs two paths: drag FROM TO");
     const engine::Node& start = resolve(from);
     if (!start.activeInHierarchy()) throw std::logic_error(from + " is not shown, so it cannot be dragged");
-    harness_.drag(start.path(), resolve(to).path());
+    driver_.drag(start.path(), resolve(to).path());
 }
 
 const engine::Node& TableReplay::resolve(const std::string& path) {
@@ -178,11 +206,11 @@ void TableReplay::dump(std::size_t lineNumber) {
 }
 
 void TableReplay::reportActivity() {
-    const auto& sent = harness_.room().sent;
+    const auto& sent = chat_->sent;
     for (; chatReported_ < sent.size(); ++chatReported_) out_ << "sent: " << sent[chatReported_] << "\n";
-    const auto& toasts = harness_.toasts();
-    for (; toastsReported_ < toasts.size(); ++toastsReported_) out_ << "toast: " << toasts[toastsReported_] << "\n";
-    const auto& lines = harness_.log().lines;
+    const auto& toasts = platform_->notices;
+    for (; toastsReported_ < toasts.size(); ++toastsReported_) out_ << "notice: " << toasts[toastsReported_] << "\n";
+    const auto& lines = keptLog_->lines;
     if (!options_.verbose) {
         logReported_ = lines.size();
         return;

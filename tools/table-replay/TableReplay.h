@@ -1,18 +1,22 @@
 #pragma once
 #include <cstddef>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/support/Harness.h"
+#include "tools/screendriver/ScreenDriver.h"
 
 namespace engine {
 class Node;
 }
+class HeadlessPlatform;
+class KeptLog;
+class SentChat;
 
-// Runs a script against the real table screen headless, in virtual time, with the recording services
-// of the test harness: server messages as the room server posts them, waits, taps and drags, and dumps
+// Runs a script against the real table screen headless, in virtual time, with services that record
+// instead of reaching a device or a server (no web API answers): server messages as the room server posts them, waits, taps and drags, and dumps
 // of the table as the player sees it. Everything the app sends to its table is printed as it goes.
 // A line that cannot be run prints an error with its number and the run goes on. docs/table-replay.md
 // describes the script and the output.
@@ -27,7 +31,7 @@ public:
     TableReplay(const TableReplay&) = delete;
     TableReplay& operator=(const TableReplay&) = delete;
 
-    engine::Engine& engine() { return harness_.engine(); }
+    engine::Engine& engine() { return engine_; }
 
     // Runs every line; 0 when each one ran, 1 when any printed an error.
     int run(std::istream& script);
@@ -35,6 +39,7 @@ public:
     bool runLine(std::size_t number, const std::string& line);
 
 private:
+    void installServices();
     void createRunRecords();
     void step(const std::string& line);
     void setLocalPlayer(const std::string& arguments);
@@ -54,7 +59,11 @@ private:
     std::ostream& out_;
     std::ostream& log_;
     Options options_;
-    Harness harness_;
+    engine::Engine engine_;
+    ScreenDriver driver_{engine_};
+    HeadlessPlatform* platform_ = nullptr;
+    KeptLog* keptLog_ = nullptr;
+    SentChat* chat_ = nullptr;
     std::size_t chatReported_ = 0;
     std::size_t toastsReported_ = 0;
     std::size_t logReported_ = 0;

@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "                    screen (\"GroupBtn\", \"Hand/CardHolder\"), or card:NAME for a card of the hand\n"
     "  dump              print the table as the player sees it\n"
     "  # ...             a comment; empty lines are skipped too\n"
-    "Every chat message the app sends prints as \"sent: TEXT\", every notice as \"toast: TEXT\"; a line\n"
+    "Every chat message the app sends prints as \"sent: TEXT\", every notice as \"notice: TEXT\"; a line\n"
     "that cannot be run prints \"error: line N: REASON\" and the run goes on. docs/table-replay.md\n"
     "gives the exact format. Exits 0 when every line ran, 1 when one printed an error, 2 for a bad\n"
     "command line or an unreadable script file.\n"
