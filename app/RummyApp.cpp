@@ -13,6 +13,7 @@
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
 #include "app/FileLog.h"
+#include "app/MixerAudio.h"
 #include "app/SdlFrontEnd.h"
 #include "app/SilentAudio.h"
 #include "connection/RoomServerLinkLayout.h"
@@ -51,7 +52,9 @@ RummyApp::RummyApp(AppOptions options) : options_(std::move(options)) {
 }
 
 RummyApp::~RummyApp() {
-    // The window goes before the engine and the services it holds.
+    // The sound goes before the window, whose end shuts all of SDL down, and the window before the engine
+    // and the services it holds.
+    engine_.setAudio(std::make_unique<SilentAudio>());
     frontEnd_.reset();
 }
 
@@ -110,6 +113,8 @@ int RummyApp::runWindow() {
     window.height = options_.height;
     window.software = options_.software;
     frontEnd_->open(window);
+    // Only the window plays sound; without a device it stays silent and says so in the log.
+    engine_.setAudio(std::make_unique<MixerAudio>());
     frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
     engine_.loadScreen(firstScreen(engine_));

@@ -30,6 +30,7 @@
 #include "table/QuitGame.h"
 #include "table/RejoinPopUp.h"
 #include "table/SeatLayout.h"
+#include "table/SoundController.h"
 #include "table/TableResultRow.h"
 
 using engine::Color;
@@ -481,6 +482,7 @@ std::vector<Rect> GameSceneLayout::opponentSeats(int seats) {
 void GameSceneLayout::build(Node& root) {
     AccountSharedObjects::addTo(root);
     root.addChild("TurnManager").addComponent<TurnManager>();
+    SoundController::attachTo(root);
 
     Node& canvas = root.addChild("Canvas");
     canvas.size = {1280, 720};
