@@ -13,6 +13,7 @@
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
 #include "app/FileLog.h"
+#include "app/MixerAudio.h"
 #include "app/SdlFrontEnd.h"
 #include "app/SilentAudio.h"
 #include "connection/RoomServerLinkLayout.h"
@@ -22,6 +23,7 @@
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
+#include "table/GameSceneLayout.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;
@@ -50,7 +52,9 @@ RummyApp::RummyApp(AppOptions options) : options_(std::move(options)) {
 }
 
 RummyApp::~RummyApp() {
-    // The window goes before the engine and the services it holds.
+    // The sound goes before the window, whose end shuts all of SDL down, and the window before the engine
+    // and the services it holds.
+    engine_.setAudio(std::make_unique<SilentAudio>());
     frontEnd_.reset();
 }
 
@@ -78,7 +82,8 @@ void RummyApp::configureWebSettings() {
 void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
-    // The table screen "GameScene" and the hub "MainLobby" register here once they are built.
+    Pellora::GameSceneLayout::registerScreen(engine_);
+    // The hub "MainLobby" registers here once it is built.
 }
 
 void RummyApp::createLongLivedObjects() {
@@ -108,6 +113,8 @@ int RummyApp::runWindow() {
     window.height = options_.height;
     window.software = options_.software;
     frontEnd_->open(window);
+    // Only the window plays sound; without a device it stays silent and says so in the log.
+    engine_.setAudio(std::make_unique<MixerAudio>());
     frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
     engine_.loadScreen(firstScreen(engine_));

@@ -11,7 +11,7 @@ class DesktopPlatform;
 class SdlFrontEnd;
 
 // The app put together: the engine with the real services (preferences, log and device id in the
-// data folder, libcurl, the desktop platform, silent audio) and the game's own (the web and lobby
+// data folder, libcurl, the desktop platform, the mixer's sound in the window) and the game's own (the web and lobby
 // settings, the session-token store), the room-server link, every screen, and the window that runs it
 // all.
 class RummyApp {

@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/Audio.h"
 
-// The desktop build ships no sound clips, so playing one does nothing.
+// Sound for the runs that play none (the screenshot mode) and for the app's last moments, once the
+// mixer has closed: playing a clip does nothing.
 class SilentAudio : public engine::Audio {
 public:
     void play(const std::string&, bool) override {}

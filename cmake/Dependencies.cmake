@@ -13,6 +13,11 @@ find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
+# SDL2_mixer by its library and header alone: its pkg-config file brings the compile flags of its own
+# decoders (glib, opus, -D_DEFAULT_SOURCE ...), which would reach every file that includes SDL and make
+# them differ from the tests' shared precompiled header.
+find_library(SDL2_MIXER_LIBRARY NAMES SDL2_mixer)
+find_path(SDL2_MIXER_INCLUDE_DIR SDL_mixer.h PATH_SUFFIXES SDL2)
 
 add_library(rummy_json INTERFACE)
 target_link_libraries(rummy_json INTERFACE nlohmann_json::nlohmann_json)
@@ -37,6 +42,10 @@ target_compile_definitions(rummy_beast PUBLIC BOOST_ASIO_NO_DEPRECATED BOOST_BEA
   BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 add_library(rummy::beast ALIAS rummy_beast)
 
-if(SDL2_FOUND)
+if(SDL2_FOUND AND SDL2_MIXER_LIBRARY AND SDL2_MIXER_INCLUDE_DIR)
   add_library(rummy::sdl2 ALIAS PkgConfig::SDL2)
+  add_library(rummy_sdl2_mixer INTERFACE)
+  target_include_directories(rummy_sdl2_mixer SYSTEM INTERFACE ${SDL2_MIXER_INCLUDE_DIR})
+  target_link_libraries(rummy_sdl2_mixer INTERFACE ${SDL2_MIXER_LIBRARY} PkgConfig::SDL2)
+  add_library(rummy::sdl2_mixer ALIAS rummy_sdl2_mixer)
 endif()

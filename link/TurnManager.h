@@ -1,8 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/Event.h"
 #include "engine/SingleInstance.h"
+
+class ChatMessage;
+
+namespace engine {
+class Node;
+}
 
 namespace Pellora {
 
@@ -16,9 +23,14 @@ public:
 
     std::int32_t gameState = 0;
     std::int32_t roundNumber = 0;
+    // The table screen's waiting-message bar and result bar; the screen clears them when it goes.
+    engine::Node* MessageBar = nullptr;
+    engine::Node* ResultBar = nullptr;
 
     bool canLeave() const { return canLeave_; }
     void setCanLeave(bool value);
+
+    void onRecivedMassage(const std::string& sender, const ChatMessage& message);
 
     void Awake() override;
     void OnEnable() override;

@@ -7,7 +7,7 @@ packages=(
   libicu-dev libre2-dev nlohmann-json3-dev libsimdjson-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libssl-dev ca-certificates
   libboost-dev libboost-system-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core xvfb
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -72,6 +72,20 @@ for program in "$@"; do
   done
 done
 
+# The table replay reads its script from standard input: a line it cannot run is reported with its
+# number, the lines after it still run, and the exit status says a line failed.
+for program in "$@"; do
+  [ "$(basename "$program")" = rummy-table-replay ] || continue
+  printf 'me 77 Asha\njump 3\ndump\n' | HOME="$scratch/home" timeout 20 "$program" >"$scratch/out" 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "rummy-table-replay with a bad line exited $status, not 1"
+  grep -qx 'error: line 2: unknown step "jump".*' "$scratch/out" || fail "rummy-table-replay did not report line 2: $(cat "$scratch/out")"
+  grep -qx 'dump line 3 at 0.00 s' "$scratch/out" || fail "rummy-table-replay stopped at the bad line: $(cat "$scratch/out")"
+  run "$scratch/out" "$scratch/err" "$program" "$scratch/no-such-script"
+  status=$?
+  [ "$status" -eq 2 ] || fail "rummy-table-replay with a missing script exited $status, not 2"
+done
+
 if [ "$failures" -eq 0 ]; then
   echo "every command line answers --help and refuses an unknown option"
   exit 0

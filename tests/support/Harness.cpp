@@ -1,6 +1,5 @@
 #include "tests/support/Harness.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -9,7 +8,6 @@
 #include "chrome/PopUpController.h"
 #include "engine/MemoryPrefs.h"
 #include "hand/SharedState.h"
-#include "link/GameController.h"
 #include "lobby/LobbySettings.h"
 
 Harness::Harness() {
@@ -40,31 +38,13 @@ void Harness::registerScreen(const std::string& name, engine::Engine::ScreenBuil
     engine_.registerScreen(name, std::move(builder));
 }
 
-void Harness::open(const std::string& name) {
-    engine_.loadScreen(name);
-    frame(0);
-}
-
-void Harness::frame(double dt) { engine_.frame(dt); }
-
-void Harness::advance(double seconds, double dt) {
-    const long frames = std::lround(seconds / dt);
-    for (long i = 0; i < frames; ++i) engine_.frame(dt);
-}
-
-void Harness::chat(const std::string& text, const std::string& sender) {
-    Pellora::GameController::chatRecived(sender, text);
-}
-
+void Harness::open(const std::string& name) { driver_.open(name); }
+void Harness::frame(double dt) { driver_.frame(dt); }
+void Harness::advance(double seconds, double dt) { driver_.advance(seconds, dt); }
+void Harness::chat(const std::string& text, const std::string& sender) { driver_.chat(text, sender); }
 void Harness::chat(const nlohmann::json& message, const std::string& sender) { chat(message.dump(), sender); }
-
-engine::Node* Harness::tryNode(const std::string& path) const { return engine_.find(path); }
-
-engine::Node& Harness::node(const std::string& path) const {
-    engine::Node* found = engine_.find(path);
-    if (!found) throw std::out_of_range("no node at " + path);
-    return *found;
-}
+engine::Node* Harness::tryNode(const std::string& path) const { return driver_.tryNode(path); }
+engine::Node& Harness::node(const std::string& path) const { return driver_.node(path); }
 
 bool Harness::shown(const std::string& path) const {
     const engine::Node* found = tryNode(path);
@@ -84,33 +64,11 @@ std::string Harness::sprite(const std::string& path) const {
     return n.image()->sprite;
 }
 
-void Harness::tapAt(engine::Vec2 point) {
-    engine_.input().pointerDown(point);
-    engine_.input().pointerUp(point);
-    frame(0);
-}
-
-void Harness::tap(const std::string& path) {
-    const engine::Node& target = node(path);
-    if (!target.activeInHierarchy()) throw std::logic_error(path + " is not shown, so it cannot be tapped");
-    tapAt(target.worldRect().center());
-}
-
-void Harness::drag(const std::string& fromPath, engine::Vec2 to, int steps) {
-    const engine::Vec2 from = node(fromPath).worldRect().center();
-    auto& input = engine_.input();
-    input.pointerDown(from);
-    for (int i = 1; i <= steps; ++i) {
-        const float k = static_cast<float>(i) / static_cast<float>(steps);
-        input.pointerMove(from + (to - from) * k);
-        frame();
-    }
-    input.pointerUp(to);
-    frame();
-}
-
+void Harness::tapAt(engine::Vec2 point) { driver_.tapAt(point); }
+void Harness::tap(const std::string& path) { driver_.tap(path); }
+void Harness::drag(const std::string& fromPath, engine::Vec2 to, int steps) { driver_.drag(fromPath, to, steps); }
 void Harness::drag(const std::string& fromPath, const std::string& toPath, int steps) {
-    drag(fromPath, node(toPath).worldRect().center(), steps);
+    driver_.drag(fromPath, toPath, steps);
 }
 
 void Harness::type(const std::string& path, const std::string& value) {

@@ -13,11 +13,12 @@
 #include "tests/support/RecordingLog.h"
 #include "tests/support/RecordingRoomChat.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/screendriver/ScreenDriver.h"
 
 class SessionTokenStore;
 
-// Runs the real engine headless in virtual time with recording services, for tests that drive the real
-// screens: open a screen, feed room chat, advance time, tap and drag by path, then read back nodes,
+// Runs the real engine headless in virtual time with recording services (time, chat and input through
+// ScreenDriver, which the table replay tool shares), for tests that drive the real screens: open a screen, feed room chat, advance time, tap and drag by path, then read back nodes,
 // stored preferences, toasts, the message popup, chat sent and web requests posted.
 //
 // Every harness starts a fresh run: its engine holds its own game services (default web and lobby
@@ -78,7 +79,7 @@ public:
     std::vector<nlohmann::json> sentMessages() const;
     Popup popup() const;
 
-    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr double kFrame = ScreenDriver::kFrame;
 
 private:
     // Made before the engine and removed after it, so the token store never outlives its folder.
@@ -90,4 +91,5 @@ private:
     RecordingLog* log_;
     RecordingRoomChat* chat_;
     SessionTokenStore* tokens_;
+    ScreenDriver driver_{engine_};
 };

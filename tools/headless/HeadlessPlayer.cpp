@@ -22,6 +22,7 @@
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
+#include "table/GameSceneLayout.h"
 #include "tools/headless/HeadlessPlatform.h"
 #include "webclient/CurlHttp.h"
 
@@ -110,6 +111,7 @@ HeadlessPlayer::HeadlessPlayer(Options options, std::ostream& out) : options_(st
 
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
+    Pellora::GameSceneLayout::registerScreen(engine_);
 }
 
 HeadlessPlayer::~HeadlessPlayer() {

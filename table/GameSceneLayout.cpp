@@ -1,0 +1,532 @@
+#include "table/GameSceneLayout.h"
+
+#include <functional>
+#include <string>
+
+#include "account/AccountSharedObjects.h"
+#include "account/PrefKeys.h"
+#include "chrome/Modal.h"
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "chrome/TypeScale.h"
+#include "chrome/Widgets.h"
+#include "connection/TableCommands.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "hand/CardHolderScript.h"
+#include "hand/HandLayout.h"
+#include "link/GameManager.h"
+#include "link/TurnManager.h"
+#include "table/AudoDropScript.h"
+#include "table/ChangeTable.h"
+#include "table/DeckLayout.h"
+#include "table/DeclarePanel.h"
+#include "table/DropGame.h"
+#include "table/FinishGameScript.h"
+#include "table/GameBar.h"
+#include "table/GameBarElement.h"
+#include "table/GameScene.h"
+#include "table/GameSynchronize.h"
+#include "table/QuitGame.h"
+#include "table/RejoinPopUp.h"
+#include "table/SeatLayout.h"
+#include "table/SoundController.h"
+#include "table/TableResultRow.h"
+
+using engine::Color;
+using engine::Node;
+using engine::Rect;
+using engine::Vec2;
+using Align = Widgets::Align;
+
+namespace Pellora {
+
+namespace {
+
+constexpr Color kWood = Color::rgb(0x4a2a14);
+constexpr Color kWoodLight = Color::rgb(0x7a4a24);
+constexpr Vec2 kPlayButton{124, 48};
+constexpr float kButtonRow = 446;
+
+Node& label(Node& parent, const std::string& name, const std::string& value, Vec2 position, Vec2 size, int fontSize,
+            Color color, Align align = Align::Center) {
+    return Widgets::label(parent, name, value, position, size, fontSize, color, align);
+}
+
+Node& button(Node& parent, const std::string& name, const std::string& caption, Vec2 position, Vec2 size,
+             std::function<void()> onClick, Color tint = Palette::primary) {
+    return Widgets::button(parent, name, caption, position, size, std::move(onClick), tint);
+}
+
+// A hidden pop-up with a title and a line; returns the card for its buttons.
+Node& popUp(Node& canvas, const std::string& name, const std::string& title, const std::string& line,
+            Vec2 size = {620, 340}) {
+    const Vec2 position{(1280 - size.x) / 2, (720 - size.y) / 2};
+    Node& card = Modal::build(canvas, name, position, size);
+    Modal::title(card, title, {20, 18}, {size.x - 40, 56});
+    Modal::message(card, "Message", line, {30, 84}, {size.x - 60, size.y - 190}, TypeScale::body);
+    return card;
+}
+
+Node& dimOf(Node& card) { return *card.parent(); }
+
+void closeButton(Node& card, Vec2 position, const std::string& caption = "Close") {
+    Node* panel = card.parent();
+    button(
+        card, "CloseBtn", caption, position, {180, 58}, [panel] { panel->setActive(false); }, Palette::secondary);
+}
+
+int seatCount() {
+    const GameManager* game = GameManager::getInstance();
+    return game && game->NumberofUser == 6 ? 6 : 2;
+}
+
+// ---- the felt ---------------------------------------------------------------------------------------
+
+void buildFelt(Node& canvas, GameScene& scene) {
+    Node& felt = Widgets::backdrop(canvas, "Felt");
+    felt.image()->tint = Palette::feltDeep;
+    // A tap on the cloth away from the cards drops the selection.
+    felt.addButton().onClick.add([&scene] { scene.HideIfClickedOutside(); });
+    Widgets::panel(canvas, "TableRail", {96, 64}, {1088, 372}, kWood, Pictures::raised);
+    Widgets::panel(canvas, "TableRailEdge", {104, 72}, {1072, 356}, kWoodLight, Pictures::inset);
+    Widgets::panel(canvas, "TableFelt", {116, 84}, {1048, 332}, Palette::felt, Pictures::felt);
+    // The printed outlines of the middle of a card table: where the decks, the joker and the finish go.
+    Node& markings = canvas.addChild("TableMarkings");
+    const Rect area = GameSceneLayout::kDeckArea;
+    markings.position = {area.x, area.y};
+    markings.size = {area.width, area.height};
+    Widgets::panel(markings, "Pot", {0, 0}, markings.size, Color{0, 0, 0, 0.16f}, Pictures::inset);
+    const char* names[] = {"CLOSED", "OPEN", "JOKER", "FINISH"};
+    for (int i = 0; i < 4; ++i) {
+        const float x = 22 + i * 126.0f;
+        Widgets::panel(markings, std::string("Slot") + names[i], {x, 12}, {90, 126}, Color{1, 1, 1, 0.10f},
+                       Pictures::panel);
+        label(markings, std::string("Caption") + names[i], names[i], {x - 10, 54}, {110, 40}, TypeScale::micro,
+              Color{1, 1, 1, 0.35f});
+    }
+    label(canvas, "TableBrand", "RUMMY", {440, 96}, {400, 40}, TypeScale::heading, Color{1, 1, 1, 0.08f}).text()->bold =
+        true;
+}
+
+// ---- the top bar ------------------------------------------------------------------------------------
+
+void buildFieldSample(Node& field) {
+    field.size = {150, 40};
+    field.addImage(Pictures::inset).tint = Palette::chip;
+    Node& icon = Widgets::icon(field, "Icon", {6, 6}, {28, 28}, "coin", Palette::cardFace);
+    Node& text = Widgets::label(field, "Text", "", {8, 0}, {136, 40}, TypeScale::caption, Palette::onDark);
+    text.text()->bestFit = true;
+    auto& element = field.addComponent<GameBarElement>();
+    element.image = &icon;
+    element.label = &text;
+}
+
+void buildTopBar(Node& canvas, GameScene& scene) {
+    Node& bar = Widgets::panel(canvas, "GameBar", {0, 0}, {1280, 58}, Palette::bar, Pictures::bar);
+    scene.BackButton = &button(
+        bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
+    Node& fields = bar.addChild("Container");
+    fields.position = {78, 9};
+    fields.size = {750, 40};
+    fields.addHorizontalLayout(8);
+    auto& gameBar = bar.addComponent<GameBar>();
+    gameBar.Container = &fields;
+    gameBar.sample = buildFieldSample;
+
+    Node& cash = Widgets::panel(bar, "CoinBox", {840, 7}, {206, 44}, Palette::chip, Pictures::inset);
+    Widgets::icon(cash, "CoinIcon", {8, 6}, {32, 32}, "coin", Palette::cardFace);
+    scene.coinText = &label(cash, "coinText", "0", {46, 0}, {110, 44}, TypeScale::body, Palette::gold, Align::Left);
+    scene.coinText->text()->bold = true;
+    button(
+        cash, "BuyCoinBtn", "+", {160, 4}, {40, 36}, [&scene] { scene.Coins(); }, Palette::accent);
+    button(
+        bar, "SoundBtn", "\u266A", {1052, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
+    button(
+        bar, "DealCardsBtn", "\u2630", {1114, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
+}
+
+// ---- the play area ---------------------------------------------------------------------------------
+
+void buildStatusAndMessages(Node& canvas, GameScene& scene) {
+    Node& status = label(canvas, "NewGameStartedText", "", {240, 348}, {800, 36}, TypeScale::body, Palette::gold);
+    status.text()->shadow = Palette::textShadow;
+    status.text()->bold = true;
+    scene.NewGameStartedText = &status;
+
+    Node& message =
+        Widgets::panel(canvas, "MessagePanel", {320, 200}, {640, 140}, GameScene::NormalColor, Pictures::panel);
+    scene.MessagePanel = &message;
+    scene.MessageText = &label(message, "MessageText", "", {24, 10}, {592, 120}, TypeScale::lead, Palette::onDark);
+    scene.MessageText->text()->shadow = Palette::textShadow;
+
+    Node& refused = Widgets::panel(canvas, "NotDeclarePanel", {390, 230}, {500, 96}, Palette::danger, Pictures::raised);
+    scene.NotDeclarePanel = &refused;
+    scene.NotDeclareText = &label(refused, "NotDeclareText", "", {16, 8}, {468, 80}, TypeScale::body, Palette::onDark);
+    refused.setActive(false);
+}
+
+Node& buildDeclarePanel(Node& canvas, const std::string& name, GameScene& scene) {
+    Node& panel = Widgets::panel(canvas, name, {470, 384}, {340, 112}, Palette::bar, Pictures::raised);
+    auto& declare = panel.addComponent<DeclarePanel>();
+    declare.Title = &label(panel, "Title", "", {10, 4}, {320, 30}, TypeScale::caption, Palette::onDarkMuted);
+    declare.timeText = &label(panel, "timeText", "", {10, 32}, {170, 40}, TypeScale::lead, Palette::gold);
+    declare.timeText->text()->bold = true;
+    button(
+        panel, "SubmitBtn", "Submit", {186, 34}, {140, 56}, [&scene] { scene.SendGroupCards(); }, Palette::accent);
+    panel.setActive(false);
+    return panel;
+}
+
+void buildPlayButtons(Node& canvas, GameScene& scene) {
+    const float y = kButtonRow;
+    scene.SortBtn = &button(
+        canvas, "SortBtn", "Sort", {236, y}, kPlayButton, [&scene] { scene.ShortCard(); }, Palette::royal);
+    scene.DropBtn = &button(
+        canvas, "DropBtn", "Drop", {372, y}, kPlayButton, [&scene] { scene.DropAction(); }, Palette::danger);
+    scene.GroupBtn = &button(
+        canvas, "GroupBtn", "Group", {864, y}, kPlayButton, [&scene] { scene.GroupCards(); }, Palette::secondary);
+    scene.DisCardBtn = &button(
+        canvas, "DisCardBtn", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+    scene.Discard = &button(
+        canvas, "Discard", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+    scene.ShowBtn = &button(
+        canvas, "ShowBtn", "Show", {1136, y}, kPlayButton, [&scene] { scene.ShowCard(); }, Palette::primary);
+    scene.SplitButton = &button(canvas, "SplitButton", "Split", {1136, 392}, kPlayButton, {}, Palette::royal);
+    scene.SplitButton->setActive(false);
+
+    Node& autoDrop = button(canvas, "AutoDropBtn", "Auto drop: off", {236, 392}, {260, 44}, {}, Palette::secondary);
+    autoDrop.text()->fontSize = TypeScale::caption;
+    auto& switchScript = autoDrop.addComponent<AudoDropScript>();
+    switchScript._dropButton = &autoDrop;
+    switchScript._onSprite = Pictures::button;
+    switchScript._offSprite = Pictures::button;
+    autoDrop.button()->onClick.add([&switchScript] { switchScript.ClickDrop(); });
+    autoDrop.setActive(false);
+}
+
+void buildHand(Node& canvas, GameScene& scene) {
+    CardHolderScript& holder = HandLayout::build(canvas);
+    Node& hand = *holder.node().parent();
+    hand.position = {40, 500};
+    scene.cardHolder = &holder;
+    scene.Point_Score = hand.find("Point_Score");
+    if (scene.Point_Score && scene.Point_Score->text()) {
+        scene.Point_Score->size = {220, 36};
+        scene.Point_Score->text()->color = Palette::gold;
+        scene.Point_Score->text()->shadow = Palette::textShadow;
+        scene.Point_Score->text()->fontSize = TypeScale::body;
+        scene.Point_Score->text()->bold = true;
+    }
+    Node& arrival = canvas.addChild("CardPosition");
+    arrival.position = {1150, 540};
+    arrival.size = {70, 100};
+}
+
+// ---- panels and pop-ups ----------------------------------------------------------------------------
+
+void buildResultPanel(Node& canvas, GameScene& scene) {
+    Node& card = Modal::build(canvas, "ResultPanel", {140, 36}, {1000, 648});
+    scene.ResultPanel = card.parent();
+    Modal::title(card, "Result", {20, 12}, {960, 50});
+    const Color head = Palette::inkSoft;
+    label(card, "NameHead", "Player", {36, 66}, {190, 30}, TypeScale::caption, head, Align::Left);
+    label(card, "CardsHead", "Cards", {230, 66}, {500, 30}, TypeScale::caption, head, Align::Left);
+    label(card, "PointHead", "Points", {740, 66}, {80, 30}, TypeScale::caption, head);
+    label(card, "ScoreHead", "Score", {820, 66}, {80, 30}, TypeScale::caption, head);
+    label(card, "ResultHead", "Result", {900, 66}, {80, 30}, TypeScale::caption, head);
+    Node& rows = card.addChild("Result_Container");
+    rows.position = {20, 100};
+    rows.size = {960, 6 * TableResultRow::kHeight};
+    scene.Result_Container = &rows;
+    scene.resultRowSample = TableResultRow::build;
+    scene.resultMessageText = &Modal::message(card, "messageText", "", {20, 560}, {760, 70}, TypeScale::body);
+    closeButton(card, {800, 570});
+}
+
+void buildResultPopUp(Node& canvas, GameScene& scene) {
+    Node& card = popUp(canvas, "resultPopUp", "", "");
+    scene.resultPopUp = card.parent();
+    scene.userTitle = card.find("Title");
+    scene.userMessage = card.find("Message");
+    button(card, "YesBtn", "Play again", {110, 262}, {180, 58}, [&scene] {
+        scene.resultPopUp->setActive(false);
+        TableCommands::reJoinNextGameRequest();
+    });
+    button(
+        card, "NoBtn", "Leave", {330, 262}, {180, 58},
+        [&scene] {
+            scene.resultPopUp->setActive(false);
+            scene.leaveGameForCoin();
+        },
+        Palette::danger);
+}
+
+void buildPrivateTablePopUps(Node& canvas, GameScene& scene) {
+    {
+        Node& card = popUp(canvas, "TableIDPopUp", "Your private table", "Share this number with your friends:");
+        scene.TableIDPopUp = card.parent();
+        scene.TableIDText = &label(card, "TableIDText", "", {30, 150}, {560, 60}, TypeScale::title, Palette::ink);
+        scene.TableIDText->text()->bold = true;
+        closeButton(card, {220, 262}, "OK");
+    }
+    {
+        Node& card = popUp(canvas, "TableJoinPopUp", "Join a private table", "Enter the table number:");
+        scene.TableJoinPopUp = card.parent();
+        Node& code = Widgets::input(card, "TableCode", "Table number", {70, 140}, engine::InputField::Content::Number,
+                                    {480, 56});
+        button(card, "JoinBtn", "Join", {110, 262}, {180, 58}, [&code, panel = card.parent()] {
+            if (!code.inputField() || code.inputField()->text.empty()) return;
+            TableCommands::joinGame(code.inputField()->text);
+            panel->setActive(false);
+        });
+        closeButton(card, {330, 262});
+    }
+}
+
+void buildMoneyPopUps(Node& canvas, GameScene& scene) {
+    {
+        Node& card = popUp(canvas, "InsufficientPopUp", "Not enough balance",
+                           "Your balance is too low for this table. Add cash or leave the table.");
+        scene.InsufficientPopUp = card.parent();
+        button(
+            card, "AddCashBtn", "Add cash", {110, 262}, {180, 58}, [&scene] { scene.Coins(); }, Palette::accent);
+        button(
+            card, "LeaveBtn", "Leave", {330, 262}, {180, 58}, [&scene] { scene.leaveGameForCoin(); }, Palette::danger);
+    }
+    {
+        Node& card = popUp(canvas, "BuyCoin", "Add cash", "Top up your wallet from the lobby to play on.");
+        scene.BuyCoin = card.parent();
+        closeButton(card, {220, 262});
+    }
+}
+
+void buildSplitPanels(Node& canvas, GameScene& scene) {
+    {
+        Node& card = popUp(canvas, "askSplitPanel", "Split the prize?", "Offer the other players to split the prize.");
+        scene.askSplitPanel = card.parent();
+        button(card, "AskBtn", "Offer", {110, 262}, {180, 58}, [panel = card.parent()] {
+            TableCommands::sendSplitRequest();
+            panel->setActive(false);
+        });
+        button(
+            card, "CancelBtn", "Cancel", {330, 262}, {180, 58},
+            [panel = card.parent()] {
+                TableCommands::declineSplitRequest();
+                panel->setActive(false);
+            },
+            Palette::secondary);
+    }
+    {
+        Node& card = popUp(canvas, "acceptSplit", "Split offered", "Another player offers to split the prize.");
+        scene.acceptSplit = card.parent();
+        button(card, "AcceptBtn", "Accept", {110, 262}, {180, 58}, [panel = card.parent()] {
+            TableCommands::acceptSplitRequest();
+            panel->setActive(false);
+        });
+        button(
+            card, "DeclineBtn", "Decline", {330, 262}, {180, 58},
+            [panel = card.parent()] {
+                TableCommands::declineSplitRequest();
+                panel->setActive(false);
+            },
+            Palette::danger);
+    }
+    {
+        Node& card = popUp(canvas, "splitResultPanel", "Split", "");
+        scene.splitResultPanel = card.parent();
+        closeButton(card, {220, 262});
+    }
+}
+
+void buildGameFinishPanel(Node& canvas, GameScene& scene) {
+    Node& card =
+        popUp(canvas, "GameFinishPanel", "Finish the game?", "Declare with this card? Your groups will be checked.");
+    Node& panel = dimOf(card);
+    scene.GameFinishPanel = &panel;
+    auto& finish = panel.addComponent<FinishGameScript>();
+    finish.cardHolder = scene.cardHolder;
+    if (Node* slot = canvas.find("FinishSlot")) finish.cardImage = slot->image() ? slot : slot->find("Card");
+    button(
+        card, "YesBtn", "Declare", {110, 262}, {180, 58}, [&finish] { finish.yesAction(); }, Palette::accent);
+    button(
+        card, "NoBtn", "Cancel", {330, 262}, {180, 58}, [&finish] { finish.noAction(); }, Palette::secondary);
+}
+
+void buildDropDialog(Node& canvas) {
+    Node& card = popUp(canvas, "DropGamePanel", "Drop this deal?", "You lose the points of a drop.");
+    auto& drop = dimOf(card).addComponent<DropGame>();
+    button(
+        card, "YesBtn", "Drop", {110, 262}, {180, 58}, [&drop] { drop.Yes(); }, Palette::danger);
+    button(card, "NoBtn", "Keep playing", {330, 262}, {180, 58}, [&drop] { drop.No(); });
+}
+
+void buildMenu(Node& canvas, GameScene& scene) {
+    Node& menu = Modal::build(canvas, "MenuPanel", {900, 70}, {360, 420});
+    scene.MenuPanel = menu.parent();
+    Modal::title(menu, "Menu", {20, 14}, {320, 50});
+    Node& quitCard = popUp(canvas, "QuitGamePanel", "Leave the table", QuitGame::kQuestion);
+    scene.QuitGamePanel = quitCard.parent();
+    auto& quit = scene.QuitGamePanel->addComponent<QuitGame>();
+    quit.msgText = quitCard.find("Message");
+    button(
+        quitCard, "YesBtn", "Leave", {110, 262}, {180, 58}, [&quit] { quit.yesAction(); }, Palette::danger);
+    button(quitCard, "NoBtn", "Stay", {330, 262}, {180, 58}, [&quit] { quit.noAction(); });
+
+    Node& leave = button(
+        menu, "LeaveBtn", "Leave table", {40, 80}, {280, 60},
+        [&scene, &quit] {
+            scene.MenuPanel->setActive(false);
+            if (quit.msgText && quit.msgText->text()) quit.msgText->text()->text = QuitGame::kQuestion;
+            scene.QuitGamePanel->setActive(true);
+        },
+        Palette::danger);
+    scene.leaveButton = &leave;
+    button(
+        menu, "ChangeTableBtn", "Change table", {40, 156}, {280, 60},
+        [&scene] {
+            scene.MenuPanel->setActive(false);
+            scene.leaveAndJoin();
+        },
+        Palette::secondary);
+    button(
+        menu, "SoundBtn", "Sound", {40, 232}, {280, 60},
+        [&scene] {
+            scene.MenuPanel->setActive(false);
+            scene.Setting();
+        },
+        Palette::secondary);
+    closeButton(menu, {90, 330});
+}
+
+void buildSoundPanel(Node& canvas, GameScene& scene) {
+    Node& card = popUp(canvas, "SoundPanel", "Sound", "Table sounds: cards, turns and the clock.");
+    scene.SoundPanel = card.parent();
+    Node& toggle = button(card, "SoundToggle", "", {110, 180}, {400, 58}, {}, Palette::primary);
+    auto caption = [&toggle] {
+        const bool on = toggle.engine().prefs().GetInt(PrefKeys::SOUND) == 1;
+        toggle.text()->text = on ? "Sound: on" : "Sound: off";
+        toggle.image()->tint = on ? Palette::primary : Palette::secondary;
+    };
+    toggle.button()->onClick.add([&toggle, caption] {
+        auto& prefs = toggle.engine().prefs();
+        prefs.SetInt(PrefKeys::SOUND, prefs.GetInt(PrefKeys::SOUND) == 1 ? 0 : 1);
+        caption();
+    });
+    caption();
+    closeButton(card, {220, 262});
+}
+
+void buildConnectionPanels(Node& canvas, GameScene& scene, Node& felt) {
+    // Not a dim layer: it waits behind the felt, and the heartbeat brings it to the front.
+    Node& error =
+        Widgets::panel(canvas, "ConnectionError", {0, 0}, {1280, 720}, Color{0, 0, 0, 0.78f}, Pictures::panel);
+    error.touchable = true;
+    Node& box = Modal::card(error, "Box", {340, 230}, {600, 260});
+    Modal::title(box, "Connection lost", {20, 18}, {560, 56});
+    Modal::message(box, "Message", "The game server has stopped answering. We keep trying.", {30, 84}, {540, 80},
+                   TypeScale::body);
+    auto& commands = canvas.addComponent<TableCommands>();
+    button(box, "ReconnectBtn", "Reconnect", {200, 180}, {200, 58}, [&commands] { commands.recoverConnection(); });
+    error.setSiblingIndex(0);
+    felt.setSiblingIndex(1);
+    scene.ConnectionError = &error;
+    commands.ConnectionError = &error;
+
+    Node& loading = Widgets::panel(canvas, "LoadingRefresh", {520, 62}, {240, 30}, Palette::bar, Pictures::pill);
+    label(loading, "Text", "Connecting\u2026", {0, 0}, {240, 30}, TypeScale::caption, Palette::connecting);
+    commands.LoadingRefresh = &loading;
+    Node& lost = popUp(canvas, "InternetConnPopUp", "No connection", "The connection to the game server was lost.");
+    commands.InternetConnPopUp = lost.parent();
+    button(lost, "ReconnectBtn", "Reconnect", {110, 262}, {180, 58}, [&commands, panel = lost.parent()] {
+        panel->setActive(false);
+        commands.recoverConnection();
+    });
+    closeButton(lost, {330, 262});
+    Node& changing = Modal::build(canvas, "ChangeTablePanel", {540, 260}, {200, 200});
+    auto& overlay = changing.parent()->addComponent<ChangeTable>();
+    overlay.Ring = &Widgets::spinner(changing, "Ring", {68, 40}, 64);
+    label(changing, "Text", "Changing table", {0, 120}, {200, 40}, TypeScale::caption, Palette::ink);
+}
+
+void buildRejoin(Node& canvas) {
+    Node& card = popUp(canvas, "rejoinPopUp", "Rejoin", "");
+    auto& rejoin = dimOf(card).addComponent<RejoinPopUp>();
+    rejoin.PopUpMessage = card.find("Message");
+    button(card, "YesBtn", "Rejoin", {110, 262}, {180, 58}, [&rejoin] { rejoin.YesAction(); });
+    button(
+        card, "NoBtn", "Leave", {330, 262}, {180, 58}, [&rejoin] { rejoin.NoAction(); }, Palette::danger);
+}
+
+void buildSynchroniser(Node& canvas, GameScene& scene) {
+    auto& sync = canvas.addComponent<GameSynchronize>();
+    sync.SortButton = scene.SortBtn;
+    sync.Accept_panel = scene.acceptSplit;
+    sync.Final_Pop = scene.resultPopUp;
+    sync.DeclarePanel = &buildDeclarePanel(canvas, "SyncDeclarePanel", scene);
+    sync.MessagePanel = scene.MessagePanel;
+    sync.MessageTitle = scene.MessageText;
+    sync.ResultPanel = scene.ResultPanel;
+    sync.DropButton = scene.DropBtn;
+    scene.synchroniser = &sync;
+}
+
+}  // namespace
+
+std::vector<Rect> GameSceneLayout::opponentSeats(int seats) {
+    if (seats != 6) return {Rect{540, 70, 200, 118}};
+    return {Rect{20, 230, 200, 118}, Rect{170, 70, 200, 118}, Rect{540, 66, 200, 118}, Rect{910, 70, 200, 118},
+            Rect{1060, 230, 200, 118}};
+}
+
+void GameSceneLayout::build(Node& root) {
+    AccountSharedObjects::addTo(root);
+    root.addChild("TurnManager").addComponent<TurnManager>();
+    SoundController::attachTo(root);
+
+    Node& canvas = root.addChild("Canvas");
+    canvas.size = {1280, 720};
+    // Built inactive so the components wake once every field is wired.
+    canvas.setActive(false);
+    auto& scene = canvas.addComponent<GameScene>();
+
+    buildFelt(canvas, scene);
+    Node& felt = *canvas.child("Felt");
+    buildTopBar(canvas, scene);
+    const std::vector<Rect> seats = opponentSeats(seatCount());
+    SeatLayout::buildOpponentSeats(canvas, seats);
+    DeckLayout::buildDecks(canvas, kDeckArea);
+    buildStatusAndMessages(canvas, scene);
+    SeatLayout::buildLocalSeat(canvas, kLocalSeat);
+    buildPlayButtons(canvas, scene);
+    buildHand(canvas, scene);
+    scene.Declarebtn = &buildDeclarePanel(canvas, "Declarebtn", scene);
+    DeckLayout::buildHistoryPanels(canvas, {240, 120, 800, 420});
+
+    buildResultPanel(canvas, scene);
+    buildResultPopUp(canvas, scene);
+    buildPrivateTablePopUps(canvas, scene);
+    buildMoneyPopUps(canvas, scene);
+    buildSplitPanels(canvas, scene);
+    buildGameFinishPanel(canvas, scene);
+    buildDropDialog(canvas);
+    buildRejoin(canvas);
+    buildSoundPanel(canvas, scene);
+    buildMenu(canvas, scene);
+    buildSynchroniser(canvas, scene);
+    buildConnectionPanels(canvas, scene, felt);
+
+    Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 296}, {400, 40}, Palette::bar, Pictures::pill);
+    label(waiting, "Text", "Waiting for the game to start\u2026", {0, 0}, {400, 40}, TypeScale::caption,
+          Palette::onDarkFaint);
+    waiting.setSiblingIndex(canvas.child("TableMarkings")->siblingIndex() + 1);
+    if (TurnManager* turn = TurnManager::getInstance()) {
+        turn->MessageBar = &waiting;
+        turn->ResultBar = scene.ResultPanel;
+    }
+    canvas.setActive(true);
+}
+
+void GameSceneLayout::registerScreen(engine::Engine& engine) { engine.registerScreen("GameScene", build); }
+
+}  // namespace Pellora
