@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -291,7 +292,9 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
                      << " s of the bots' game requests: this build's room server has no rummy game yet "
                         "(sign-in, connect, join and ROOM_META passed)\n"
                      << game.output;
-    if (game.output.find("balance does not cover") != std::string::npos && before.begin()->second == 0)
+    const bool penniless =
+        std::all_of(before.begin(), before.end(), [](const auto& account) { return account.second == 0; });
+    if (game.output.find("balance does not cover") != std::string::npos && penniless)
         GTEST_SKIP() << "the table turned the bots away for their balance, and the web API of this build has no way "
                         "to give an account money (no deposit or settlement operation yet)\n"
                      << game.output;
