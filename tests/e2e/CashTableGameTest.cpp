@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -130,6 +131,22 @@ protected:
         for (const auto& row : query("SELECT id, coin_paise + deposit_paise + bonus_paise FROM users"))
             out[row[0]] = std::stoll(row[1]);
         return out;
+    }
+
+    // The balances once the last deal's settlement is written: the table settles after the deal has
+    // ended, perhaps after the bots left, so this waits a little for the expected figures.
+    std::map<std::string, std::int64_t> settledBalances(const std::map<std::string, std::int64_t>& before,
+                                                        const std::map<std::string, std::int64_t>& changes) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            auto now = balances();
+            bool settled = true;
+            for (const auto& [user, change] : changes)
+                settled =
+                    settled && now.count(user) && now.at(user) - (before.count(user) ? before.at(user) : 0) == change;
+            if (settled || std::chrono::steady_clock::now() > deadline) return now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     static std::vector<json> linesOf(const BotRun& run, const std::string& event) {
@@ -307,7 +324,7 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
     for (const auto& [key, views] : byTable) checkDeal(views, 1.0, changes);
 
     // The ledger: every account changed by what the table announced, so together they lost the fees.
-    const auto after = balances();
+    const auto after = settledBalances(before, changes);
     std::int64_t total = 0;
     for (const auto& [user, balance] : after) {
         const std::int64_t change = balance - (before.count(user) ? before.at(user) : 0);
