@@ -172,7 +172,9 @@ void TableBot::afterMessage() {
     if (brain_.joined() && !reportedJoin_) reportJoin();
     const auto& deals = brain_.finishedDeals();
     for (; reportedDeals_ < deals.size(); ++reportedDeals_) reportDeal(deals[reportedDeals_]);
-    const int progress = brain_.dealsStarted() * 2 + static_cast<int>(deals.size()) + (brain_.joined() ? 1 : 0);
+    // Any step of the game puts the watchdog back: the join, a deal's start or end, a turn.
+    const int progress =
+        brain_.turnsSeen() + brain_.dealsStarted() * 2 + static_cast<int>(deals.size()) * 3 + (brain_.joined() ? 1 : 0);
     if (progress != progressMark_) {
         progressMark_ = progress;
         armWatchdog();

@@ -232,6 +232,7 @@ void TableBotBrain::closeDeal(const std::string& endedBy) {
 }
 
 void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
+    ++turnsSeen_;
     if (!isMe(m) || dropped_ || awaitingDraw_ != Draw::None) return;
     if (!dealRunning_) return fail("a turn outside a deal");
     const bool first = firstTurn_;

@@ -32,6 +32,8 @@ public:
     const nlohmann::json& roomMeta() const { return roomMeta_; }
     bool dealRunning() const { return dealRunning_; }
     int dealsStarted() const { return dealsStarted_; }
+    // Turns the table has announced, anyone's: the game moving on.
+    int turnsSeen() const { return turnsSeen_; }
     // Deals that ended with a result.
     const std::vector<DealRecord>& finishedDeals() const { return finished_; }
     const std::vector<std::string>& protocolErrors() const { return errors_; }
@@ -82,6 +84,7 @@ private:
     bool finalSent_ = false;  // "FINAL_CARD" or "FINAL_CARD_DONE" sent this deal
     CardSet finishingCard_;   // the card placed on the finish slot, given back if the show is refused
     int dealsStarted_ = 0;
+    int turnsSeen_ = 0;
     DealRecord current_;
     std::string pendingCommit_;  // a deck commitment that came before its deal's start
     std::vector<DealRecord> finished_;
