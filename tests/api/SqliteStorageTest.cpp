@@ -80,4 +80,41 @@ TEST_F(SqliteStorageTest, CreateUserRefusesTakenAddressesAndCodes) {
     EXPECT_FALSE(storage.findUserById(created.id + 100));
 }
 
+TEST_F(SqliteStorageTest, BalancesFromBeforeTheLedgerOpenItAndStayAsTheyWere) {
+    execRaw("CREATE TABLE schema_version (version INTEGER NOT NULL);" + api::SqliteStorage::migrations()[0] +
+            api::SqliteStorage::migrations()[1] +
+            "INSERT INTO schema_version VALUES (1), (2);"
+            "INSERT INTO users (name, email, mobile, password_hash, r_code, coin_paise, deposit_paise) VALUES"
+            " ('Rich', 'r@x.in', '9000000000', 'h', 'RICH0001', 123456, 100000),"
+            " ('Broke', 'b@x.in', '9000000001', 'h', 'BROK0001', 0, 0);");
+    api::SqliteStorage storage(path_);
+    const auto rich = storage.findUserByLogin("r@x.in");
+    ASSERT_TRUE(rich);
+    EXPECT_EQ(rich->coinPaise, 123456);
+    EXPECT_EQ(storage.balance(rich->id)->balancePaise, 123456);
+    // Money taken comes out of the deposited part first, so the withdrawable rest never goes negative.
+    ASSERT_TRUE(storage.changeBalance(rich->id, -50000, "withdrawal", "", 5));
+    EXPECT_EQ(storage.findUserById(rich->id)->depositPaise, 73456);
+    EXPECT_FALSE(storage.changeBalance(rich->id, -73457, "withdrawal", "", 6)) << "below zero";
+    EXPECT_EQ(storage.balance(rich->id)->balancePaise, 73456);
+
+    // The ledger opens with what each account had, so it adds up to the balance.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*), SUM(amount_paise) FROM ledger GROUP BY user_id", -1, &statement,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(statement, 0), 2);
+    EXPECT_EQ(sqlite3_column_int64(statement, 1), 73456);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << "an empty balance needs no opening row";
+    sqlite3_finalize(statement);
+    // Nothing else that writes to the file can make a balance negative either.
+    char* error = nullptr;
+    EXPECT_NE(sqlite3_exec(db, "UPDATE users SET coin_paise = -1", nullptr, nullptr, &error), SQLITE_OK);
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 }  // namespace
