@@ -394,7 +394,8 @@ bool SqliteStorage::applyChange(SqliteConnection& db, std::int64_t userId, std::
                                 const std::string& exceptDeal, const std::string& dealId, std::int64_t at) {
     const auto held = heldPaise(db, userId, exceptDeal);
     // One guarded statement rather than read-then-write: the check and the change cannot drift apart.
-    // The deposited part never exceeds what is left, so a loss comes out of it first.
+    // The deposited part never exceeds what is left, so the withdrawable rest (balance minus deposit)
+    // never goes negative.
     static const std::string sql =
         "UPDATE users SET coin_paise = coin_paise + ?1, deposit_paise = MIN(deposit_paise, coin_paise + ?1) "
         "WHERE id = ?2 AND coin_paise + ?1 >= 0 AND coin_paise + ?1 >= ?3 RETURNING coin_paise";

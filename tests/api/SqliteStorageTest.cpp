@@ -92,7 +92,7 @@ TEST_F(SqliteStorageTest, BalancesFromBeforeTheLedgerOpenItAndStayAsTheyWere) {
     ASSERT_TRUE(rich);
     EXPECT_EQ(rich->coinPaise, 123456);
     EXPECT_EQ(storage.balance(rich->id)->balancePaise, 123456);
-    // Money taken comes out of the deposited part first, so the withdrawable rest never goes negative.
+    // The deposited part never exceeds what is left, so the withdrawable rest never goes negative.
     ASSERT_TRUE(storage.changeBalance(rich->id, -50000, "withdrawal", "", 5));
     EXPECT_EQ(storage.findUserById(rich->id)->depositPaise, 73456);
     EXPECT_FALSE(storage.changeBalance(rich->id, -73457, "withdrawal", "", 6)) << "below zero";
