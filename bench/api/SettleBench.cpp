@@ -51,8 +51,9 @@ private:
     SettleServer() : api_(options()) {
         for (int i = 0; i < 6; ++i) {
             const auto n = std::to_string(i);
-            const auto id =
-                api_.storage().createUser({"P" + n, "s" + n + "@example.in", "910000000" + n, "h", "SETL" + n, 0, 0}).id;
+            const auto id = api_.storage()
+                                .createUser({"P" + n, "s" + n + "@example.in", "910000000" + n, "h", "SETL" + n, 0, 0})
+                                .id;
             // Enough for a hundred million losing deals.
             api_.storage().changeBalance(id, 100'000'000'000, "deposit", "", 0);
             players_.push_back(std::to_string(id));

@@ -10,9 +10,20 @@
 namespace api {
 namespace {
 
-constexpr std::string_view kKeys[] = {
-    "listen",         "port",      "threads",   "body_limit",   "database_backend",  "database",         "token_secret",
-    "token_lifetime", "room_host", "room_port", "room_api_key", "password_opslimit", "password_memlimit", "service_key"};
+constexpr std::string_view kKeys[] = {"listen",
+                                      "port",
+                                      "threads",
+                                      "body_limit",
+                                      "database_backend",
+                                      "database",
+                                      "token_secret",
+                                      "token_lifetime",
+                                      "room_host",
+                                      "room_port",
+                                      "room_api_key",
+                                      "password_opslimit",
+                                      "password_memlimit",
+                                      "service_key"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

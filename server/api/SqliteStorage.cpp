@@ -443,16 +443,14 @@ Storage::ReserveResult SqliteStorage::reserve(const std::string& dealId, const s
     if (!existing.empty()) {
         auto wanted = holds;
         std::sort(wanted.begin(), wanted.end(), [](const Amount& a, const Amount& b) { return a.userId < b.userId; });
-        const bool same = std::equal(wanted.begin(), wanted.end(), existing.begin(), existing.end(),
-                                     [](const Amount& a, const Amount& b) {
-                                         return a.userId == b.userId && a.paise == b.paise;
-                                     });
+        const bool same =
+            std::equal(wanted.begin(), wanted.end(), existing.begin(), existing.end(),
+                       [](const Amount& a, const Amount& b) { return a.userId == b.userId && a.paise == b.paise; });
         return {same ? ReserveOutcome::AlreadyReserved : ReserveOutcome::Conflict, {}};
     }
     ReserveResult result;
     for (const auto& hold : holds) {
-        static const std::string sql =
-            "SELECT coin_paise, status FROM users WHERE id = ?1";
+        static const std::string sql = "SELECT coin_paise, status FROM users WHERE id = ?1";
         auto query = db->query(sql);
         std::int64_t spendable = 0;
         if (query.bind(1, hold.userId).step() && query.integer(1) == 1)
@@ -481,7 +479,8 @@ Storage::SettleResult SqliteStorage::settle(const DealSettlement& deal) {
         if (!db->query("SELECT 1 FROM users WHERE id = ?1").bind(1, change.userId).step())
             return {SettleOutcome::UnknownUser, change.userId};
         // The deal's own holds are released by this settlement, so they do not stand in its way.
-        if (change.paise != 0 && !applyChange(*db, change.userId, change.paise, "deal", deal.dealId, deal.dealId, deal.at))
+        if (change.paise != 0 &&
+            !applyChange(*db, change.userId, change.paise, "deal", deal.dealId, deal.dealId, deal.at))
             return {SettleOutcome::Insufficient, change.userId};
     }
     if (deal.feePaise != 0) {

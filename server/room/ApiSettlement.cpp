@@ -89,8 +89,7 @@ void deliver(const char* what, Callback& done, Args&&... args) {
     try {
         done(std::forward<Args>(args)...);
     } catch (const std::exception& error) {
-        std::cerr << "rummy-room-server: the answer to " << what << " failed in its handler: " << error.what()
-                  << "\n";
+        std::cerr << "rummy-room-server: the answer to " << what << " failed in its handler: " << error.what() << "\n";
     }
 }
 
@@ -287,16 +286,17 @@ void ApiSettlement::settle(const Deal& deal, std::function<void(bool ok)> done) 
                   {"changes", amountList(deal.changes).dump()},
                   {"fee_paise", std::to_string(deal.feePaise)},
                   {"record", deal.record.dump(-1, ' ', false, json::error_handler_t::replace)}};
-    auto call = std::make_shared<Call>(io_, endpoint_, retries_, "the settlement of deal " + deal.dealId,
-                                       std::move(fields), endpoint_->options.settleAttempts,
-                                       [done = std::move(done), dealId = deal.dealId](const Call::Result& result) mutable {
-                                           const bool ok = result.reached && isOk(result.answer);
-                                           if (result.reached && !ok)
-                                               std::cerr << "rummy-room-server: the web API refused the settlement of "
-                                                            "deal "
-                                                         << dealId << ": " << result.answer.value("message", "") << "\n";
-                                           deliver("a settlement", done, ok);
-                                       });
+    auto call =
+        std::make_shared<Call>(io_, endpoint_, retries_, "the settlement of deal " + deal.dealId, std::move(fields),
+                               endpoint_->options.settleAttempts,
+                               [done = std::move(done), dealId = deal.dealId](const Call::Result& result) mutable {
+                                   const bool ok = result.reached && isOk(result.answer);
+                                   if (result.reached && !ok)
+                                       std::cerr << "rummy-room-server: the web API refused the settlement of "
+                                                    "deal "
+                                                 << dealId << ": " << result.answer.value("message", "") << "\n";
+                                   deliver("a settlement", done, ok);
+                               });
     call->start();
 }
 

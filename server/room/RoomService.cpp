@@ -55,8 +55,7 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
 
 RoomService::~RoomService() = default;
 
-RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings,
-                                                           Settlement* settlement) {
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, Settlement* settlement) {
     // The present rummy logic plays no cash deals; the game logic that does takes `settlement` here.
     static_cast<void>(settlement);
     const std::int64_t keepAlive = settings.keepAliveMillis;

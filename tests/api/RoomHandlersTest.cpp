@@ -79,7 +79,9 @@ protected:
     }
 
     std::string id(int player) const { return std::to_string(players_[static_cast<std::size_t>(player)]); }
-    std::int64_t balanceOf(int player) { return storage_->balance(players_[static_cast<std::size_t>(player)])->balancePaise; }
+    std::int64_t balanceOf(int player) {
+        return storage_->balance(players_[static_cast<std::size_t>(player)])->balancePaise;
+    }
     std::int64_t heldOf(int player) { return storage_->balance(players_[static_cast<std::size_t>(player)])->heldPaise; }
 
     static std::string amounts(const std::vector<std::pair<std::string, std::int64_t>>& list) {
@@ -152,8 +154,7 @@ TEST_F(RoomHandlersTest, OnlyTheServiceKeyOpensTheRoomOperations) {
     // A server given no key refuses everyone, even a caller that sends no key either.
     settings_.serviceKey.clear();
     service_ = std::make_unique<api::ApiService>(settings_, *storage_);
-    for (const auto& key : {std::string(), kServiceKey})
-        EXPECT_EQ(call(forms[2], key).first, 403);
+    for (const auto& key : {std::string(), kServiceKey}) EXPECT_EQ(call(forms[2], key).first, 403);
     EXPECT_EQ(moneySnapshot(), before);
 }
 
@@ -215,6 +216,13 @@ TEST_F(RoomHandlersTest, SettleMovesTheMoneyBooksTheFeeAndKeepsTheRecordOnce) {
     EXPECT_EQ(moneySnapshot(), after);
     // A settled deal takes no new holds.
     failed(reserveForm("D1", {{id(0), 1}}));
+
+    // A deal called off before play gives its stakes back and books nothing.
+    ok(reserveForm("D2", {{id(0), 1'000}, {id(1), 1'000}}));
+    const auto ledgerRows = sql("SELECT COUNT(*) FROM ledger");
+    ok(settleForm("D2", {{id(0), 0}, {id(1), 0}}, 0));
+    EXPECT_EQ(heldOf(0) + heldOf(1), 0);
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM ledger"), ledgerRows);
 }
 
 TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
@@ -231,11 +239,19 @@ TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
         {"a player twice", settleForm("D1", {{id(0), 500}, {id(0), -500}}, 0)},
         {"a deal id with a quote", settleForm("D'1", {{id(0), 500}, {id(2), -500}}, 0)},
         {"a record that is not JSON",
-         {{"TAG", "ROOM_SETTLE"}, {"deal_id", "D1"}, {"table_id", "T1"},
-          {"changes", amounts({{id(0), 500}, {id(2), -500}})}, {"fee_paise", "0"}, {"record", "{broken"}}},
+         {{"TAG", "ROOM_SETTLE"},
+          {"deal_id", "D1"},
+          {"table_id", "T1"},
+          {"changes", amounts({{id(0), 500}, {id(2), -500}})},
+          {"fee_paise", "0"},
+          {"record", "{broken"}}},
         {"changes that are not a list",
-         {{"TAG", "ROOM_SETTLE"}, {"deal_id", "D1"}, {"table_id", "T1"}, {"changes", R"({"user_id":"1"})"},
-          {"fee_paise", "0"}, {"record", "{}"}}},
+         {{"TAG", "ROOM_SETTLE"},
+          {"deal_id", "D1"},
+          {"table_id", "T1"},
+          {"changes", R"({"user_id":"1"})"},
+          {"fee_paise", "0"},
+          {"record", "{}"}}},
         {"an amount that is not a number", settleForm("D1", {}, 0)},
     };
     for (const auto& [what, form] : cases) {

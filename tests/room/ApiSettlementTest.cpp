@@ -34,8 +34,9 @@ protected:
         players_.clear();
         for (int i = 0; i < 6; ++i) {
             const auto n = std::to_string(i);
-            const auto id =
-                api_->storage().createUser({"P" + n, "p" + n + "@example.in", "900000000" + n, "h", "CODE" + n, 0, 0}).id;
+            const auto id = api_->storage()
+                                .createUser({"P" + n, "p" + n + "@example.in", "900000000" + n, "h", "CODE" + n, 0, 0})
+                                .id;
             api_->storage().changeBalance(id, 10'000, "deposit", "", 0);
             players_.push_back(std::to_string(id));
         }
