@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
@@ -115,6 +118,34 @@ TEST_F(SqliteStorageTest, BalancesFromBeforeTheLedgerOpenItAndStayAsTheyWere) {
     EXPECT_NE(sqlite3_exec(db, "UPDATE users SET coin_paise = -1", nullptr, nullptr, &error), SQLITE_OK);
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+TEST_F(SqliteStorageTest, SettlesRacingEachOtherApplyEachDealOnceAndStopAtZero) {
+    api::SqliteStorage storage(path_);
+    std::vector<std::int64_t> players;
+    for (int i = 0; i < 2; ++i) {
+        const auto n = std::to_string(i);
+        players.push_back(storage.createUser({"P" + n, n + "@x.in", "900000000" + n, "h", "CODE" + n, 0, 0}).id);
+        ASSERT_TRUE(storage.changeBalance(players.back(), 1'000, "deposit", "", 0));
+    }
+    // Eight writers each try the same 15 deals of 100 paise from player 0 to player 1 (90 after a fee of
+    // 10): player 0 can pay for 10 of them, and each deal may be applied once.
+    std::vector<std::thread> writers;
+    std::atomic<int> settled{0};
+    for (int w = 0; w < 8; ++w) {
+        writers.emplace_back([&] {
+            for (int d = 0; d < 15; ++d) {
+                const auto result = storage.settle(
+                    {"deal-" + std::to_string(d), "T", {{players[0], -100}, {players[1], 90}}, 10, "{}", 0});
+                if (result.outcome == api::Storage::SettleOutcome::Settled) ++settled;
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(settled.load(), 10);
+    EXPECT_EQ(storage.balance(players[0])->balancePaise, 0);
+    EXPECT_EQ(storage.balance(players[1])->balancePaise, 1'900);
+    EXPECT_EQ(storage.platformBalance(), 100);
 }
 
 }  // namespace
