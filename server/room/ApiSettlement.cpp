@@ -69,6 +69,12 @@ bool isOk(const json& answer) {
     return status != answer.end() && status->is_string() && *status == "OK";
 }
 
+// The answer's message for the log; any text the server sent, and nothing when it sent none.
+std::string messageOf(const json& answer) {
+    const auto message = answer.find("message");
+    return message != answer.end() && message->is_string() ? message->get<std::string>() : std::string();
+}
+
 // The answer's first record's field as an integer, read through its text.
 std::optional<std::int64_t> firstRecordInteger(const json& answer, const char* key) {
     const auto data = answer.find("data");
@@ -294,7 +300,7 @@ void ApiSettlement::settle(const Deal& deal, std::function<void(bool ok)> done) 
                                    if (result.reached && !ok)
                                        std::cerr << "rummy-room-server: the web API refused the settlement of "
                                                     "deal "
-                                                 << dealId << ": " << result.answer.value("message", "") << "\n";
+                                                 << dealId << ": " << messageOf(result.answer) << "\n";
                                    deliver("a settlement", done, ok);
                                });
     call->start();
