@@ -53,6 +53,7 @@ public:
 
     json record;
     int reshuffles = 0;
+    bool showed = false;
 
 private:
     void add(json move) {
@@ -120,6 +121,7 @@ private:
         // Holding back the show until the closed deck ran out once puts a reshuffle in every played deal.
         if (faces.size() == 13 && reshuffles > 0) {
             add({{"kind", "show"}, {"user", kWinner}, {"card", thrown}});
+            showed = true;
             return true;
         }
         open_.push_back(thrown);
@@ -127,11 +129,21 @@ private:
         return false;
     }
 
+    // Throws back a card the winner wants, or else its highest card, so that the winner gets there and
+    // the loser's hand ends well below the 80-point cap, where a wrong recount shows.
     void loserTurn() {
         const std::int32_t card = takeClosed();
         add({{"kind", "draw"}, {"user", kLoser}, {"from", "closed"}, {"card", card}});
-        open_.push_back(card);
-        add({{"kind", "discard"}, {"user", kLoser}, {"card", card}});
+        loserHand_.push_back(card);
+        const auto weight = [this](std::int32_t id) {
+            return (wanted(DealDeck::faceOf(id)) ? 100 : 0) + loosePoints(id, wildRank_);
+        };
+        const auto highest = std::max_element(loserHand_.begin(), loserHand_.end(),
+                                              [&weight](std::int32_t a, std::int32_t b) { return weight(a) < weight(b); });
+        const std::int32_t thrown = *highest;
+        loserHand_.erase(highest);
+        open_.push_back(thrown);
+        add({{"kind", "discard"}, {"user", kLoser}, {"card", thrown}});
     }
 
     json winningGroups() const {
@@ -152,7 +164,7 @@ private:
         const std::int32_t joker = takeClosed();
         add({{"kind", "joker"}, {"card", joker}});
         const std::int32_t face = DealDeck::faceOf(joker);
-        const std::int32_t wildRank = face == FaceCode::kPrintedJoker ? 1 : FaceCode::rankOf(face);
+        wildRank_ = face == FaceCode::kPrintedJoker ? 1 : FaceCode::rankOf(face);
         open_.push_back(takeClosed());
         add({{"kind", "open"}, {"card", open_.back()}});
         for (int turn = 0; turn < 5000 && !winnerTurn(); ++turn) loserTurn();
@@ -161,9 +173,9 @@ private:
         std::int64_t points = 0;
         for (std::int32_t id : loserHand_) {
             loose.push_back(json::array({id}));
-            points += loosePoints(id, wildRank);
+            points += loosePoints(id, wildRank_);
         }
-        points = std::min<std::int64_t>(points, 80);
+        EXPECT_LT(points, 80) << "the recount should not hide behind the cap";
         add({{"kind", "declare"}, {"user", kLoser}, {"groups", loose}, {"valid", false}});
         const std::int64_t lost = points * kStakePaise;
         const std::int64_t fee = lost / 10;
@@ -191,6 +203,7 @@ private:
     std::vector<std::int32_t> loserHand_;
     json moves_ = json::array();
     std::int64_t time_ = 0;
+    std::int32_t wildRank_ = 0;
 };
 
 DealDeck::Seed fixedSeed() {
@@ -229,6 +242,7 @@ protected:
 };
 
 TEST_F(DealVerifierTest, APlayedDealHoldsUpAloneAndOneALine) {
+    ASSERT_TRUE(deal.showed) << "the winner should have collected its runs";
     ASSERT_GT(deal.reshuffles, 0) << "the played deal should run through the closed deck";
     EXPECT_EQ(verify(deal.record.dump(2)).text, "ok T7-3\n");
     EXPECT_EQ(verify(deal.record.dump(2)).status, 0);
