@@ -10,9 +10,9 @@ namespace roomserver {
 
 namespace {
 
-constexpr std::int32_t kCardsPerPack = 53;
+constexpr std::int32_t kDealDeckPackSize = 53;
 // Far above any table's packs; it keeps the card count well inside 32 bits whatever the caller passes.
-constexpr int kMostDecks = 64;
+constexpr int kDealDeckMostPacks = 64;
 constexpr char kReshuffleLabel[] = "rummy-reshuffle";
 
 // The ChaCha20 keystream of one key (nonce of eight zero bytes), read as little-endian 32-bit words. Blocks
@@ -70,9 +70,9 @@ void shuffleWith(const DealDeck::Seed& key, std::vector<DealDeck::Card>& cards) 
 // endian), so every reshuffle of a deal has a stream of its own that nobody can tell from the first.
 DealDeck::Seed reshuffleKey(const DealDeck::Seed& seed, int reshuffleNumber) {
     const auto number = static_cast<std::uint32_t>(reshuffleNumber);
-    const std::array<std::uint8_t, 4> numberBytes{static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                                                  static_cast<std::uint8_t>(number >> 16),
-                                                  static_cast<std::uint8_t>(number >> 24)};
+    const std::array<std::uint8_t, 4> numberBytes{
+        static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+        static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
     crypto_generichash_state state;
     DealDeck::Seed key{};
     crypto_generichash_init(&state, nullptr, 0, key.size());
@@ -106,18 +106,18 @@ DealDeck::Seed DealDeck::randomSeed() {
 }
 
 DealDeck DealDeck::fromSeed(const Seed& seed, int decks) {
-    if (decks > kMostDecks) throw std::invalid_argument("a deal's deck holds at most 64 packs");
+    if (decks > kDealDeckMostPacks) throw std::invalid_argument("a deal's deck holds at most 64 packs");
     DealDeck deck;
     deck.seed_ = seed;
     deck.decks_ = std::max(decks, 0);
-    const std::int32_t cards = deck.decks_ * kCardsPerPack;
+    const std::int32_t cards = deck.decks_ * kDealDeckPackSize;
     deck.order_.reserve(static_cast<std::size_t>(cards));
     for (std::int32_t id = 0; id < cards; ++id) deck.order_.push_back({id, faceOf(id)});
     shuffleWith(seed, deck.order_);
     return deck;
 }
 
-std::int32_t DealDeck::faceOf(std::int32_t id) { return id % kCardsPerPack + 1; }
+std::int32_t DealDeck::faceOf(std::int32_t id) { return id % kDealDeckPackSize + 1; }
 
 std::string DealDeck::hex(const Seed& seed) {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -27,9 +27,8 @@ constexpr std::int64_t kStakePaise = 100;
 const std::vector<std::vector<std::int32_t>> kWinningFaces{{1, 2, 3, 4, 5, 6, 7}, {14, 15, 16}, {40, 41, 42}};
 
 bool wanted(std::int32_t face) {
-    return std::any_of(kWinningFaces.begin(), kWinningFaces.end(), [face](const auto& run) {
-        return std::find(run.begin(), run.end(), face) != run.end();
-    });
+    return std::any_of(kWinningFaces.begin(), kWinningFaces.end(),
+                       [face](const auto& run) { return std::find(run.begin(), run.end(), face) != run.end(); });
 }
 
 // Points of a card left ungrouped, counted here by hand: jokers 0, 2-10 their value, the rest 10.
@@ -101,8 +100,8 @@ private:
 
     // True when the winner showed.
     bool winnerTurn() {
-        const bool fromOpen = !open_.empty() && wanted(DealDeck::faceOf(open_.back())) &&
-                              !holdsFace(DealDeck::faceOf(open_.back()));
+        const bool fromOpen =
+            !open_.empty() && wanted(DealDeck::faceOf(open_.back())) && !holdsFace(DealDeck::faceOf(open_.back()));
         std::int32_t card = 0;
         if (fromOpen) {
             card = open_.back();
@@ -138,8 +137,9 @@ private:
         const auto weight = [this](std::int32_t id) {
             return (wanted(DealDeck::faceOf(id)) ? 100 : 0) + loosePoints(id, wildRank_);
         };
-        const auto highest = std::max_element(loserHand_.begin(), loserHand_.end(),
-                                              [&weight](std::int32_t a, std::int32_t b) { return weight(a) < weight(b); });
+        const auto highest =
+            std::max_element(loserHand_.begin(), loserHand_.end(),
+                             [&weight](std::int32_t a, std::int32_t b) { return weight(a) < weight(b); });
         const std::int32_t thrown = *highest;
         loserHand_.erase(highest);
         open_.push_back(thrown);
@@ -187,11 +187,13 @@ private:
                   {"decks", 2},
                   {"seed", DealDeck::hex(seed_)},
                   {"commitment", DealDeck::commitment(seed_)},
-                  {"players", {{{"seat", 0}, {"userId", kWinner}, {"name", "Asha"}},
-                               {{"seat", 1}, {"userId", kLoser}, {"name", "Ravi"}}}},
+                  {"players",
+                   {{{"seat", 0}, {"userId", kWinner}, {"name", "Asha"}},
+                    {{"seat", 1}, {"userId", kLoser}, {"name", "Ravi"}}}},
                   {"moves", moves_},
-                  {"result", {{{"userId", kWinner}, {"points", 0}, {"winner", true}, {"paise", lost - fee}},
-                              {{"userId", kLoser}, {"points", points}, {"winner", false}, {"paise", -lost}}}},
+                  {"result",
+                   {{{"userId", kWinner}, {"points", 0}, {"winner", true}, {"paise", lost - fee}},
+                    {{"userId", kLoser}, {"points", points}, {"winner", false}, {"paise", -lost}}}},
                   {"feePaise", fee}};
     }
 
@@ -270,8 +272,7 @@ TEST_F(DealVerifierTest, EveryTamperingIsFoundAndNamed) {
          [](json& r) {
              std::swap(r["moves"][0]["cards"][4], r["moves"][1]["cards"][4]);
              return "move 1 (deal, user 11): card 5 of the deal is card " + r["moves"][0]["cards"][4].dump() +
-                    ", but the closed deck's next card is " +
-                    r["moves"][1]["cards"][4].dump();
+                    ", but the closed deck's next card is " + r["moves"][1]["cards"][4].dump();
          }},
         {"closed-deck draws out of order",
          [](json& r) {
@@ -306,8 +307,9 @@ TEST_F(DealVerifierTest, EveryTamperingIsFoundAndNamed) {
          [](json& r) {
              const std::size_t declare = findMove(r, [](const json& m) { return m["kind"] == "declare"; });
              std::swap(r["moves"][declare]["groups"][0][0], r["moves"][declare]["groups"][1][1]);
-             return moveName(declare) + "declare, user 11): the declaration is marked valid, but by the rules it is "
-                                        "invalid";
+             return moveName(declare) +
+                    "declare, user 11): the declaration is marked valid, but by the rules it is "
+                    "invalid";
          }},
         {"loser's points not the recount",
          [](json& r) {
@@ -321,6 +323,11 @@ TEST_F(DealVerifierTest, EveryTamperingIsFoundAndNamed) {
              r["result"][0]["points"] = 2;
              return std::string("result: user 11 has 2 points, but the winner counts 0");
          }},
+        {"two winners",
+         [](json& r) {
+             r["result"][1]["winner"] = true;
+             return std::string("result: user 22 is marked the winner, but user 11 won");
+         }},
         {"paise that do not meet the fee",
          [](json& r) {
              r["feePaise"] = r["feePaise"].get<std::int64_t>() + 1;
@@ -328,7 +335,8 @@ TEST_F(DealVerifierTest, EveryTamperingIsFoundAndNamed) {
          }},
         {"a card in a group twice",
          [](json& r) {
-             const std::size_t declare = findMove(r, [](const json& m) { return m["user"] == kLoser && m["kind"] == "declare"; });
+             const std::size_t declare =
+                 findMove(r, [](const json& m) { return m["user"] == kLoser && m["kind"] == "declare"; });
              r["moves"][declare]["groups"][1] = r["moves"][declare]["groups"][0];
              return moveName(declare) + "declare, user 22): card " + r["moves"][declare]["groups"][0][0].dump() +
                     " is in two groups";
@@ -361,7 +369,7 @@ TEST_F(DealVerifierTest, WhatIsNotADealRecordIsUnreadable) {
         {"{\"dealId\": \"T7-3\", ", "error: test: not JSON"},
         {"", "error: test: no deal record"},
         {"[1, 2]", "error: test: not a deal record: the record is not an object"},
-        {noSeed.dump(), "error: deal T7-3: not a deal record: \"seed\" is missing"},
+        {noSeed.dump(), "error: T7-3: not a deal record: \"seed\" is missing"},
         {badSource.dump(), "\"from\" is \"table\", not \"closed\" or \"open\""},
         {deal.record.dump() + "\n{broken\n", "ok T7-3\nerror: test line 2: not JSON\n"},
     };

@@ -18,14 +18,14 @@ public:
     struct Move {
         std::int64_t t = 0;
         std::string kind;
-        std::string user;                              // deal, draw, discard, drop, show, declare
-        std::int64_t card = -1;                        // joker, open, draw, discard, show
-        std::string from;                              // draw: "closed" or "open"
-        std::vector<std::int64_t> cards;               // deal (taking order), reshuffle (bottom first)
-        std::int64_t number = 0;                       // reshuffle
-        std::int64_t points = 0;                       // drop
+        std::string user;                               // deal, draw, discard, drop, show, declare
+        std::int64_t card = -1;                         // joker, open, draw, discard, show
+        std::string from;                               // draw: "closed" or "open"
+        std::vector<std::int64_t> cards;                // deal (taking order), reshuffle (bottom first)
+        std::int64_t number = 0;                        // reshuffle
+        std::int64_t points = 0;                        // drop
         std::vector<std::vector<std::int64_t>> groups;  // declare
-        bool valid = false;                            // declare
+        bool valid = false;                             // declare
     };
     struct ResultRow {
         std::string userId;

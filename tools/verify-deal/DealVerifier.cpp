@@ -156,8 +156,8 @@ bool DealVerifier::apply(const DealRecord::Move& move) {
 bool DealVerifier::knownCard(std::int64_t card) {
     if (card >= 0 && card < static_cast<std::int64_t>(placeOf_.size())) return true;
     return moveFault("card " + std::to_string(card) + " is not in a pack of " + std::to_string(record_.decks) +
-                     (record_.decks == 1 ? " deck" : " decks") + " (ids 0 to " +
-                     std::to_string(placeOf_.size() - 1) + ")");
+                     (record_.decks == 1 ? " deck" : " decks") + " (ids 0 to " + std::to_string(placeOf_.size() - 1) +
+                     ")");
 }
 
 std::string DealVerifier::placeName(std::int32_t place) const {
@@ -317,8 +317,9 @@ bool DealVerifier::drop(const DealRecord::Move& move) {
     if (!inPlay(seat, move)) return false;
     const std::int64_t expected = seat->drawn ? kMiddleDrop : kFirstDrop;
     if (move.points != expected)
-        return moveFault("a drop " + std::string(seat->drawn ? "after" : "before") + " the player's first draw counts " +
-                         std::to_string(expected) + ", not " + std::to_string(move.points));
+        return moveFault("a drop " + std::string(seat->drawn ? "after" : "before") +
+                         " the player's first draw counts " + std::to_string(expected) + ", not " +
+                         std::to_string(move.points));
     seat->dropped = true;
     seat->dropPoints = move.points;
     return true;
@@ -392,6 +393,9 @@ void DealVerifier::checkResult() {
     }
     for (const auto& seat : seats_)
         if (rows.count(seat.userId) == 0) fault("result: user " + seat.userId + " has no row");
+    const auto winners =
+        std::count_if(record_.result.begin(), record_.result.end(), [](const auto& r) { return r.winner; });
+    if (winners > 1) fault("result: " + std::to_string(winners) + " rows are marked the winner");
     const std::optional<std::size_t> winner = expectedWinner();
     for (const auto& row : record_.result) {
         const auto found = seatOf_.find(row.userId);
@@ -399,7 +403,8 @@ void DealVerifier::checkResult() {
         const Seat& seat = seats_[found->second];
         const bool isWinner = winner == found->second;
         if (winner && row.winner != isWinner)
-            fault("result: user " + row.userId + (row.winner ? " is marked the winner, but user " : " is not marked the winner, but ") +
+            fault("result: user " + row.userId +
+                  (row.winner ? " is marked the winner, but user " : " is not marked the winner, but ") +
                   (row.winner ? seats_[*winner].userId + " won" : "won the deal"));
         std::optional<std::int64_t> expected;
         std::string why;

@@ -32,7 +32,7 @@ int verifyValue(const json& value, const std::string& where, std::ostream& out) 
     DealRecord record;
     std::string error;
     if (!DealRecord::read(value, record, error)) {
-        const std::string name = record.dealId.empty() ? where : "deal " + record.dealId;
+        const std::string name = record.dealId.empty() ? where : record.dealId;
         out << "error: " << name << ": not a deal record: " << error << '\n';
         return VerifyDealTool::kUnreadable;
     }
