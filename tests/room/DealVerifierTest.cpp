@@ -360,6 +360,106 @@ TEST_F(DealVerifierTest, EveryTamperingIsFoundAndNamed) {
     }
 }
 
+// A short deal from the seed's deck: both seats dealt, the joker cut, the open card turned up, then the
+// moves a case adds; the result rows are the case's.
+json shortDeal(const std::function<void(json& moves, const std::vector<std::int32_t>& deck)>& play, json result) {
+    const DealDeck::Seed seed = fixedSeed();
+    const DealDeck deck = DealDeck::fromSeed(seed, 1);
+    std::vector<std::int32_t> ids;
+    for (const auto& card : deck.order()) ids.push_back(card.id);
+    json moves = json::array();
+    moves.push_back(
+        {{"t", 0}, {"kind", "deal"}, {"user", kWinner}, {"cards", std::vector(ids.begin(), ids.begin() + 13)}});
+    moves.push_back(
+        {{"t", 0}, {"kind", "deal"}, {"user", kLoser}, {"cards", std::vector(ids.begin() + 13, ids.begin() + 26)}});
+    moves.push_back({{"t", 0}, {"kind", "joker"}, {"card", ids[26]}});
+    moves.push_back({{"t", 0}, {"kind", "open"}, {"card", ids[27]}});
+    play(moves, ids);
+    return {{"dealId", "T2-1"},
+            {"decks", 1},
+            {"seed", DealDeck::hex(seed)},
+            {"commitment", DealDeck::commitment(seed)},
+            // Listed out of seat order: the table still deals seat 2 before seat 5.
+            {"players", {{{"seat", 5}, {"userId", kLoser}}, {{"seat", 2}, {"userId", kWinner}}}},
+            {"moves", moves},
+            {"result", std::move(result)},
+            {"feePaise", 0}};
+}
+
+// Two rows at a stake of one paisa a point and no fee: the loser pays its points to the winner.
+json rows(std::int64_t winnerPoints, bool winnerWins, std::int64_t loserPoints) {
+    const std::int64_t paid = winnerWins ? loserPoints : -winnerPoints;
+    return {{{"userId", kWinner}, {"points", winnerPoints}, {"winner", winnerWins}, {"paise", paid}},
+            {{"userId", kLoser}, {"points", loserPoints}, {"winner", !winnerWins}, {"paise", -paid}}};
+}
+
+void drawAndDiscard(json& moves, const std::vector<std::int32_t>& deck) {
+    moves.push_back({{"t", 100}, {"kind", "draw"}, {"user", kWinner}, {"from", "closed"}, {"card", deck[28]}});
+    moves.push_back({{"t", 200}, {"kind", "discard"}, {"user", kWinner}, {"card", deck[28]}});
+}
+
+void wrongShow(json& moves, const std::vector<std::int32_t>& deck) {
+    moves.push_back({{"t", 100}, {"kind", "draw"}, {"user", kWinner}, {"from", "closed"}, {"card", deck[28]}});
+    moves.push_back({{"t", 200}, {"kind", "show"}, {"user", kWinner}, {"card", deck[28]}});
+    moves.push_back({{"t", 300},
+                     {"kind", "declare"},
+                     {"user", kWinner},
+                     {"groups", {std::vector(deck.begin(), deck.begin() + 13)}},
+                     {"valid", false}});
+}
+
+TEST_F(DealVerifierTest, DropsAndWrongShowsCountWhatTheyMust) {
+    const auto firstDrop = [](std::int64_t points) {
+        return [points](json& moves, const std::vector<std::int32_t>& deck) {
+            drawAndDiscard(moves, deck);
+            moves.push_back({{"t", 300}, {"kind", "drop"}, {"user", kLoser}, {"points", points}});
+        };
+    };
+    const auto middleDrop = [](std::int64_t points) {
+        return [points](json& moves, const std::vector<std::int32_t>& deck) {
+            moves.push_back({{"t", 100}, {"kind", "drop"}, {"user", kWinner}, {"points", points}});
+            (void)deck;
+        };
+    };
+    struct Case {
+        const char* name;
+        json record;
+        const char* expected;  // empty when the record holds up
+    };
+    const std::vector<Case> cases{
+        {"first drop", shortDeal(firstDrop(20), rows(0, true, 20)), ""},
+        {"first drop counted 40", shortDeal(firstDrop(40), rows(0, true, 40)),
+         "move 7 (drop, user 22): a drop before the player's first draw counts 20, not 40"},
+        {"drop charged other points", shortDeal(firstDrop(20), rows(0, true, 25)),
+         "result: user 22 has 25 points, but the drop counts 20"},
+        {"the dropping seat marked the winner", shortDeal(middleDrop(20), rows(20, true, 0)),
+         "result: user 11 is marked the winner, but user 22 won"},
+        {"wrong show", shortDeal(wrongShow, rows(80, false, 0)), ""},
+        {"wrong show let off", shortDeal(wrongShow, rows(60, false, 0)),
+         "result: user 11 has 60 points, but a wrong show counts 80"},
+        {"a move after dropping",
+         shortDeal(
+             [](json& moves, const std::vector<std::int32_t>& deck) {
+                 moves.push_back({{"t", 100}, {"kind", "drop"}, {"user", kWinner}, {"points", 20}});
+                 moves.push_back(
+                     {{"t", 200}, {"kind", "draw"}, {"user", kWinner}, {"from", "closed"}, {"card", deck[28]}});
+             },
+             json::array()),
+         "move 6 (draw, user 11): user 11 had dropped"},
+    };
+    for (const auto& [name, record, expected] : cases) {
+        const Verdict verdict = verify(record.dump());
+        if (std::string(expected).empty()) {
+            EXPECT_EQ(verdict.text, "ok T2-1\n") << name;
+            continue;
+        }
+        EXPECT_EQ(verdict.status, 1) << name;
+        EXPECT_NE(verdict.text.find(std::string("error: T2-1: ") + expected), std::string::npos)
+            << name << ": wanted \"" << expected << "\" in\n"
+            << verdict.text;
+    }
+}
+
 TEST_F(DealVerifierTest, WhatIsNotADealRecordIsUnreadable) {
     json noSeed = deal.record;
     noSeed.erase("seed");
