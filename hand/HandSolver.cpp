@@ -504,6 +504,23 @@ int homeForSpareJoker(const std::vector<Planned>& melds) {
     return -1;
 }
 
+// Pure runs first, then runs with jokers, then sets, the way a player lays a hand out.
+void showPureFirst(HandSolver::Arrangement& a) {
+    auto rank = [](std::int32_t kind) { return kind == CardSuit::PURE ? 0 : kind == CardSuit::IMPURE ? 1 : 2; };
+    std::vector<std::size_t> order(a.groups.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return rank(a.kinds[x]) < rank(a.kinds[y]); });
+    std::vector<std::vector<std::int32_t>> groups;
+    std::vector<std::int32_t> kinds;
+    for (std::size_t i : order) {
+        groups.push_back(std::move(a.groups[i]));
+        kinds.push_back(a.kinds[i]);
+    }
+    a.groups = std::move(groups);
+    a.kinds = std::move(kinds);
+}
+
 HandSolver::Arrangement finish(const Model& h, std::vector<Planned> melds, std::vector<std::int32_t> out,
                                bool allowLeft) {
     // Jokers standing for other cards: printed jokers first, then wild cards not standing as themselves.
@@ -545,6 +562,7 @@ HandSolver::Arrangement finish(const Model& h, std::vector<Planned> melds, std::
         result.kinds.push_back(verdict.getType());
         result.groups.push_back(std::move(group));
     }
+    showPureFirst(result);
     std::sort(out.begin(), out.end());
     int sequences = 0;
     bool pure = false;
