@@ -30,14 +30,14 @@ std::vector<std::int32_t> without(std::span<const std::int32_t> hand, std::int32
     return rest;
 }
 
-// Two cards of one suit at most two ranks apart (king and ace too): the start of a pure sequence.
+// Two cards of one suit in consecutive ranks (king and ace too): a pure sequence short of one card.
 bool hasNearSequence(std::span<const std::int32_t> hand, std::int32_t wildRank) {
     for (std::size_t i = 0; i < hand.size(); ++i) {
         if (isJoker(hand[i], wildRank)) continue;
         for (std::size_t j = i + 1; j < hand.size(); ++j) {
             if (isJoker(hand[j], wildRank) || FaceCode::suitOf(hand[i]) != FaceCode::suitOf(hand[j])) continue;
             const int d = std::abs(FaceCode::rankOf(hand[i]) - FaceCode::rankOf(hand[j]));
-            if (d >= 1 && std::min(d, 13 - d) <= 2) return true;
+            if (d == 1 || d == 12) return true;
         }
     }
     return false;
@@ -66,8 +66,9 @@ std::int32_t BotStrategy::declareWith(std::span<const std::int32_t> hand14, std:
     return HandSolver::best(without(hand14, finishing), wildRank).declarable ? finishing : -1;
 }
 
-// A first hand is dropped only when it holds nothing to build on: no joker, no two cards of a suit
-// within two ranks of each other (so no pure sequence and no start of one) and at least 60 points.
+// A first hand is dropped only when it holds nothing to build on: no joker, no two cards of a suit in
+// consecutive ranks (so no pure sequence and none one card away) and at least 60 points. About one
+// dealt hand in a hundred (two decks, a random wild rank) is that bad.
 bool BotStrategy::dropFirstHand(std::span<const std::int32_t> hand13, std::int32_t wildRank) {
     if (std::any_of(hand13.begin(), hand13.end(), [wildRank](std::int32_t f) { return isJoker(f, wildRank); }))
         return false;

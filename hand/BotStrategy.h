@@ -8,8 +8,8 @@ namespace Pellora {
 // declare and when to drop. Face codes as in FaceCode; wildRank 1..13.
 class BotStrategy {
 public:
-    // A first hand with no joker and no two cards of a suit within two ranks is dropped from this many
-    // points on; anything to build on keeps it.
+    // A first hand with no joker and no two cards of a suit in consecutive ranks is dropped from this
+    // many points on; anything to build on keeps it.
     static constexpr std::int32_t kDropPoints = 60;
 
     // Whether taking the open deck's top card into this 13-card hand helps (a joker never may be taken).

@@ -312,7 +312,8 @@ TEST(BotStrategyTest, DropsOnlyAFirstHandWithNothingToBuildOn) {
     EXPECT_TRUE(BotStrategy::dropFirstHand(faces("AH 4H 7H 10H | 2C 5C 8C JC | 3D 6D 9D QD | 4S"), 13));
     // A joker or a near sequence keeps it.
     EXPECT_FALSE(BotStrategy::dropFirstHand(faces("AH 4H 7H 10H | 2C 5C 8C JC | 3D 6D 9D QD | 4S"), 2));
-    EXPECT_FALSE(BotStrategy::dropFirstHand(faces("AH 4H 7H 10H | 2C 5C 8C JC | 3D 5D 9D QD | 4S"), 13));
+    EXPECT_FALSE(BotStrategy::dropFirstHand(faces("AH 4H 7H 10H | 2C 5C 8C JC | 3D 4D 9D QD | 4S"), 13));
+    EXPECT_FALSE(BotStrategy::dropFirstHand(faces("AH 4H 7H KH | 2C 5C 8C JC | 3D 6D 9D QD | 4S"), 10));
     // Dropping stays rare among dealt hands.
     std::mt19937 rng(7);
     int drops = 0;
