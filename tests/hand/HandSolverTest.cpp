@@ -246,6 +246,20 @@ TEST(HandSolverTest, RandomHandsAgreeWithTheRulesAndWithAnExhaustiveSearch) {
     }
 }
 
+// Many jokers (as with more decks): still only melds the rules accept, counted as the hand counts them.
+TEST(HandSolverTest, HandsFullOfJokersStayValid) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+        int wild = 0;
+        std::vector<std::int32_t> hand = randomHand(rng, round % 2 ? 14 : 13, wild, 14);
+        const int jokers = 5 + round % 8;
+        for (int k = 0; k < jokers; ++k) hand[static_cast<std::size_t>(k)] = k % 3 ? FaceCode::of(wild, 1 + k % 4) : 53;
+        const std::string name = written(hand, wild);
+        const HandSolver::Arrangement a = HandSolver::best(hand, wild);
+        checkArrangement(hand, wild, a, name);
+    }
+}
+
 TEST(HandSolverTest, RefusesWhatIsNotAHand) {
     std::vector<std::int32_t> tooMany(15, 2);
     EXPECT_THROW(HandSolver::best(tooMany, 5), std::invalid_argument);
