@@ -287,9 +287,9 @@ Memo& memo() {
 }
 
 struct Rules {
-    bool allowOut = true;     // a card may stay out of every meld, counting its points
-    bool allowLeft = false;   // one card may be left aside (the 14th card), counting its points
-    bool needMelds = true;    // a pure sequence and a second sequence
+    bool allowOut = true;    // a card may stay out of every meld, counting its points
+    bool allowLeft = false;  // one card may be left aside (the 14th card), counting its points
+    bool needMelds = true;   // a pure sequence and a second sequence
 };
 
 struct State {
@@ -572,8 +572,9 @@ HandSolver::Arrangement finish(const Model& h, std::vector<Planned> melds, std::
     }
     for (int p : out) {
         CardSuit single;
-        single.setPoint(h.joker[static_cast<std::size_t>(p)] ? 0
-                                                            : cardPoints(FaceCode::rankOf(h.face[static_cast<std::size_t>(p)])));
+        single.setPoint(h.joker[static_cast<std::size_t>(p)]
+                            ? 0
+                            : cardPoints(FaceCode::rankOf(h.face[static_cast<std::size_t>(p)])));
         verdicts.push_back(single);
     }
     result.points = HandPoints::total(verdicts);
@@ -600,7 +601,8 @@ HandSolver::Arrangement fromSearch(const Model& h, Search& search, const State& 
         for (int bit = 0; bit < h.m; ++bit)
             if (step.bits & (1u << bit)) planned.cards.push_back(h.plain[static_cast<std::size_t>(bit)]);
         if (step.wildBit)
-            planned.cards.push_back(h.wild[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(step.wildBit)))]);
+            planned.cards.push_back(
+                h.wild[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(step.wildBit)))]);
         melds.push_back(std::move(planned));
     }
     return finish(h, std::move(melds), std::move(out), allowLeft);
@@ -634,8 +636,9 @@ HandSolver::Arrangement heaviestPureRun(const Model& h, const Meld& run) {
     result.groups.push_back(std::move(ordered));
     for (int p : out) {
         CardSuit single;
-        single.setPoint(h.joker[static_cast<std::size_t>(p)] ? 0
-                                                            : cardPoints(FaceCode::rankOf(h.face[static_cast<std::size_t>(p)])));
+        single.setPoint(h.joker[static_cast<std::size_t>(p)]
+                            ? 0
+                            : cardPoints(FaceCode::rankOf(h.face[static_cast<std::size_t>(p)])));
         verdicts.push_back(single);
     }
     result.points = HandPoints::total(verdicts);

@@ -39,8 +39,8 @@ std::vector<Deal> deals(std::size_t size, int jokers, std::size_t count) {
         deal.wild = std::uniform_int_distribution<std::int32_t>(1, 13)(rng);
         std::shuffle(deck.begin(), deck.end(), rng);
         deal.faces.assign(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(size));
-        const auto n = std::count_if(deal.faces.begin(), deal.faces.end(),
-                                     [&](std::int32_t f) { return isJoker(f, deal.wild); });
+        const auto n =
+            std::count_if(deal.faces.begin(), deal.faces.end(), [&](std::int32_t f) { return isJoker(f, deal.wild); });
         if (jokers < 0 ? n <= 4 : n == jokers) out.push_back(std::move(deal));
     }
     return out;
@@ -49,7 +49,9 @@ std::vector<Deal> deals(std::size_t size, int jokers, std::size_t count) {
 void report(benchmark::State& state, std::vector<double>& micros) {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))]; };
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
+    };
     double sum = 0;
     for (double m : micros) sum += m;
     state.counters["mean_us"] = sum / static_cast<double>(micros.size());

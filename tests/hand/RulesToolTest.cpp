@@ -93,7 +93,7 @@ TEST(RulesToolTest, ReadsAWildRankAsDigitsOrALetter) {
         const char* text;
         std::int32_t rank;
     } cases[] = {{"1", 1}, {"13", 13}, {"A", 1}, {"k", 13}, {"Q", 12}, {"j", 11}, {"7", 7},
-                 {"0", 0}, {"14", 0}, {"", 0},  {"7x", 0}, {"-1", 0}, {"007", 0}};
+                 {"0", 0}, {"14", 0},  {"", 0},  {"7x", 0}, {"-1", 0}, {"007", 0}};
     for (const auto& c : cases) EXPECT_EQ(RulesTool::parseRank(c.text), c.rank) << c.text;
 }
 
