@@ -8,6 +8,10 @@ namespace Pellora {
 // declare and when to drop. Face codes as in FaceCode; wildRank 1..13.
 class BotStrategy {
 public:
+    // A first hand with no joker and no two cards of a suit in consecutive ranks is dropped from this
+    // many points on; anything to build on keeps it.
+    static constexpr std::int32_t kDropPoints = 60;
+
     // Whether taking the open deck's top card into this 13-card hand helps (a joker never may be taken).
     static bool takeOpenCard(std::span<const std::int32_t> hand13, std::int32_t openFace, std::int32_t wildRank);
     // Position in the 14-card hand of the card to discard.

@@ -19,9 +19,14 @@ public:
         std::int32_t points = 0;
         // All cards in melds with at least two sequences, one of them pure.
         bool declarable = false;
+        // The verdict type (CardSuit::PURE, IMPURE or SET) of each entry of `groups`, as GameRules judges it.
+        std::vector<std::int32_t> kinds;
     };
 
-    // 13 or 14 face codes; wildRank 1..13.
+    // 13 or 14 face codes; wildRank 1..13. With 14 cards a declaration comes first: when 13 of them can be
+    // declared, the arrangement is that one with the 14th card left (the lightest such card), even where
+    // a grouping that cannot be declared would count fewer points. Throws std::invalid_argument for more
+    // than 14 cards or a face code outside 1..53.
     static Arrangement best(std::span<const std::int32_t> faceCodes, std::int32_t wildRank);
     // For 14 cards: the position of the card whose discard leaves the best 13-card arrangement.
     static std::int32_t bestDiscard(std::span<const std::int32_t> faceCodes, std::int32_t wildRank);

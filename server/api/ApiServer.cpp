@@ -81,9 +81,12 @@ private:
         if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
         const auto& request = parser_->get();
-        ApiRequest apiRequest{std::string(request.method_string()), std::string(request.target()),
+        ApiRequest apiRequest{std::string(request.method_string()),
+                              std::string(request.target()),
                               std::string(request[http::field::content_type]),
-                              std::string(request[http::field::authorization]), std::move(parser_->get().body())};
+                              std::string(request[http::field::authorization]),
+                              std::move(parser_->get().body()),
+                              std::string(request["X-Service-Key"])};
         const auto reply = service_.handle(apiRequest);
         send(reply, request.version(), request.keep_alive());
     }

@@ -4,9 +4,12 @@
 #include <ctime>
 #include <iostream>
 
+#include <sodium.h>
+
 #include "server/api/AccountHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/LobbyHandlers.h"
+#include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
 #include "server/auth/SessionToken.h"
 
@@ -49,6 +52,19 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     settings_.validate();
     AccountHandlers::registerAll(handlers_);
     LobbyHandlers::registerAll(handlers_);
+    RoomHandlers::registerAll(handlers_);
+}
+
+bool ApiService::serviceKeyMatches(std::string_view given, std::string_view expected) {
+    if (expected.empty()) return false;
+    // Digests of both sides have one length, so the comparison takes the same time whatever was sent.
+    unsigned char givenDigest[crypto_generichash_BYTES];
+    unsigned char expectedDigest[crypto_generichash_BYTES];
+    crypto_generichash(givenDigest, sizeof givenDigest, reinterpret_cast<const unsigned char*>(given.data()),
+                       given.size(), nullptr, 0);
+    crypto_generichash(expectedDigest, sizeof expectedDigest, reinterpret_cast<const unsigned char*>(expected.data()),
+                       expected.size(), nullptr, 0);
+    return crypto_verify_32(givenDigest, expectedDigest) == 0;
 }
 
 ApiReply ApiService::tooLarge() { return refuse("The request is too large.", 413); }
@@ -89,6 +105,11 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
 
     const auto now = clock_();
     std::int64_t callerId = 0;
+    if (entry->access == HandlerTable::Access::Service) {
+        if (settings_.serviceKey.empty()) return refuse("The room service is not enabled on this server.", 403);
+        if (!serviceKeyMatches(request.serviceKey, settings_.serviceKey))
+            return refuse("Only the room server may call this operation.", 403);
+    }
     if (entry->access == HandlerTable::Access::User) {
         const auto token = bearerToken(request.authorization);
         if (token.empty()) return refuse("Please log in first.");

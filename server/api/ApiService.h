@@ -18,6 +18,8 @@ struct ApiRequest {
     std::string contentType;
     std::string authorization;
     std::string body;
+    // The "X-Service-Key" header, with which the room server calls the operations only it may call.
+    std::string serviceKey{};
 };
 
 struct ApiReply {
@@ -42,6 +44,8 @@ public:
     static ApiReply tooLarge();
     static ApiReply headerTooLarge();
     static ApiReply badHttp();
+    // Compares in time that does not depend on where the texts differ, nor on how long they are.
+    static bool serviceKeyMatches(std::string_view given, std::string_view expected);
 
     const ApiSettings& settings() const { return settings_; }
     // For registering more operations; only before the server starts answering.

@@ -10,9 +10,20 @@
 namespace api {
 namespace {
 
-constexpr std::string_view kKeys[] = {
-    "listen",         "port",      "threads",   "body_limit",   "database_backend",  "database",         "token_secret",
-    "token_lifetime", "room_host", "room_port", "room_api_key", "password_opslimit", "password_memlimit"};
+constexpr std::string_view kKeys[] = {"listen",
+                                      "port",
+                                      "threads",
+                                      "body_limit",
+                                      "database_backend",
+                                      "database",
+                                      "token_secret",
+                                      "token_lifetime",
+                                      "room_host",
+                                      "room_port",
+                                      "room_api_key",
+                                      "password_opslimit",
+                                      "password_memlimit",
+                                      "service_key"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -97,6 +108,8 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         roomPort = parseNumber(key, value, 0, 65535);
     else if (key == "room_api_key")
         roomApiKey = value;
+    else if (key == "service_key")
+        serviceKey = value;
     else if (key == "password_opslimit")
         passwordOpsLimit = parseNumber<unsigned long long>(key, value, 1, 10);
     else if (key == "password_memlimit")
@@ -110,6 +123,8 @@ void ApiSettings::validate() const {
         throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) must be set to at least 32 characters");
     if (databaseBackend != "sqlite")
         throw SettingsError("database_backend " + databaseBackend + " is not available in this build (use sqlite)");
+    if (!serviceKey.empty() && serviceKey.size() < 32)
+        throw SettingsError("service_key (RUMMY_API_SERVICE_KEY) must be at least 32 characters when set");
     if (databasePath.empty()) throw SettingsError("database must name a file");
     if (listen.empty()) throw SettingsError("listen must name an address");
 }

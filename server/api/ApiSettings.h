@@ -29,6 +29,8 @@ struct ApiSettings {
     std::string roomHost = "127.0.0.1";                 // room_host, sent to the app as "ipAddress"
     int roomPort = 0;                                   // room_port, sent as "port"
     std::string roomApiKey;                             // room_api_key, sent as "api_key"
+    // service_key: what the room server sends to settle cash tables; empty turns those operations off.
+    std::string serviceKey;
     // argon2id cost: two passes over 19 MiB keeps a LOGIN at about 20 ms of one core.
     unsigned long long passwordOpsLimit = 2;          // password_opslimit
     std::size_t passwordMemLimit = 19 * 1024 * 1024;  // password_memlimit, bytes

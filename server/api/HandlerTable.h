@@ -14,7 +14,8 @@ namespace api {
 // service checks both before the handler runs, so a handler never sees someone else's id.
 class HandlerTable {
 public:
-    enum class Access { Public, User };
+    // Service: only the room server, which proves itself with the service key both servers are given.
+    enum class Access { Public, User, Service };
     using Handler = std::function<ApiAnswer(const HandlerContext&)>;
 
     struct Entry {

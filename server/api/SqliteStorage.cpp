@@ -1,5 +1,7 @@
 #include "server/api/SqliteStorage.h"
 
+#include <algorithm>
+
 #include "server/api/StorageError.h"
 
 namespace api {
@@ -126,6 +128,46 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         "INSERT INTO pre_rooms (id, game_type, game_veriant, veriant_type, price_paise, max_player, sort_order) VALUES"
         " (1, 1, 1, 0, 50, 2, 1), (2, 1, 1, 0, 50, 6, 2), (3, 1, 2, 2, 1000, 2, 3),"
         " (4, 1, 3, 101, 2500, 6, 4), (5, 1, 3, 201, 5000, 6, 5);",
+        // 3: money at the tables. The ledger has a row for every change of a balance (user_id 0 is the
+        // platform's account, which the fees go to); the balances that existed before it open it, so each
+        // user's ledger adds up to their balance. Holds reserve stakes for a deal until it is settled; a
+        // settled deal keeps its record for the score boards and the hand history.
+        "CREATE TABLE ledger ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL,"
+        " amount_paise INTEGER NOT NULL,"
+        " kind TEXT NOT NULL,"
+        " deal_id TEXT NOT NULL DEFAULT '',"
+        " balance_after INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL);"
+        "CREATE INDEX ledger_by_user ON ledger (user_id, id);"
+        "CREATE INDEX ledger_by_deal ON ledger (deal_id) WHERE deal_id <> '';"
+        "INSERT INTO ledger (user_id, amount_paise, kind, balance_after, created_at)"
+        " SELECT id, coin_paise, 'opening', coin_paise, CAST(strftime('%s', 'now') AS INTEGER) FROM users"
+        " WHERE coin_paise <> 0 ORDER BY id;"
+        "CREATE TABLE platform_account ("
+        " id INTEGER PRIMARY KEY CHECK (id = 0),"
+        " balance_paise INTEGER NOT NULL CHECK (balance_paise >= 0));"
+        "INSERT INTO platform_account (id, balance_paise) VALUES (0, 0);"
+        "CREATE TABLE holds ("
+        " deal_id TEXT NOT NULL,"
+        " user_id INTEGER NOT NULL REFERENCES users (id),"
+        " amount_paise INTEGER NOT NULL CHECK (amount_paise > 0),"
+        " created_at INTEGER NOT NULL,"
+        " PRIMARY KEY (deal_id, user_id));"
+        "CREATE INDEX holds_by_user ON holds (user_id);"
+        "CREATE TABLE deals ("
+        " deal_id TEXT PRIMARY KEY,"
+        " table_id TEXT NOT NULL,"
+        " record TEXT NOT NULL,"
+        " fee_paise INTEGER NOT NULL CHECK (fee_paise >= 0),"
+        " created_at INTEGER NOT NULL);"
+        "CREATE INDEX deals_by_table ON deals (table_id, created_at);"
+        // The guarded updates keep balances at zero or above; these make any other write that would not fail.
+        "CREATE TRIGGER users_coin_not_negative BEFORE UPDATE OF coin_paise ON users WHEN NEW.coin_paise < 0"
+        " BEGIN SELECT RAISE(ABORT, 'a balance may not go below zero'); END;"
+        "CREATE TRIGGER users_coin_not_negative_insert BEFORE INSERT ON users WHEN NEW.coin_paise < 0"
+        " BEGIN SELECT RAISE(ABORT, 'a balance may not go below zero'); END;",
     };
     return steps;
 }
@@ -320,6 +362,154 @@ std::vector<PreRoom> SqliteStorage::preRooms() {
         rooms.push_back(room);
     }
     return rooms;
+}
+
+// ---- money at the tables ---------------------------------------------------------------------------
+
+namespace {
+
+std::int64_t heldPaise(SqliteConnection& db, std::int64_t userId, const std::string& exceptDeal) {
+    static const std::string sql =
+        "SELECT COALESCE(SUM(amount_paise), 0) FROM holds WHERE user_id = ?1 AND deal_id <> ?2";
+    auto query = db.query(sql);
+    query.bind(1, userId).bind(2, exceptDeal).step();
+    return query.integer(0);
+}
+
+void writeLedger(SqliteConnection& db, std::int64_t userId, std::int64_t paise, const std::string& kind,
+                 const std::string& dealId, std::int64_t balanceAfter, std::int64_t at) {
+    static const std::string sql =
+        "INSERT INTO ledger (user_id, amount_paise, kind, deal_id, balance_after, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    db.query(sql).bind(1, userId).bind(2, paise).bind(3, kind).bind(4, dealId).bind(5, balanceAfter).bind(6, at).step();
+}
+
+bool dealSettled(SqliteConnection& db, const std::string& dealId) {
+    return db.query("SELECT 1 FROM deals WHERE deal_id = ?1").bind(1, dealId).step();
+}
+
+}  // namespace
+
+bool SqliteStorage::applyChange(SqliteConnection& db, std::int64_t userId, std::int64_t paise, const std::string& kind,
+                                const std::string& exceptDeal, const std::string& dealId, std::int64_t at) {
+    const auto held = heldPaise(db, userId, exceptDeal);
+    // One guarded statement rather than read-then-write: the check and the change cannot drift apart.
+    // The deposited part never exceeds what is left, so the withdrawable rest (balance minus deposit)
+    // never goes negative.
+    static const std::string sql =
+        "UPDATE users SET coin_paise = coin_paise + ?1, deposit_paise = MIN(deposit_paise, coin_paise + ?1) "
+        "WHERE id = ?2 AND coin_paise + ?1 >= 0 AND coin_paise + ?1 >= ?3 RETURNING coin_paise";
+    auto update = db.query(sql);
+    update.bind(1, paise).bind(2, userId).bind(3, held);
+    if (!update.step()) return false;
+    const auto balanceAfter = update.integer(0);
+    while (update.step()) {
+    }
+    writeLedger(db, userId, paise, kind, dealId, balanceAfter, at);
+    return true;
+}
+
+std::optional<Storage::Balance> SqliteStorage::balance(std::int64_t userId) {
+    auto db = acquire();
+    static const std::string sql =
+        "SELECT coin_paise, (SELECT COALESCE(SUM(amount_paise), 0) FROM holds WHERE user_id = users.id) "
+        "FROM users WHERE id = ?1";
+    auto query = db->query(sql);
+    if (!query.bind(1, userId).step()) return std::nullopt;
+    return Balance{query.integer(0), query.integer(1)};
+}
+
+bool SqliteStorage::changeBalance(std::int64_t userId, std::int64_t paise, const std::string& kind,
+                                  const std::string& dealId, std::int64_t at) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    if (!applyChange(*db, userId, paise, kind, "", dealId, at)) return false;
+    transaction.commit();
+    return true;
+}
+
+Storage::ReserveResult SqliteStorage::reserve(const std::string& dealId, const std::vector<Amount>& holds,
+                                              std::int64_t at) {
+    auto db = acquire();
+    // IMMEDIATE: the spendable balances read below cannot change before the holds are written.
+    Transaction transaction(*db);
+    if (dealSettled(*db, dealId)) return {ReserveOutcome::AlreadySettled, {}};
+    std::vector<Amount> existing;
+    {
+        auto query = db->query("SELECT user_id, amount_paise FROM holds WHERE deal_id = ?1 ORDER BY user_id");
+        query.bind(1, dealId);
+        while (query.step()) existing.push_back({query.integer(0), query.integer(1)});
+    }
+    if (!existing.empty()) {
+        auto wanted = holds;
+        std::sort(wanted.begin(), wanted.end(), [](const Amount& a, const Amount& b) { return a.userId < b.userId; });
+        const bool same =
+            std::equal(wanted.begin(), wanted.end(), existing.begin(), existing.end(),
+                       [](const Amount& a, const Amount& b) { return a.userId == b.userId && a.paise == b.paise; });
+        return {same ? ReserveOutcome::AlreadyReserved : ReserveOutcome::Conflict, {}};
+    }
+    ReserveResult result;
+    for (const auto& hold : holds) {
+        static const std::string sql = "SELECT coin_paise, status FROM users WHERE id = ?1";
+        auto query = db->query(sql);
+        std::int64_t spendable = 0;
+        if (query.bind(1, hold.userId).step() && query.integer(1) == 1)
+            spendable = query.integer(0) - heldPaise(*db, hold.userId, dealId);
+        if (spendable < hold.paise) result.refused.push_back({hold.userId, std::max<std::int64_t>(spendable, 0)});
+    }
+    if (!result.refused.empty()) {
+        result.outcome = ReserveOutcome::Refused;
+        return result;
+    }
+    for (const auto& hold : holds) {
+        static const std::string sql =
+            "INSERT INTO holds (deal_id, user_id, amount_paise, created_at) VALUES (?1, ?2, ?3, ?4)";
+        db->query(sql).bind(1, dealId).bind(2, hold.userId).bind(3, hold.paise).bind(4, at).step();
+    }
+    transaction.commit();
+    return result;
+}
+
+Storage::SettleResult SqliteStorage::settle(const DealSettlement& deal) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    // Checked inside the write transaction, so two settles of one deal racing each other apply it once.
+    if (dealSettled(*db, deal.dealId)) return {SettleOutcome::AlreadySettled, 0};
+    for (const auto& change : deal.changes) {
+        if (!db->query("SELECT 1 FROM users WHERE id = ?1").bind(1, change.userId).step())
+            return {SettleOutcome::UnknownUser, change.userId};
+        // The deal's own holds are released by this settlement, so they do not stand in its way.
+        if (change.paise != 0 &&
+            !applyChange(*db, change.userId, change.paise, "deal", deal.dealId, deal.dealId, deal.at))
+            return {SettleOutcome::Insufficient, change.userId};
+    }
+    if (deal.feePaise != 0) {
+        auto update = db->query(
+            "UPDATE platform_account SET balance_paise = balance_paise + ?1 WHERE id = 0 RETURNING balance_paise");
+        update.bind(1, deal.feePaise);
+        if (!update.step()) throw StorageError("the platform account is missing");
+        const auto balanceAfter = update.integer(0);
+        while (update.step()) {
+        }
+        writeLedger(*db, kPlatformAccount, deal.feePaise, "fee", deal.dealId, balanceAfter, deal.at);
+    }
+    db->query("DELETE FROM holds WHERE deal_id = ?1").bind(1, deal.dealId).step();
+    db->query("INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+        .bind(1, deal.dealId)
+        .bind(2, deal.tableId)
+        .bind(3, deal.record)
+        .bind(4, deal.feePaise)
+        .bind(5, deal.at)
+        .step();
+    transaction.commit();
+    return {SettleOutcome::Settled, 0};
+}
+
+std::int64_t SqliteStorage::platformBalance() {
+    auto db = acquire();
+    auto query = db->query("SELECT balance_paise FROM platform_account WHERE id = 0");
+    if (!query.step()) return 0;
+    return query.integer(0);
 }
 
 }  // namespace api

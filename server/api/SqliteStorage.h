@@ -34,6 +34,12 @@ public:
     AppInfo appInfo() override;
     void setAppSetting(const std::string& key, const std::string& value) override;
     std::vector<PreRoom> preRooms() override;
+    std::optional<Balance> balance(std::int64_t userId) override;
+    bool changeBalance(std::int64_t userId, std::int64_t paise, const std::string& kind, const std::string& dealId,
+                       std::int64_t at) override;
+    ReserveResult reserve(const std::string& dealId, const std::vector<Amount>& holds, std::int64_t at) override;
+    SettleResult settle(const DealSettlement& deal) override;
+    std::int64_t platformBalance() override;
 
 private:
     // A pooled connection, given back when the lease ends.
@@ -55,6 +61,10 @@ private:
     void migrate();
     std::optional<UserRecord> findUser(const std::string& where, const std::string& key);
     bool updateUser(const std::string& sql, std::int64_t id, const std::string& value);
+    // Inside an open transaction: moves the balance by paise unless that would leave less than the
+    // holds the user has outside `exceptDeal` (and so never below zero), and writes its ledger row.
+    static bool applyChange(SqliteConnection& db, std::int64_t userId, std::int64_t paise, const std::string& kind,
+                            const std::string& exceptDeal, const std::string& dealId, std::int64_t at);
 
     std::string path_;
     std::mutex mutex_;

@@ -52,6 +52,56 @@ public:
     virtual AppInfo appInfo() = 0;
     virtual void setAppSetting(const std::string& key, const std::string& value) = 0;
     virtual std::vector<PreRoom> preRooms() = 0;
+
+    // ---- money at the tables. Amounts are integer paise; every change of a balance writes a ledger
+    // row in the same transaction, and no balance goes below zero.
+
+    // The user id the platform's own account books under in the ledger (no user has it).
+    static constexpr std::int64_t kPlatformAccount = 0;
+
+    struct Balance {
+        std::int64_t balancePaise = 0;
+        std::int64_t heldPaise = 0;  // reserved for deals not settled yet
+        std::int64_t spendable() const { return balancePaise - heldPaise; }
+    };
+    // One user's amount in a reservation or a settlement.
+    struct Amount {
+        std::int64_t userId = 0;
+        std::int64_t paise = 0;
+    };
+    enum class ReserveOutcome { Reserved, AlreadyReserved, Refused, Conflict, AlreadySettled };
+    struct ReserveResult {
+        ReserveOutcome outcome = ReserveOutcome::Reserved;
+        std::vector<Amount> refused;  // each refused user with the spendable balance they have
+    };
+    struct DealSettlement {
+        std::string dealId;
+        std::string tableId;
+        std::vector<Amount> changes;  // their sum is minus the fee
+        std::int64_t feePaise = 0;
+        std::string record;  // the deal record, JSON text
+        std::int64_t at = 0;
+    };
+    enum class SettleOutcome { Settled, AlreadySettled, UnknownUser, Insufficient };
+    struct SettleResult {
+        SettleOutcome outcome = SettleOutcome::Settled;
+        std::int64_t userId = 0;  // the user an UnknownUser or Insufficient outcome is about
+    };
+
+    // Null for an unknown user.
+    virtual std::optional<Balance> balance(std::int64_t userId) = 0;
+    // Adds (or, negative, takes) paise with a ledger row of this kind; false, changing nothing, for an
+    // unknown user or when the balance would go below what the user has on hold.
+    virtual bool changeBalance(std::int64_t userId, std::int64_t paise, const std::string& kind,
+                               const std::string& dealId, std::int64_t at) = 0;
+    // All or nothing: holds every amount for the deal, or none when any user cannot cover theirs (an
+    // unknown or inactive user has nothing to spend). The same deal id again answers AlreadyReserved
+    // when it names the same amounts, Conflict when it does not.
+    virtual ReserveResult reserve(const std::string& dealId, const std::vector<Amount>& holds, std::int64_t at) = 0;
+    // Applies the changes, books the fee to the platform, releases the deal's holds and stores the
+    // record, in one transaction; a deal id settled before changes nothing.
+    virtual SettleResult settle(const DealSettlement& deal) = 0;
+    virtual std::int64_t platformBalance() = 0;
 };
 
 }  // namespace api

@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     "Settings (each also RUMMY_API_<KEY>, which wins over the file): token_secret (required, at least 32\n"
     "characters), listen (127.0.0.1), port (0 picks a free one), threads, body_limit, database\n"
     "(rummy-api.sqlite), database_backend (sqlite), token_lifetime (seconds), room_host, room_port,\n"
-    "room_api_key (where the app's room link goes), password_opslimit, password_memlimit.\n"
+    "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
+    "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
+    "password_memlimit.\n"
     "server/api/README.md describes each.\n";
 
 }  // namespace

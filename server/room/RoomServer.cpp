@@ -1,5 +1,7 @@
 #include "server/room/RoomServer.h"
 
+#include "server/room/ApiSettlement.h"
+
 #include "server/room/RoomService.h"
 #include "server/room/ServerConnection.h"
 
@@ -16,10 +18,24 @@ namespace roomserver {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+std::unique_ptr<Settlement> makeSettlement(asio::io_context& io, const RoomServerSettings& settings) {
+    if (settings.webApiUrl.empty()) return nullptr;
+    ApiSettlement::Options options;
+    options.url = settings.webApiUrl;
+    options.serviceKey = settings.serviceKey;
+    options.timeout = std::chrono::milliseconds(settings.settlementTimeoutMillis);
+    return std::make_unique<ApiSettlement>(io, std::move(options));
+}
+
+}  // namespace
+
 struct RoomServer::Impl {
     Impl(RoomServerSettings s, const ServerClock& clock)
         : settings(std::move(s)),
-          service(settings, clock, RoomService::defaultLogicFactory(settings)),
+          settlement(makeSettlement(io, settings)),
+          service(settings, clock, RoomService::defaultLogicFactory(settings, settlement.get())),
           acceptor(io),
           timer(io) {
         const tcp::endpoint endpoint(asio::ip::make_address(settings.address),
@@ -68,6 +84,8 @@ struct RoomServer::Impl {
 
     RoomServerSettings settings;
     asio::io_context io{1};
+    // Before the service, which its tables use it from, and after io, whose thread it answers on.
+    std::unique_ptr<Settlement> settlement;
     RoomService service;
     tcp::acceptor acceptor;
     asio::steady_timer timer;
@@ -85,6 +103,8 @@ RoomServer::~RoomServer() {
 }
 
 int RoomServer::port() const { return impl_->port; }
+
+Settlement* RoomServer::settlement() const { return impl_->settlement.get(); }
 
 void RoomServer::run() { impl_->io.run(); }
 

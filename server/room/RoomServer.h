@@ -1,6 +1,7 @@
 #pragma once
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
+#include "server/room/Settlement.h"
 
 #include <memory>
 
@@ -17,6 +18,9 @@ public:
 
     // Binds at once, so port() is known before the server runs.
     int port() const;
+    // The settlement with the web API the tables use (answers on the server thread); null when the
+    // settings name no web API.
+    Settlement* settlement() const;
     void run();
     void start();
     // Closes every connection and ends run(); safe from any thread.

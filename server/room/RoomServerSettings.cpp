@@ -33,6 +33,11 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
         settings.port = static_cast<int>(parseInteger("RUMMY_ROOM_PORT", *v, 0, 65535));
     if (auto v = get("RUMMY_ROOM_TOKEN_SECRET")) settings.tokenSecret = *v;
     if (auto v = get("RUMMY_ROOM_API_KEY")) settings.apiKey = *v;
+    if (auto v = get("RUMMY_ROOM_WEB_API")) settings.webApiUrl = *v;
+    if (auto v = get("RUMMY_ROOM_SERVICE_KEY")) settings.serviceKey = *v;
+    if (auto v = get("RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS"))
+        settings.settlementTimeoutMillis =
+            static_cast<int>(parseInteger("RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS", *v, 100, 120'000));
     if (auto v = get("RUMMY_ROOM_IDLE_TIMEOUT"))
         settings.idleTimeoutSeconds = static_cast<int>(parseInteger("RUMMY_ROOM_IDLE_TIMEOUT", *v, 2, 3600));
     if (auto v = get("RUMMY_ROOM_KEEPALIVE_MS"))
@@ -53,6 +58,9 @@ void RoomServerSettings::validate() const {
     if (tokenSecret.size() < 16)
         throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (16 characters or more)");
     if (apiKey.empty()) throw std::invalid_argument("RUMMY_ROOM_API_KEY must be set");
+    if (!webApiUrl.empty() && serviceKey.size() < 32)
+        throw std::invalid_argument(
+            "the web API's service key (RUMMY_ROOM_SERVICE_KEY) must be set, 32 characters or more, with --api");
     if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
 }
 

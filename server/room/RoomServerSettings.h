@@ -11,6 +11,10 @@ struct RoomServerSettings {
     int port = 0;
     std::string tokenSecret;  // verifies the web API's session tokens; must be set
     std::string apiKey;       // the application key every connect must carry; must be set
+    // Where cash tables settle their money: the web API server, http://HOST:PORT. Empty: no settlement.
+    std::string webApiUrl;
+    std::string serviceKey;  // the web API's service_key; required with webApiUrl, never logged
+    int settlementTimeoutMillis = 5000;
 
     std::size_t maxFrameBytes = 64 * 1024;
     std::size_t maxChatBytes = 8 * 1024;

@@ -55,7 +55,9 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
 
 RoomService::~RoomService() = default;
 
-RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings) {
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, Settlement* settlement) {
+    // The present rummy logic plays no cash deals; the game logic that does takes `settlement` here.
+    static_cast<void>(settlement);
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
     const std::int64_t interval = settings.benchIntervalMillis;

@@ -4,6 +4,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "server/room/Session.h"
+#include "server/room/Settlement.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -31,7 +32,9 @@ public:
     RoomService& operator=(const RoomService&) = delete;
 
     // The standard rooms: "rummy" hosts the table logic; "load" the load-test logic when configured.
-    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings);
+    // `settlement` (may be null: no cash play) is what the rummy tables hold and settle stakes through;
+    // it must outlive the service.
+    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings, Settlement* settlement = nullptr);
 
     void onOpen(Peer* peer);
     void onFrame(Peer* peer, std::string_view text);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rummy-room-server [--address A] [--port N] [--bench-rooms]\n"
+    "usage: rummy-room-server [--address A] [--port N] [--api URL] [--bench-rooms]\n"
     "\n"
     "The room server: the lobby, the tables and the game, over WebSocket. Prints \"listening on\n"
     "ADDRESS:PORT\" once it accepts connections; runs until SIGINT or SIGTERM. ./play starts one on\n"
@@ -20,12 +20,17 @@ constexpr const char* kUsage =
     "\n"
     "  --address A    the address to listen on (default 127.0.0.1, or RUMMY_ROOM_ADDRESS)\n"
     "  --port N       the port, 0 for a free one (default RUMMY_ROOM_PORT, else 0)\n"
+    "  --api URL      the web API server cash tables settle with, http://HOST:PORT (or RUMMY_ROOM_WEB_API);\n"
+    "                 its service key comes from RUMMY_ROOM_SERVICE_KEY (or --service-key KEY, which\n"
+    "                 other users of the machine can see in the process list)\n"
     "  --bench-rooms  allow the load generator's rooms (as RUMMY_ROOM_BENCH_ROOMS=1)\n"
     "  --help, -h     print this and exit\n"
     "\n"
     "Settings from the environment:\n"
     "  RUMMY_ROOM_TOKEN_SECRET        required: the web API's token_secret, 16 characters or more\n"
     "  RUMMY_ROOM_API_KEY             required: the web API's room_api_key\n"
+    "  RUMMY_ROOM_SERVICE_KEY         with --api: the web API's service_key, 32 characters or more\n"
+    "  RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS  how long one call to the web API may take (5000)\n"
     "  RUMMY_ROOM_IDLE_TIMEOUT        seconds a silent connection is kept, pinged at half of it (20)\n"
     "  RUMMY_ROOM_KEEPALIVE_MS        how often a table sends its keep-alive message (5000)\n"
     "  RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST  each connection's request rate limit\n"
@@ -59,9 +64,13 @@ int main(int argc, char** argv) {
                 const bool whole = error == std::errc() && end == text.data() + text.size();
                 if (!whole || settings.port < 0 || settings.port > 65535)
                     return refuse("--port needs a number from 0 to 65535, not \"" + text + "\"");
-            } else if (arg == "--bench-rooms")
+            } else if (arg == "--api" && i + 1 < argc)
+                settings.webApiUrl = argv[++i];
+            else if (arg == "--service-key" && i + 1 < argc)
+                settings.serviceKey = argv[++i];
+            else if (arg == "--bench-rooms")
                 settings.benchRooms = true;
-            else if (arg == "--address" || arg == "--port")
+            else if (arg == "--address" || arg == "--port" || arg == "--api" || arg == "--service-key")
                 return refuse(arg + " needs a value");
             else
                 return refuse("unknown argument " + arg);

@@ -48,10 +48,21 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
                                                           {"RUMMY_API_PORT", "80x"},
                                                           {"RUMMY_API_THREADS", "0"},
                                                           {"RUMMY_API_DATABASE_BACKEND", "postgresql"},
-                                                          {"RUMMY_API_BODY_LIMIT", "-1"}})
+                                                          {"RUMMY_API_BODY_LIMIT", "-1"},
+                                                          {"RUMMY_API_SERVICE_KEY", "too-short-a-service-key"}})
         EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
                      SettingsError)
             << name << "=" << value;
+    const std::string serviceKey(32, 'v');
+    EXPECT_EQ(
+        ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_SERVICE_KEY", serviceKey}}))
+            .serviceKey,
+        serviceKey);
+    try {
+        ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_SERVICE_KEY", "abc123"}}));
+    } catch (const SettingsError& error) {
+        EXPECT_EQ(std::string(error.what()).find("abc123"), std::string::npos) << "the error shows the key";
+    }
     ApiSettings settings;
     EXPECT_THROW(settings.set("no_such_key", "1"), SettingsError);
     EXPECT_THROW(ApiSettings::load("/nonexistent/api.conf", environment({})), SettingsError);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
@@ -78,6 +81,71 @@ TEST_F(SqliteStorageTest, CreateUserRefusesTakenAddressesAndCodes) {
     EXPECT_EQ(storage.createUser(again).outcome, api::Storage::CreateOutcome::Created);
     EXPECT_TRUE(storage.findUserById(created.id));
     EXPECT_FALSE(storage.findUserById(created.id + 100));
+}
+
+TEST_F(SqliteStorageTest, BalancesFromBeforeTheLedgerOpenItAndStayAsTheyWere) {
+    execRaw("CREATE TABLE schema_version (version INTEGER NOT NULL);" + api::SqliteStorage::migrations()[0] +
+            api::SqliteStorage::migrations()[1] +
+            "INSERT INTO schema_version VALUES (1), (2);"
+            "INSERT INTO users (name, email, mobile, password_hash, r_code, coin_paise, deposit_paise) VALUES"
+            " ('Rich', 'r@x.in', '9000000000', 'h', 'RICH0001', 123456, 100000),"
+            " ('Broke', 'b@x.in', '9000000001', 'h', 'BROK0001', 0, 0);");
+    api::SqliteStorage storage(path_);
+    const auto rich = storage.findUserByLogin("r@x.in");
+    ASSERT_TRUE(rich);
+    EXPECT_EQ(rich->coinPaise, 123456);
+    EXPECT_EQ(storage.balance(rich->id)->balancePaise, 123456);
+    // The deposited part never exceeds what is left, so the withdrawable rest never goes negative.
+    ASSERT_TRUE(storage.changeBalance(rich->id, -50000, "withdrawal", "", 5));
+    EXPECT_EQ(storage.findUserById(rich->id)->depositPaise, 73456);
+    EXPECT_FALSE(storage.changeBalance(rich->id, -73457, "withdrawal", "", 6)) << "below zero";
+    EXPECT_EQ(storage.balance(rich->id)->balancePaise, 73456);
+
+    // The ledger opens with what each account had, so it adds up to the balance.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*), SUM(amount_paise) FROM ledger GROUP BY user_id", -1, &statement,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(statement, 0), 2);
+    EXPECT_EQ(sqlite3_column_int64(statement, 1), 73456);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << "an empty balance needs no opening row";
+    sqlite3_finalize(statement);
+    // Nothing else that writes to the file can make a balance negative either.
+    char* error = nullptr;
+    EXPECT_NE(sqlite3_exec(db, "UPDATE users SET coin_paise = -1", nullptr, nullptr, &error), SQLITE_OK);
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(SqliteStorageTest, SettlesRacingEachOtherApplyEachDealOnceAndStopAtZero) {
+    api::SqliteStorage storage(path_);
+    std::vector<std::int64_t> players;
+    for (int i = 0; i < 2; ++i) {
+        const auto n = std::to_string(i);
+        players.push_back(storage.createUser({"P" + n, n + "@x.in", "900000000" + n, "h", "CODE" + n, 0, 0}).id);
+        ASSERT_TRUE(storage.changeBalance(players.back(), 1'000, "deposit", "", 0));
+    }
+    // Eight writers each try the same 15 deals of 100 paise from player 0 to player 1 (90 after a fee of
+    // 10): player 0 can pay for 10 of them, and each deal may be applied once.
+    std::vector<std::thread> writers;
+    std::atomic<int> settled{0};
+    for (int w = 0; w < 8; ++w) {
+        writers.emplace_back([&] {
+            for (int d = 0; d < 15; ++d) {
+                const auto result = storage.settle(
+                    {"deal-" + std::to_string(d), "T", {{players[0], -100}, {players[1], 90}}, 10, "{}", 0});
+                if (result.outcome == api::Storage::SettleOutcome::Settled) ++settled;
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(settled.load(), 10);
+    EXPECT_EQ(storage.balance(players[0])->balancePaise, 0);
+    EXPECT_EQ(storage.balance(players[1])->balancePaise, 1'900);
+    EXPECT_EQ(storage.platformBalance(), 100);
 }
 
 }  // namespace

@@ -71,4 +71,30 @@ TEST(RulesToolTest, PrintsEveryGroupAndTheHandTotalAndGoesOnAfterABadLine) {
               "PURE:19 = 0\n");
 }
 
+TEST(RulesToolTest, PrintsTheBestArrangementOfEachHandForAWildRank) {
+    std::istringstream in(
+        "QH KH AH | 4C 5C 7S 6C | 7H 7D 7C | 2D 9D 5S\n"
+        "AH 2H 3H 5C 6C 7C 8C 9S 9D 9C KD KH KS QD\n"
+        "2H 3H\n"
+        "QH ZZ\n"
+        "AH 2H 3H 4H 5H 6H 7H 8H 9H 10H JH QH KH AS 2S\n");
+    std::ostringstream out;
+    EXPECT_EQ(RulesTool::runBest(in, out, 7), 1);
+    EXPECT_EQ(out.str(),
+              "PURE QH KH AH | PURE 4C 5C 6C | IMPURE 9D 7S* 7H* | IMPURE 5S 7D* 7C* | OUT 2D = 2\n"
+              "PURE AH 2H 3H | PURE 5C 6C 7C* 8C | SET 9D 9C 9S | SET KD KH KS | OUT QD = 10, declarable\n"
+              "OUT 2H 3H = 5\n"
+              "error: cannot read card \"ZZ\"\n"
+              "error: a hand holds at most 14 cards, not 15\n");
+}
+
+TEST(RulesToolTest, ReadsAWildRankAsDigitsOrALetter) {
+    const struct {
+        const char* text;
+        std::int32_t rank;
+    } cases[] = {{"1", 1}, {"13", 13}, {"A", 1}, {"k", 13}, {"Q", 12}, {"j", 11}, {"7", 7},
+                 {"0", 0}, {"14", 0},  {"", 0},  {"7x", 0}, {"-1", 0}, {"007", 0}};
+    for (const auto& c : cases) EXPECT_EQ(RulesTool::parseRank(c.text), c.rank) << c.text;
+}
+
 }  // namespace

@@ -20,3 +20,14 @@ if [ "$actual" != 'PURE:15 = 0' ] || [ "$status" -ne 0 ]; then
     printf 'a good hand gave "%s" with status %s\n' "$actual" "$status"
     exit 1
 fi
+actual=$(printf 'AH 2H 3H 5C 6C 7C 8C 9S 9D 9C KD KH KS QD\n' | "$tool" --best 7)
+status=$?
+if [ "$actual" != 'PURE AH 2H 3H | PURE 5C 6C 7C* 8C | SET 9D 9C 9S | SET KD KH KS | OUT QD = 10, declarable' ] ||
+    [ "$status" -ne 0 ]; then
+    printf 'the best arrangement came out as "%s" with status %s\n' "$actual" "$status"
+    exit 1
+fi
+if "$tool" --best 14 </dev/null 2>/dev/null; then
+    echo "a wild rank of 14 was taken"
+    exit 1
+fi

@@ -15,6 +15,8 @@ LocalApiServer::LocalApiServer(const Options& options) {
     settings_.roomHost = options.roomHost;
     settings_.roomPort = options.roomPort;
     settings_.roomApiKey = options.roomApiKey;
+    settings_.serviceKey = options.serviceKey;
+    settings_.port = static_cast<std::uint16_t>(options.port);
     storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
     service_ = std::make_unique<api::ApiService>(settings_, *storage_);
     server_ = std::make_unique<api::ApiServer>(*service_);

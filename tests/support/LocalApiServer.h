@@ -26,6 +26,10 @@ public:
         bool cheapPasswords = true;
         // Worker threads; 0 keeps the server's default of one per core.
         int threads = 2;
+        // What the room server settles cash tables with; empty leaves those operations off.
+        std::string serviceKey{};
+        // 0 picks a free port; a test of a server coming back names the one it had.
+        int port = 0;
     };
 
     explicit LocalApiServer(const Options& options);
