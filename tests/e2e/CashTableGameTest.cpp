@@ -37,6 +37,9 @@ std::string randomHex(int bytes) {
     return out;
 }
 
+// A record's numbers and ids may be JSON numbers or their text.
+std::string textOf(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
 std::int64_t paise(const std::string& rupees) { return std::llround(std::stod(rupees) * 100); }
 
 // Both servers as processes on 127.0.0.1, with a fresh database and secrets of their own, and the table
@@ -182,8 +185,7 @@ TEST_F(CashTableGameTest, BotsSignInAndSitAtOneTableWithTheLobbysProperties) {
         // The table confirms the properties the bots asked for: a public cash Points table.
         for (const auto& [key, wanted] : std::map<std::string, double>{
                  {"GameType", 1}, {"Verient", 1}, {"VerientType", 0}, {"Table", 6}, {"GameMode", 1}, {"Price", 0.5}})
-            EXPECT_EQ(std::stod(meta[key].is_string() ? meta[key].get<std::string>() : meta[key].dump()), wanted)
-                << key << " in " << meta.dump();
+            EXPECT_EQ(std::stod(textOf(meta[key])), wanted) << key << " in " << meta.dump();
     }
     EXPECT_EQ(bots.size(), 3u);
     EXPECT_EQ(query("SELECT COUNT(*) FROM users WHERE mobile BETWEEN '8300000000' AND '8300000002'")[0][0], "3");
@@ -270,25 +272,30 @@ protected:
         }
     }
 
-#ifdef RUMMY_VERIFY_DEAL_PATH
-    // The deal verifier recounts each deal the web API stored from its deck seed and moves.
-    void verifyStoredDeals(std::size_t deals) {
-        std::vector<std::string> records;
+    // The deal records the web API keeps with each settlement, wherever its schema holds them: every text
+    // that reads as a record (an object with "dealId" and "moves").
+    std::vector<json> storedDealRecords() {
+        std::vector<json> records;
         for (const auto& table : query("SELECT name FROM sqlite_master WHERE type = 'table'"))
             for (const auto& column : query("SELECT name FROM pragma_table_info('" + table[0] + "')"))
-                if (column[0] == "record" || column[0] == "deal_record")
-                    for (const auto& row : query("SELECT " + column[0] + " FROM " + table[0]))
-                        records.push_back(row[0]);
-        ASSERT_GE(records.size(), deals) << "the web API stored fewer deal records than deals were played";
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const std::string file = folder_.file("deal" + std::to_string(i) + ".json");
-            std::ofstream(file) << records[i];
-            ChildProcess verifier(RUMMY_VERIFY_DEAL_PATH, {file}, {}, folder_.file("verify" + std::to_string(i)));
-            EXPECT_EQ(verifier.waitForExit(std::chrono::seconds(30)), 0)
-                << verifier.output() << verifier.errors() << "\nrecord: " << records[i];
-        }
+                for (const auto& row : query("SELECT \"" + column[0] + "\" FROM \"" + table[0] + "\" WHERE \"" +
+                                             column[0] + "\" LIKE '{%\"moves\"%'")) {
+                    auto record = json::parse(row[0], nullptr, false);
+                    if (record.is_object() && record.contains("dealId")) records.push_back(std::move(record));
+                }
+        return records;
     }
-#endif
+
+    // rummy-verify-deal replays every record against the deck its seed orders and recounts its result.
+    void verifyDeals(const std::vector<json>& records) {
+        const std::string file = folder_.file("deal-records.jsonl");
+        {
+            std::ofstream out(file);
+            for (const auto& record : records) out << record.dump() << "\n";
+        }
+        ChildProcess verifier(RUMMY_VERIFY_DEAL_PATH, {file}, {}, folder_.file("verify"));
+        EXPECT_EQ(verifier.waitForExit(std::chrono::seconds(60)), 0) << verifier.output() << verifier.errors();
+    }
 };
 
 TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
@@ -335,9 +342,41 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
     EXPECT_LE(total, 0) << "the players together can only lose the fees";
     EXPECT_EQ(query("SELECT COUNT(*) FROM users WHERE coin_paise < 0 OR deposit_paise < 0 OR bonus_paise < 0")[0][0],
               "0");
-#ifdef RUMMY_VERIFY_DEAL_PATH
-    verifyStoredDeals(byTable.size());
-#endif
+
+    // The deal records: each one recounted by the verifier, each one's money adding up to minus its fee,
+    // and together the whole change of the players' balances.
+    const auto records = storedDealRecords();
+    ASSERT_GE(records.size(), byTable.size()) << "the web API holds fewer deal records than deals were played";
+    verifyDeals(records);
+    std::int64_t fees = 0;
+    std::int64_t recorded = 0;
+    for (const auto& record : records) {
+        std::int64_t sum = 0;
+        for (const auto& row : record["result"]) sum += std::stoll(textOf(row["paise"]));
+        const std::int64_t feePaise = std::stoll(textOf(record["feePaise"]));
+        EXPECT_EQ(sum, -feePaise) << record.dump();
+        fees += feePaise;
+        recorded += sum;
+        // What the table told the players is what its record says: the deal is found by its commitment.
+        const std::string commitment = record.value("commitment", "");
+        const auto seen = std::find_if(byTable.begin(), byTable.end(), [&](const auto& deal) {
+            return !commitment.empty() && deal.first.find(commitment) != std::string::npos;
+        });
+        if (seen == byTable.end()) {
+            ADD_FAILURE() << "no bot saw the deal committed to " << commitment;
+            continue;
+        }
+        const auto shown = pointsOf(seen->second.front());
+        for (const auto& row : record["result"]) {
+            const std::string user = textOf(row["userId"]);
+            const std::string points = textOf(row["points"]);
+            EXPECT_TRUE(shown.count(user) && std::stoi(shown.at(user)) == std::stoi(points))
+                << "user " << user << " has " << points << " points in the record of " << record["dealId"];
+        }
+        EXPECT_GE(feePaise, 0) << record.dump();
+    }
+    EXPECT_EQ(total, -fees) << "the ledger's total change is minus the fees";
+    EXPECT_EQ(total, recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CashTableGamePlay,
