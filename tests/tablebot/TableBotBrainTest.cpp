@@ -324,6 +324,7 @@ public:
     const std::string& declarer() const { return declarer_; }
     // Players whose final groups reached the table after a show.
     const std::set<std::string>& submitted() const { return submitted_; }
+    const std::set<std::string>& dropped() const { return dropped_; }
     int turnsPlayed() const { return discards_; }
 
 private:
@@ -418,7 +419,8 @@ private:
 };
 
 TEST(TableBotBrainPlayTest, KeepsItsHandThroughManyTurnsAtAScriptedTable) {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    int shows = 0;
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TableBotBrain first{"11", "One"}, second{"12", "Two"}, third{"13", "Three"};
         ScriptedTable table({&first, &second, &third}, seed);
@@ -435,9 +437,12 @@ TEST(TableBotBrainPlayTest, KeepsItsHandThroughManyTurnsAtAScriptedTable) {
         EXPECT_GT(table.turnsPlayed(), 0);
         // After a show, everyone still in the deal submitted its groups exactly once.
         if (!table.declarer().empty()) {
-            EXPECT_EQ(table.submitted().size(), 3u);
+            ++shows;
+            EXPECT_EQ(table.submitted().size() + table.dropped().size(), 3u);
         }
     }
+    // Bots that play for a finish find one in most deals of this length.
+    EXPECT_GE(shows, 4) << shows << " of 8 deals ended in a show";
 }
 
 }  // namespace
