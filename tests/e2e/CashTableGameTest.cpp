@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/api/SqliteStorage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -55,21 +56,15 @@ protected:
     void SetUp() override {
         const std::string secret = randomHex(24);
         const std::string appKey = randomHex(16);
-        std::map<std::string, std::string> roomEnvironment = {{"RUMMY_ROOM_TOKEN_SECRET", secret},
-                                                              {"RUMMY_ROOM_API_KEY", appKey},
-                                                              {"RUMMY_ROOM_ADDRESS", "127.0.0.1"},
-                                                              {"RUMMY_ROOM_PORT", "0"}};
-        room_ = std::make_unique<ChildProcess>(RUMMY_ROOM_SERVER_PATH, std::vector<std::string>{}, roomEnvironment,
-                                               folder_.file("room"));
-        const int roomPort = room_->waitForListeningPort();
-        ASSERT_GT(roomPort, 0) << "the room server did not start: " << room_->errors();
+        const std::string serviceKey = randomHex(24);
 
+        // The web API first: the room server settles its cash tables with it. The bots are told the room
+        // server's address, so the web API needs none.
         databasePath_ = folder_.file("api.sqlite");
         const std::string config = folder_.file("api.conf");
         std::ofstream(config) << "listen = 127.0.0.1\nport = 0\nthreads = 2\ndatabase = " << databasePath_
-                              << "\ntoken_secret = " << secret << "\nroom_host = 127.0.0.1\nroom_port = " << roomPort
-                              << "\nroom_api_key = "
-                              << appKey
+                              << "\ntoken_secret = " << secret << "\nroom_api_key = " << appKey << "\nservice_key = "
+                              << serviceKey
                               // libsodium's least hashing cost: sign-ups are not what is tested here.
                               << "\npassword_opslimit = 1\npassword_memlimit = 8192\n";
         api_ = std::make_unique<ChildProcess>(RUMMY_API_SERVER_PATH, std::vector<std::string>{"--config", config},
@@ -77,22 +72,45 @@ protected:
         const int apiPort = api_->waitForListeningPort();
         ASSERT_GT(apiPort, 0) << "the web API server did not start: " << api_->errors();
         apiUrl_ = "http://127.0.0.1:" + std::to_string(apiPort);
+
+        const std::map<std::string, std::string> roomEnvironment = {
+            {"RUMMY_ROOM_TOKEN_SECRET", secret}, {"RUMMY_ROOM_API_KEY", appKey},
+            {"RUMMY_ROOM_ADDRESS", "127.0.0.1"}, {"RUMMY_ROOM_PORT", "0"},
+            {"RUMMY_ROOM_WEB_API", apiUrl_},     {"RUMMY_ROOM_SERVICE_KEY", serviceKey}};
+        room_ = std::make_unique<ChildProcess>(RUMMY_ROOM_SERVER_PATH, std::vector<std::string>{}, roomEnvironment,
+                                               folder_.file("room"));
+        const int roomPort = room_->waitForListeningPort();
+        ASSERT_GT(roomPort, 0) << "the room server did not start: " << room_->errors();
+        roomServer_ = "127.0.0.1:" + std::to_string(roomPort);
     }
 
     void TearDown() override {
-        // Stopped in turn, so a server that crashed during the game shows here.
-        if (api_) {
-            EXPECT_EQ(api_->stop(), 0) << api_->errors();
-        }
+        // Stopped in turn, so a server that crashed during the game shows here; the room server first, as
+        // it may still be settling with the web API.
         if (room_) {
             EXPECT_EQ(room_->stop(), 0) << room_->errors();
         }
+        if (api_) {
+            EXPECT_EQ(api_->stop(), 0) << api_->errors();
+        }
+    }
+
+    // Money for the bots, booked as a deposit through the web API's own storage on its database (the
+    // server keeps running: SQLite lets two connections share the file).
+    void deposit(const std::vector<std::string>& userIds, std::int64_t paise) {
+        api::SqliteStorage storage(databasePath_);
+        const auto now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        for (const auto& user : userIds)
+            ASSERT_TRUE(storage.changeBalance(std::stoll(user), paise, "deposit", "", now)) << "user " << user;
     }
 
     BotRun runBots(const std::vector<std::string>& arguments, int deals) {
         const std::string name = "bots" + std::to_string(++runs_);
         const std::string results = folder_.file(name + ".jsonl");
-        std::vector<std::string> all = {"--api",     apiUrl_, "--timeout", std::to_string(kStepSeconds),
+        std::vector<std::string> all = {"--api",     apiUrl_,     "--room-server",
+                                        roomServer_, "--timeout", std::to_string(kStepSeconds),
                                         "--results", results};
         all.insert(all.end(), arguments.begin(), arguments.end());
         ChildProcess bots(RUMMY_TABLEBOT_PATH, all, {{"RUMMY_TABLEBOT_PASSWORD", password_}}, folder_.file(name));
@@ -131,8 +149,7 @@ protected:
     // Every account's spendable money, in paise, by user id.
     std::map<std::string, std::int64_t> balances() {
         std::map<std::string, std::int64_t> out;
-        for (const auto& row : query("SELECT id, coin_paise + deposit_paise + bonus_paise FROM users"))
-            out[row[0]] = std::stoll(row[1]);
+        for (const auto& row : query("SELECT id, coin_paise FROM users")) out[row[0]] = std::stoll(row[1]);
         return out;
     }
 
@@ -163,6 +180,7 @@ protected:
     std::unique_ptr<ChildProcess> room_;
     std::unique_ptr<ChildProcess> api_;
     std::string apiUrl_;
+    std::string roomServer_;
     std::string databasePath_;
     std::string password_ = "bot-" + randomHex(8);
     int runs_ = 0;
@@ -305,6 +323,10 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
     // The accounts first, so their money can be read before the game.
     auto made = runBots({"--seats", seats, "--mobile-base", table.mobileBase, "--deals", "0"}, 0);
     ASSERT_EQ(made.status, 0) << made.output;
+    std::vector<std::string> bots;
+    for (const auto& join : linesOf(made, "joined")) bots.push_back(join["bot"]);
+    ASSERT_EQ(bots.size(), static_cast<std::size_t>(table.seats)) << made.output;
+    deposit(bots, 1000 * 100);
     const auto before = balances();
 
     std::vector<std::string> arguments = accounts;
@@ -315,12 +337,6 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
         GTEST_SKIP() << "the room server's game logic started no deal within " << kStepSeconds
                      << " s of the bots' game requests: this build's room server has no rummy game yet "
                         "(sign-in, connect, join and ROOM_META passed)\n"
-                     << game.output;
-    const bool penniless =
-        std::all_of(before.begin(), before.end(), [](const auto& account) { return account.second == 0; });
-    if (game.output.find("balance does not cover") != std::string::npos && penniless)
-        GTEST_SKIP() << "the table turned the bots away for their balance, and the web API of this build has no way "
-                        "to give an account money (no deposit or settlement operation yet)\n"
                      << game.output;
     ASSERT_EQ(game.status, 0) << game.output;
 
@@ -377,6 +393,18 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
     }
     EXPECT_EQ(total, -fees) << "the ledger's total change is minus the fees";
     EXPECT_EQ(total, recorded);
+
+    // The ledger itself: every account's rows add up to its balance, the deals' rows to minus the fees the
+    // platform booked, and no stake is still on hold.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM users u WHERE coin_paise != "
+                    "(SELECT COALESCE(SUM(amount_paise), 0) FROM ledger l WHERE l.user_id = u.id)")[0][0],
+              "0");
+    EXPECT_EQ(query("SELECT COALESCE(SUM(amount_paise), 0) FROM ledger WHERE kind = 'deal'")[0][0],
+              std::to_string(-fees));
+    EXPECT_EQ(query("SELECT COALESCE(SUM(amount_paise), 0) FROM ledger WHERE kind = 'fee'")[0][0],
+              std::to_string(fees));
+    EXPECT_EQ(query("SELECT COALESCE(SUM(fee_paise), 0) FROM deals")[0][0], std::to_string(fees));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM holds")[0][0], "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, CashTableGamePlay,
