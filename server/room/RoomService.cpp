@@ -4,7 +4,7 @@
 #include "protocol/Push.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/BenchTableLogic.h"
-#include "server/room/MinimalTableLogic.h"
+#include "server/room/RummyTableLogic.h"
 #include "server/room/ProtocolFrames.h"
 
 #include <nlohmann/json.hpp>
@@ -59,8 +59,9 @@ RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSetti
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
     const std::int64_t interval = settings.benchIntervalMillis;
-    return [keepAlive, bench, interval](const Room& room) -> std::unique_ptr<TableLogic> {
-        if (room.name() == "rummy") return std::make_unique<MinimalTableLogic>(keepAlive);
+    const TableSettings table = settings.table;
+    return [keepAlive, bench, interval, table](const Room& room) -> std::unique_ptr<TableLogic> {
+        if (room.name() == "rummy") return std::make_unique<RummyTableLogic>(table, keepAlive);
         if (bench && room.name() == "load")
             return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % interval),
                                                      interval);

@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
         sigaddset(&signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+        // Cash tables move money through a Settlement; the web API's one is plugged in here when it exists
+        // (settings.table.settlement = std::make_shared<...>(...)). Without one, cash tables play for points.
         roomserver::SystemClock clock;
         roomserver::RoomServer server(settings, clock);
         server.start();
