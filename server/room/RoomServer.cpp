@@ -19,7 +19,7 @@ using tcp = asio::ip::tcp;
 struct RoomServer::Impl {
     Impl(RoomServerSettings s, const ServerClock& clock)
         : settings(std::move(s)),
-          service(settings, clock, RoomService::defaultLogicFactory(settings)),
+          service(settings, clock, RoomService::defaultLogicFactory(settings, clock)),
           acceptor(io),
           timer(io) {
         const tcp::endpoint endpoint(asio::ip::make_address(settings.address),

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace roomserver {
 
@@ -27,6 +28,9 @@ struct TableSettings {
     int refusalsPerSecond = 4;       // refusals one player can make the table send; more are dropped unanswered
     // The deck seed of each deal; random unless a test fixes it.
     std::function<DealDeck::Seed(int dealNumber)> seedSource;
+    // Tests only: rearranges the seeded order to give chosen hands (the record's seed then no longer
+    // explains the deal). A real table never sets it.
+    std::function<void(std::vector<DealDeck::Card>& order)> stackDeck;
     // Money for cash tables ("GameType" 1); without one, cash tables play for points only.
     std::shared_ptr<Settlement> settlement;
 };

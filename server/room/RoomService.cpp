@@ -55,13 +55,14 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
 
 RoomService::~RoomService() = default;
 
-RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings) {
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock) {
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
     const std::int64_t interval = settings.benchIntervalMillis;
     const TableSettings table = settings.table;
-    return [keepAlive, bench, interval, table](const Room& room) -> std::unique_ptr<TableLogic> {
-        if (room.name() == "rummy") return std::make_unique<RummyTableLogic>(table, keepAlive);
+    const ServerClock* tableClock = &clock;
+    return [keepAlive, bench, interval, table, tableClock](const Room& room) -> std::unique_ptr<TableLogic> {
+        if (room.name() == "rummy") return std::make_unique<RummyTableLogic>(table, keepAlive, *tableClock);
         if (bench && room.name() == "load")
             return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % interval),
                                                      interval);

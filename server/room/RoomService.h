@@ -31,7 +31,7 @@ public:
     RoomService& operator=(const RoomService&) = delete;
 
     // The standard rooms: "rummy" hosts the table logic; "load" the load-test logic when configured.
-    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings);
+    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock);
 
     void onOpen(Peer* peer);
     void onFrame(Peer* peer, std::string_view text);

@@ -87,8 +87,12 @@ struct RummyTableLogic::Command {
     const json& body;
 };
 
-RummyTableLogic::RummyTableLogic(TableSettings settings, std::int64_t keepAliveMillis)
-    : settings_(std::move(settings)), keepAliveMillis_(keepAliveMillis), random_(std::random_device{}()) {
+RummyTableLogic::RummyTableLogic(TableSettings settings, std::int64_t keepAliveMillis, const ServerClock& clock)
+    : settings_(std::move(settings)),
+      keepAliveMillis_(keepAliveMillis),
+      serverClock_(clock),
+      random_(std::random_device{}()) {
+    now_ = serverClock_.nowMillis();
     if (settings_.seedSource) {
         // Tests fix the deck; the bots' pauses and the toss follow from the same seed.
         const auto seed = settings_.seedSource(0);
@@ -115,6 +119,7 @@ void RummyTableLogic::configure(TableRoom& room) {
 }
 
 void RummyTableLogic::onJoin(TableRoom& room, const std::string& userId, bool) {
+    now_ = serverClock_.nowMillis();
     configure(room);
     ServerMessages::RoomMeta meta;
     meta.player = userId;
@@ -131,12 +136,14 @@ void RummyTableLogic::onJoin(TableRoom& room, const std::string& userId, bool) {
 }
 
 void RummyTableLogic::onLeave(TableRoom& room, const std::string& userId) {
+    now_ = serverClock_.nowMillis();
     std::erase(pendingSeats_, userId);
     const int s = seatOf(userId);
     if (s >= 0) leaveSeat(room, s);
 }
 
 void RummyTableLogic::onChat(TableRoom& room, const std::string& userId, const std::string& text) {
+    now_ = serverClock_.nowMillis();
     configure(room);
     const json body = json::parse(text, nullptr, false);
     if (!body.is_object() || !body.contains("TAG") || !body["TAG"].is_string()) {
@@ -319,6 +326,7 @@ void RummyTableLogic::requestSeat(TableRoom& room, const std::string& userId, co
     TableRoom* roomPtr = &room;
     settings_.settlement->balance(userId, [this, alive, roomPtr, userId, name, needed](std::int64_t paise) {
         if (alive.expired() || !*alive.lock()) return;
+        now_ = serverClock_.nowMillis();
         auto pending = std::find(pendingSeats_.begin(), pendingSeats_.end(), userId);
         if (pending == pendingSeats_.end()) return;  // left meanwhile
         pendingSeats_.erase(pending);
@@ -582,6 +590,7 @@ void RummyTableLogic::reserveStakes(TableRoom& room) {
     settings_.settlement->reserve(
         dealId, holds, [this, alive, roomPtr, dealId](bool ok, std::vector<std::string> refused) {
             if (alive.expired() || !*alive.lock() || phase_ != Phase::Reserving || dealId != dealId_) return;
+            now_ = serverClock_.nowMillis();
             bool someoneLeft = false;
             for (auto& t : seats_) someoneLeft = someoneLeft || (t.inDeal && t.leaving);
             if (ok && refused.empty() && !someoneLeft) return deal(*roomPtr);
@@ -611,7 +620,9 @@ void RummyTableLogic::deal(TableRoom& room) {
     const int decks = players.size() <= 2 ? settings_.decksForTwo : settings_.decksForMore;
     const DealDeck::Seed seed = settings_.seedSource ? settings_.seedSource(dealNumber_) : DealDeck::randomSeed();
     deck_ = DealDeck::fromSeed(seed, decks);
-    closed_.assign(deck_->order().begin(), deck_->order().end());
+    std::vector<DealDeck::Card> order = deck_->order();
+    if (settings_.stackDeck) settings_.stackDeck(order);
+    closed_.assign(order.begin(), order.end());
     pile_.clear();
     pileDiscarded_.clear();
     dead_.clear();

@@ -3,6 +3,7 @@
 #include "server/room/DealRecorder.h"
 #include "server/room/DealScoring.h"
 #include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
 #include "server/room/TableLogic.h"
 #include "server/room/TableSeat.h"
 #include "server/room/TurnClock.h"
@@ -29,7 +30,7 @@ class RummyTableLogic final : public TableLogic {
 public:
     enum class Phase { Waiting, Countdown, Reserving, Play, Declare, Finals, Result };
 
-    RummyTableLogic(TableSettings settings, std::int64_t keepAliveMillis);
+    RummyTableLogic(TableSettings settings, std::int64_t keepAliveMillis, const ServerClock& clock);
     ~RummyTableLogic() override;
 
     void onJoin(TableRoom& room, const std::string& userId, bool rejoin) override;
@@ -107,6 +108,7 @@ private:
 
     TableSettings settings_;
     std::int64_t keepAliveMillis_;
+    const ServerClock& serverClock_;
     std::int64_t lastKeepAlive_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers from the settlement check it
     bool configured_ = false;
