@@ -199,8 +199,12 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         return requestSeat(room, userId, name);
     }
     if (tag == "RE_JOIN" || tag == "PLAYER_STATE") {
-        if (s >= 0) resync(room, userId);
-        return;
+        // A resync is some twenty messages: one a second is all a player can ask for.
+        if (s < 0) return;
+        TableSeat& asking = seats_[static_cast<std::size_t>(s)];
+        if (asking.resyncedAt != 0 && now_ - asking.resyncedAt < 1000) return;
+        asking.resyncedAt = std::max<std::int64_t>(1, now_);
+        return resync(room, userId);
     }
     if (tag == "LEAVE_ROOM") {
         if (s >= 0) leaveSeat(room, s);
@@ -913,7 +917,13 @@ void RummyTableLogic::afterPlayerOut(TableRoom& room, int seatIndex, bool wasTur
     seat.hand.clear();
     if (wasTurn) endTurn(room);
     sendRoomInfo(room, nullptr);
-    if (playingCount() == 1) {
+    // A practice deal with no person left in it has nobody to play for: the next bot takes it.
+    const bool personPlaying = [&] {
+        for (std::size_t i = 0; i < seats_.size(); ++i)
+            if (isPlaying(static_cast<int>(i)) && !seats_[i].bot) return true;
+        return false;
+    }();
+    if (playingCount() == 1 || (isPractice() && !personPlaying)) {
         turnSeat_ = -1;
         return finishDeal(room, nextPlaying(seatIndex));
     }

@@ -33,6 +33,7 @@ struct TableSeat {
     // Refusal budget: one player cannot make the table talk without limit.
     double refusalTokens = 0;
     std::int64_t refusalRefilledAt = 0;
+    std::int64_t resyncedAt = 0;
 
     bool occupied() const { return !userId.empty(); }
 };

@@ -549,3 +549,36 @@ TEST_F(RummyTableTest, AutoDropDropsThePlayerWhenItsTurnComes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableSettingsTest, TheTableSettingsComeFromTheEnvironmentAndBadValuesAreRefusedByName) {
+    std::map<std::string, std::string> env = {{"RUMMY_ROOM_TOKEN_SECRET", "0123456789abcdef0123"},
+                                              {"RUMMY_ROOM_API_KEY", "k"},
+                                              {"RUMMY_ROOM_TURN_SECONDS", "20"},
+                                              {"RUMMY_ROOM_EXTRA_SECONDS", "15"},
+                                              {"RUMMY_ROOM_DECKS_MORE", "3"},
+                                              {"RUMMY_ROOM_FEE_PERCENT", "12"}};
+    auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const auto settings = roomserver::RoomServerSettings::fromEnvironment(lookup);
+    EXPECT_EQ(settings.table.turnSeconds, 20);
+    EXPECT_EQ(settings.table.extraSeconds, 15);
+    EXPECT_EQ(settings.table.decksForMore, 3);
+    EXPECT_EQ(settings.table.decksForTwo, 1);
+    EXPECT_EQ(settings.table.feePercent, 12);
+    env["RUMMY_ROOM_FEE_PERCENT"] = "120";
+    try {
+        roomserver::RoomServerSettings::fromEnvironment(lookup);
+        ADD_FAILURE() << "a fee above 100% was taken";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("RUMMY_ROOM_FEE_PERCENT"), std::string::npos);
+    }
+    env["RUMMY_ROOM_FEE_PERCENT"] = "10";
+    env["RUMMY_ROOM_BOT_THINK_MIN_MS"] = "5000";
+    EXPECT_THROW(roomserver::RoomServerSettings::fromEnvironment(lookup).validate(), std::invalid_argument);
+}
+
+}  // namespace
