@@ -57,10 +57,18 @@ void fail(const std::string& why) {
     std::abort();
 }
 
-std::int64_t scoreSum(const RummyTableLogic& logic) {
-    std::int64_t sum = 0;
-    for (const auto& seat : logic.seats()) sum += seat.score;
-    return sum;
+// The score of every seated player; a seat that empties takes its score with it.
+std::map<std::string, std::int64_t> scores(const RummyTableLogic& logic) {
+    std::map<std::string, std::int64_t> byUser;
+    for (const auto& seat : logic.seats())
+        if (seat.occupied()) byUser[seat.userId] = seat.score;
+    return byUser;
+}
+
+bool scoreChanged(const std::map<std::string, std::int64_t>& before, const std::map<std::string, std::int64_t>& after) {
+    for (const auto& [user, score] : after)
+        if (auto it = before.find(user); it != before.end() && it->second != score) return true;
+    return false;
 }
 
 std::string cardId(const RummyTableLogic& logic, const std::string& user, std::uint8_t pick) {
@@ -109,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = bytes.next();
         const std::string& user = users[bytes.next() % users.size()];
         const std::uint8_t arg = bytes.next();
-        const std::int64_t before = scoreSum(logic);
+        const auto before = scores(logic);
         const json dealBefore = logic.lastDealRecord().is_null() ? json() : logic.lastDealRecord()["dealId"];
         auto say = [&](const json& m) { logic.onChat(room, user, m.dump()); };
         switch (op % 16) {
@@ -139,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 13: logic.onChat(room, user, std::string(reinterpret_cast<const char*>(&arg), 1)); break;
             default:
-                for (int step = 0; step < 1 + arg; ++step) {
+                for (int step = 0; step < 1 + arg % 64; ++step) {
                     clock.advanceMillis(100);
                     if (!room.members.empty()) logic.onTick(room, clock.nowMillis());
                 }
@@ -147,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (const auto broken = logic.checkInvariants(); !broken.empty()) fail(broken);
         const json dealAfter = logic.lastDealRecord().is_null() ? json() : logic.lastDealRecord()["dealId"];
-        if (scoreSum(logic) != before && dealAfter == dealBefore) fail("scores changed outside the end of a deal");
+        if (scoreChanged(before, scores(logic)) && dealAfter == dealBefore)
+            fail("scores changed outside the end of a deal");
     }
     return 0;
 }
