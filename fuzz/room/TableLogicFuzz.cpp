@@ -127,16 +127,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 logic.onJoin(room, user, false);
                 say(json{{"TAG", "GAME_REQUEST"}, {"DISPLAY_NAME", "P" + user}});
                 break;
-            case 1: say(json{{"TAG", "REQUEST_NEW_CARD"}}); break;
-            case 2: say(json{{"TAG", "REQUEST_DEAL_CARD"}}); break;
+            case 1:
+                say(json{{"TAG", "REQUEST_NEW_CARD"}});
+                break;
+            case 2:
+                say(json{{"TAG", "REQUEST_DEAL_CARD"}});
+                break;
             case 3:
-            case 4: say(json{{"TAG", "MY_CARD"}, {"VALUE", cardId(logic, user, arg)}}); break;
-            case 5: say(json{{"TAG", "DONE"}, {"VALUE", cardId(logic, user, arg)}}); break;
-            case 6: say(json{{"TAG", "DROP"}}); break;
-            case 7: say(json{{"TAG", "AUTO_DROP"}, {"VALUE", arg & 1 ? "True" : "False"}}); break;
-            case 8: say(json{{"TAG", "UPDATE_CARD"}, {"VALUE", arrangement(logic, user, bytes)}}); break;
-            case 9: say(json{{"TAG", "FINAL_CARD"}}); break;
-            case 10: say(json{{"TAG", "FINAL_CARD_DONE"}}); break;
+            case 4:
+                say(json{{"TAG", "MY_CARD"}, {"VALUE", cardId(logic, user, arg)}});
+                break;
+            case 5:
+                say(json{{"TAG", "DONE"}, {"VALUE", cardId(logic, user, arg)}});
+                break;
+            case 6:
+                say(json{{"TAG", "DROP"}});
+                break;
+            case 7:
+                say(json{{"TAG", "AUTO_DROP"}, {"VALUE", arg & 1 ? "True" : "False"}});
+                break;
+            case 8:
+                say(json{{"TAG", "UPDATE_CARD"}, {"VALUE", arrangement(logic, user, bytes)}});
+                break;
+            case 9:
+                say(json{{"TAG", "FINAL_CARD"}});
+                break;
+            case 10:
+                say(json{{"TAG", "FINAL_CARD_DONE"}});
+                break;
             case 11:
                 std::erase(room.members, user);
                 logic.onLeave(room, user);
@@ -145,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (std::find(room.members.begin(), room.members.end(), user) != room.members.end())
                     logic.onJoin(room, user, true);
                 break;
-            case 13: logic.onChat(room, user, std::string(reinterpret_cast<const char*>(&arg), 1)); break;
+            case 13:
+                logic.onChat(room, user, std::string(reinterpret_cast<const char*>(&arg), 1));
+                break;
             default:
                 for (int step = 0; step < 1 + arg % 64; ++step) {
                     clock.advanceMillis(100);

@@ -50,8 +50,8 @@ DealScoring::Judgement DealScoring::judge(const std::vector<Group>& groups) cons
     return judgement;
 }
 
-std::optional<std::vector<DealScoring::Group>> DealScoring::groupsOf(
-    const std::vector<std::vector<std::int32_t>>& ids, const std::vector<DealDeck::Card>& hand) {
+std::optional<std::vector<DealScoring::Group>> DealScoring::groupsOf(const std::vector<std::vector<std::int32_t>>& ids,
+                                                                     const std::vector<DealDeck::Card>& hand) {
     std::vector<Group> groups;
     std::vector<bool> used(hand.size(), false);
     std::size_t count = 0;

@@ -4,8 +4,8 @@
 #include "protocol/Push.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/BenchTableLogic.h"
-#include "server/room/RummyTableLogic.h"
 #include "server/room/ProtocolFrames.h"
+#include "server/room/RummyTableLogic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +55,8 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
 
 RoomService::~RoomService() = default;
 
-RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock) {
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings,
+                                                           const ServerClock& clock) {
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
     const std::int64_t interval = settings.benchIntervalMillis;

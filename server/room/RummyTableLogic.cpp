@@ -304,8 +304,7 @@ void RummyTableLogic::storeGroups(TableSeat& seat, const json& body) {
     std::set<std::int32_t> seen;
     for (const auto& group : groups)
         for (std::int32_t id : group)
-            if ((findCard(seat, id) == seat.hand.end() && !(finish_ && finish_->id == id)) ||
-                !seen.insert(id).second)
+            if ((findCard(seat, id) == seat.hand.end() && !(finish_ && finish_->id == id)) || !seen.insert(id).second)
                 return;
     seat.groups = std::move(groups);
 }
@@ -316,8 +315,7 @@ void RummyTableLogic::requestSeat(TableRoom& room, const std::string& userId, co
     if (seatOf(userId) >= 0) return resync(room, userId);
     const bool humanSeated =
         std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; });
-    const bool free =
-        std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return !t.occupied(); });
+    const bool free = std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return !t.occupied(); });
     if (!free || (isPractice() && humanSeated)) {
         room.sendTo(userId, ServerMessages::roomFull(userId));
         return;
@@ -411,13 +409,12 @@ void RummyTableLogic::leaveSeat(TableRoom& room, int seatIndex) {
 void RummyTableLogic::freeLeavingSeats(TableRoom& room) {
     const auto members = room.memberIds();
     for (auto& t : seats_) {
-        const bool gone = !t.bot && t.occupied() &&
-                          std::find(members.begin(), members.end(), t.userId) == members.end();
+        const bool gone =
+            !t.bot && t.occupied() && std::find(members.begin(), members.end(), t.userId) == members.end();
         if (t.leaving || gone) t = TableSeat{};
     }
-    if (isPractice() && std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) {
-            return t.occupied() && !t.bot;
-        }))
+    if (isPractice() &&
+        std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; }))
         for (auto& t : seats_)
             if (t.bot) t = TableSeat{};
     sendRoomInfo(room, nullptr);
@@ -425,9 +422,8 @@ void RummyTableLogic::freeLeavingSeats(TableRoom& room) {
 
 void RummyTableLogic::updateWaiting(TableRoom& room) {
     if (phase_ != Phase::Waiting && phase_ != Phase::Countdown) return;
-    const int seated = static_cast<int>(std::count_if(seats_.begin(), seats_.end(), [](const TableSeat& t) {
-        return t.occupied() && !t.leaving;
-    }));
+    const int seated = static_cast<int>(
+        std::count_if(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.leaving; }));
     if (seated < 2) {
         phase_ = Phase::Waiting;
         room.broadcast(ServerMessages::gameState(1));
@@ -510,8 +506,8 @@ void RummyTableLogic::resync(TableRoom& room, const std::string& userId) {
     game["RESULT_PANEL"] = phase_ == Phase::Result;
     game["NEW_GAME"] = phase_ == Phase::Result || phase_ == Phase::Waiting || phase_ == Phase::Countdown;
     room.sendTo(userId, game);
-    for (const auto& [object, shown] : std::vector<std::pair<int, bool>>{
-             {1, !dealRunning}, {2, declaring}, {4, phase_ == Phase::Result}}) {
+    for (const auto& [object, shown] :
+         std::vector<std::pair<int, bool>>{{1, !dealRunning}, {2, declaring}, {4, phase_ == Phase::Result}}) {
         json status = tagged("GAME_OBJECT_STATUS");
         status["PLAYER"] = userId;
         status["OBJECT"] = object;
@@ -648,7 +644,8 @@ void RummyTableLogic::deal(TableRoom& room) {
     header.commitment = DealDeck::commitment(seed);
     recorder_.begin(header, now_);
     for (int i : players)
-        recorder_.addPlayer(i + 1, seats_[static_cast<std::size_t>(i)].userId, seats_[static_cast<std::size_t>(i)].name);
+        recorder_.addPlayer(i + 1, seats_[static_cast<std::size_t>(i)].userId,
+                            seats_[static_cast<std::size_t>(i)].name);
 
     room.broadcast(tagged("START_DEAL"));
     sendRoomInfo(room, nullptr);
@@ -1196,7 +1193,8 @@ void RummyTableLogic::botMove(TableRoom& room) {
     const std::int32_t wild = scoring_.wildRank();
     if (seat.hand.size() == kHandSize) {
         if (!seat.drew && Pellora::BotStrategy::dropFirstHand(faces, wild)) return drop(room, s);
-        const bool openTakeable = !pile_.empty() && !(pileDiscarded_.back() && DealScoring::isJoker(pile_.back().face, wild));
+        const bool openTakeable =
+            !pile_.empty() && !(pileDiscarded_.back() && DealScoring::isJoker(pile_.back().face, wild));
         if (openTakeable && (Pellora::BotStrategy::takeOpenCard(faces, pile_.back().face, wild) || !refillClosed()))
             return drawOpen(room, s);
         if (refillClosed()) return drawClosed(room, s);
@@ -1298,7 +1296,8 @@ std::string RummyTableLogic::checkInvariants() const {
     const int total = deck_->decks() * 53;
     if (static_cast<int>(seen.size()) != total) return "cards missing: " + std::to_string(seen.size());
     for (const auto& [id, times] : seen)
-        if (times != 1 || id < 0 || id >= total) return "card " + std::to_string(id) + " is in " + std::to_string(times) + " places";
+        if (times != 1 || id < 0 || id >= total)
+            return "card " + std::to_string(id) + " is in " + std::to_string(times) + " places";
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const auto& t = seats_[i];
         if (!isPlaying(static_cast<int>(i))) continue;

@@ -23,7 +23,8 @@ void MemorySettlement::reserve(const std::string& dealId, const std::vector<Hold
 }
 
 void MemorySettlement::settle(const Deal& deal, std::function<void(bool)> done) {
-    const bool first = std::none_of(settled.begin(), settled.end(), [&](const Deal& d) { return d.dealId == deal.dealId; });
+    const bool first =
+        std::none_of(settled.begin(), settled.end(), [&](const Deal& d) { return d.dealId == deal.dealId; });
     if (first) {
         for (const auto& hold : holds_[deal.dealId]) held[hold.userId] -= hold.paise;
         holds_.erase(deal.dealId);

@@ -14,10 +14,10 @@ using Phase = RummyTableLogic::Phase;
 
 namespace {
 
-const std::map<std::string, std::string> kFreeTable = {{"GameType", "4"}, {"Verient", "1"}, {"Table", "2"},
-                                                       {"Price", "1"}};
-const std::map<std::string, std::string> kThreeSeats = {{"GameType", "4"}, {"Verient", "1"}, {"Table", "3"},
-                                                        {"Price", "1"}};
+const std::map<std::string, std::string> kFreeTable = {
+    {"GameType", "4"}, {"Verient", "1"}, {"Table", "2"}, {"Price", "1"}};
+const std::map<std::string, std::string> kThreeSeats = {
+    {"GameType", "4"}, {"Verient", "1"}, {"Table", "3"}, {"Price", "1"}};
 
 std::string faults(const std::vector<std::string>& list) {
     std::string all;
@@ -41,8 +41,8 @@ void stack(std::vector<DealDeck::Card>& order, const std::vector<std::pair<std::
 // A-2-3 hearts, 4-5-6-7 spades, 8-9-10 diamonds (three pure runs) and a set of kings.
 void stackDeclarableFirstSeat(std::vector<DealDeck::Card>& order) {
     using F = FaceCode;
-    const std::vector<std::int32_t> hand = {F::of(1, 2),  F::of(2, 2),  F::of(3, 2),  F::of(4, 4),  F::of(5, 4),
-                                            F::of(6, 4),  F::of(7, 4),  F::of(8, 1),  F::of(9, 1),  F::of(10, 1),
+    const std::vector<std::int32_t> hand = {F::of(1, 2),  F::of(2, 2),  F::of(3, 2), F::of(4, 4), F::of(5, 4),
+                                            F::of(6, 4),  F::of(7, 4),  F::of(8, 1), F::of(9, 1), F::of(10, 1),
                                             F::of(13, 3), F::of(13, 1), F::of(13, 4)};
     std::vector<std::pair<std::size_t, std::int32_t>> wanted;
     for (std::size_t i = 0; i < hand.size(); ++i) wanted.push_back({i, hand[i]});
@@ -408,23 +408,54 @@ TEST_F(RummyTableTest, CommandsOutOfTurnForCardsNotHeldOrInTheWrongPhaseAreRefus
     const std::vector<Case> cases = {
         {"draw out of turn", waiting, {{"TAG", "REQUEST_NEW_CARD"}}, false, "CANT_PICK", "It is not your turn"},
         {"open draw out of turn", waiting, {{"TAG", "REQUEST_DEAL_CARD"}}, false, "CANT_PICK", "It is not your turn"},
-        {"discard out of turn, naming the holder", waiting,
-         {{"TAG", "MY_CARD"}, {"VALUE", std::to_string(someId)}, {"PLAYER", holder}}, false, "COMMAND_REFUSED",
+        {"discard out of turn, naming the holder",
+         waiting,
+         {{"TAG", "MY_CARD"}, {"VALUE", std::to_string(someId)}, {"PLAYER", holder}},
+         false,
+         "COMMAND_REFUSED",
          "It is not your turn"},
-        {"show out of turn", waiting, {{"TAG", "DONE"}, {"VALUE", std::to_string(someId)}}, false, "DONT_SHOW",
+        {"show out of turn",
+         waiting,
+         {{"TAG", "DONE"}, {"VALUE", std::to_string(someId)}},
+         false,
+         "DONT_SHOW",
          "It is not your turn"},
-        {"drop out of turn", waiting, {{"TAG", "DROP"}, {"PLAYER", holder}}, false, "COMMAND_REFUSED",
+        {"drop out of turn",
+         waiting,
+         {{"TAG", "DROP"}, {"PLAYER", holder}},
+         false,
+         "COMMAND_REFUSED",
          "It is not your turn"},
-        {"discard before drawing", holder, {{"TAG", "MY_CARD"}, {"VALUE", "0"}}, false, "COMMAND_REFUSED",
+        {"discard before drawing",
+         holder,
+         {{"TAG", "MY_CARD"}, {"VALUE", "0"}},
+         false,
+         "COMMAND_REFUSED",
          "Draw a card before you discard or show"},
-        {"discard a card not held", holder, {{"TAG", "MY_CARD"}, {"VALUE", std::to_string(notHeld)}}, true,
-         "COMMAND_REFUSED", "You do not hold that card"},
-        {"show with a card not held", holder, {{"TAG", "DONE"}, {"VALUE", "9999"}}, true, "DONT_SHOW",
+        {"discard a card not held",
+         holder,
+         {{"TAG", "MY_CARD"}, {"VALUE", std::to_string(notHeld)}},
+         true,
+         "COMMAND_REFUSED",
+         "You do not hold that card"},
+        {"show with a card not held",
+         holder,
+         {{"TAG", "DONE"}, {"VALUE", "9999"}},
+         true,
+         "DONT_SHOW",
          "You do not hold that card"},
         {"a second draw", holder, {{"TAG", "REQUEST_DEAL_CARD"}}, true, "CANT_PICK", "You have already drawn a card"},
-        {"groups with no show", holder, {{"TAG", "FINAL_CARD"}}, false, "COMMAND_REFUSED",
+        {"groups with no show",
+         holder,
+         {{"TAG", "FINAL_CARD"}},
+         false,
+         "COMMAND_REFUSED",
          "There is no show to send groups for now"},
-        {"an unknown command", holder, {{"TAG", "TAKE_ALL_CARDS"}}, false, "COMMAND_REFUSED",
+        {"an unknown command",
+         holder,
+         {{"TAG", "TAKE_ALL_CARDS"}},
+         false,
+         "COMMAND_REFUSED",
          "This table does not take \"TAKE_ALL_CARDS\""},
     };
     for (const Case& c : cases) {
