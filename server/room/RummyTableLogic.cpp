@@ -247,7 +247,14 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
     const bool turnCommand = draw || tag == "MY_CARD" || tag == "DONE" || tag == "DROP";
     if (!turnCommand) return refuse(room, s, userId, "COMMAND_REFUSED", "This table does not take \"" + tag + "\"");
     const char* refusalTag = draw ? "CANT_PICK" : tag == "DONE" ? "DONT_SHOW" : "COMMAND_REFUSED";
-    if (phase_ != Phase::Play || !isPlaying(s)) return refuse(room, s, userId, refusalTag, "No deal is being played");
+    if (phase_ != Phase::Play || !isPlaying(s)) {
+        const bool showRunning = phase_ == Phase::Declare || phase_ == Phase::Finals;
+        const char* why = showRunning             ? "Wait: a show is being judged"
+                          : phase_ != Phase::Play ? "No deal is being played"
+                          : seat.inDeal           ? "You are out of this deal"
+                                                  : "You play from the next deal";
+        return refuse(room, s, userId, refusalTag, why);
+    }
     if (turnSeat_ != s) return refuse(room, s, userId, refusalTag, "It is not your turn");
     if (tag == "DROP") return drop(room, s);
     if (draw) {

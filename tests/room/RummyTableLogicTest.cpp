@@ -216,6 +216,8 @@ TEST_F(RummyTableTest, AValidShowWinsAndTheOthersCountTheirOwnGroups) {
 
     table->say("101", json{{"TAG", "DONE"}, {"PLAYER", "101"}, {"VALUE", std::to_string(drawn)}});
     EXPECT_EQ(table->logic->phase(), Phase::Declare);
+    table->say("102", json{{"TAG", "REQUEST_NEW_CARD"}});
+    EXPECT_EQ(table->last("CANT_PICK", "102")->at("VALUE"), "Wait: a show is being judged");
     EXPECT_TRUE(table->last("REQUEST_DECLARE", "102"));
     EXPECT_EQ(table->last("REQUEST_SHOW_CARD", "102")->at("PLAYER"), "101");
     EXPECT_EQ(table->last("DONE", "101")->at("PLAYER"), "101");
@@ -267,6 +269,8 @@ TEST_F(RummyTableTest, AWrongShowCosts80AndTheDealGoesOnForTheOthers) {
     EXPECT_EQ(table->logic->phase(), Phase::Play);
     EXPECT_NE(table->turnHolder(), shower);
     EXPECT_EQ(table->seatOf(shower).points, 80);
+    table->say(shower, json{{"TAG", "DROP"}});
+    EXPECT_EQ(table->last("COMMAND_REFUSED", shower)->at("VALUE"), "You are out of this deal");
     EXPECT_TRUE(table->seatOf(shower).hand.empty());
     expectInvariants();
     // The two left play on; the first of them to drop leaves the deal to the last one.
