@@ -26,13 +26,24 @@ ReplayWindow::~ReplayWindow() = default;
 
 void ReplayWindow::frameRan(double dt) {
     if (!options_.visible || closed_) return;
-    const Uint64 start = SDL_GetPerformanceCounter();
-    show();
-    if (options_.speed <= 0) return;
-    // Paced so a watched replay moves as the table would: the frame's share of real time, less drawing.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-    const double due = dt / options_.speed - spent;
-    if (due > 0) SDL_Delay(static_cast<Uint32>(due * 1000));
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    if (startedAt_ < 0) startedAt_ = now;
+    tableSeconds_ += dt;
+    if (options_.speed <= 0) {
+        show();
+        return;
+    }
+    // Paced so a watched replay moves as the table would. When drawing cannot keep up, frames are
+    // skipped (a picture at least every quarter second) rather than letting the table fall behind.
+    const double due = startedAt_ + tableSeconds_ / options_.speed;
+    const bool behind = now > due + 0.05;
+    if (!behind || now - shownAt_ > 0.25) {
+        show();
+        shownAt_ = now;
+    }
+    const double ahead = due - static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    if (ahead > 0) SDL_Delay(static_cast<Uint32>(ahead * 1000));
 }
 
 void ReplayWindow::dumped(std::size_t lineNumber) {

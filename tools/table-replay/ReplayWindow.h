@@ -38,4 +38,7 @@ private:
     Options options_;
     std::unique_ptr<SdlFrontEnd> frontEnd_;
     bool closed_ = false;
+    double startedAt_ = -1;  // wall-clock seconds at the first frame
+    double tableSeconds_ = 0;
+    double shownAt_ = -1;
 };
