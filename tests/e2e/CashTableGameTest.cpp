@@ -73,10 +73,18 @@ protected:
         ASSERT_GT(apiPort, 0) << "the web API server did not start: " << api_->errors();
         apiUrl_ = "http://127.0.0.1:" + std::to_string(apiPort);
 
-        const std::map<std::string, std::string> roomEnvironment = {
+        std::map<std::string, std::string> roomEnvironment = {
             {"RUMMY_ROOM_TOKEN_SECRET", secret}, {"RUMMY_ROOM_API_KEY", appKey},
             {"RUMMY_ROOM_ADDRESS", "127.0.0.1"}, {"RUMMY_ROOM_PORT", "0"},
             {"RUMMY_ROOM_WEB_API", apiUrl_},     {"RUMMY_ROOM_SERVICE_KEY", serviceKey}};
+        // The bots answer at once; a short table clock keeps the pauses before and between deals short, and
+        // a turn that hangs from stalling the run for long.
+        for (const auto& [name, value] : std::map<std::string, std::string>{{"RUMMY_ROOM_START_COUNTDOWN", "1"},
+                                                                            {"RUMMY_ROOM_NEXT_DEAL_SECONDS", "1"},
+                                                                            {"RUMMY_ROOM_TURN_SECONDS", "5"},
+                                                                            {"RUMMY_ROOM_EXTRA_SECONDS", "0"},
+                                                                            {"RUMMY_ROOM_DECLARE_SECONDS", "5"}})
+            roomEnvironment[name] = value;
         room_ = std::make_unique<ChildProcess>(RUMMY_ROOM_SERVER_PATH, std::vector<std::string>{}, roomEnvironment,
                                                folder_.file("room"));
         const int roomPort = room_->waitForListeningPort();
@@ -333,11 +341,9 @@ TEST_P(CashTableGamePlay, BotsPlayWholeDealsThatAddUp) {
     arguments.insert(arguments.end(), {"--deals", std::to_string(table.deals), "--stake", "1"});
     const auto game = runBots(arguments, table.deals * 4);
     EXPECT_EQ(linesOf(game, "joined").size(), static_cast<std::size_t>(table.seats)) << game.output;
-    if (game.status == kNoDealStatus)
-        GTEST_SKIP() << "the room server's game logic started no deal within " << kStepSeconds
-                     << " s of the bots' game requests: this build's room server has no rummy game yet "
-                        "(sign-in, connect, join and ROOM_META passed)\n"
-                     << game.output;
+    ASSERT_NE(game.status, kNoDealStatus)
+        << "the table started no deal within " << kStepSeconds << " s of the bots' game requests\n"
+        << game.output;
     ASSERT_EQ(game.status, 0) << game.output;
 
     const auto deals = linesOf(game, "deal");
