@@ -8,6 +8,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
+
 namespace asio = boost::asio;
 using nlohmann::json;
 namespace Operation = protocol::Operation;
@@ -17,6 +19,10 @@ namespace {
 
 // The game logic's sender name: no user can have it, user names being numeric.
 constexpr const char* kGameSender = "game";
+// Bots answer at once, far faster than a person: they keep under the room server's request allowance
+// per connection (20 a second, bursts of 40) instead of being refused.
+constexpr double kRequestsPerSecond = 15;
+constexpr double kBurst = 30;
 // Result rows may follow the message that closed the last deal; this long they still count.
 constexpr std::chrono::milliseconds kResultGrace{500};
 
@@ -39,7 +45,10 @@ TableBot::TableBot(asio::io_context& io, Settings settings, WebApiSignIn::Sessio
       session_(std::move(session)),
       brain_(session_.userId, session_.displayName.empty() ? "Bot " + session_.userId : session_.displayName),
       watchdog_(io),
-      grace_(io) {
+      grace_(io),
+      pacer_(io),
+      tokens_(kBurst),
+      refilled_(std::chrono::steady_clock::now()) {
     brain_.setRequestSeat(settings_.deals > 0);
 }
 
@@ -94,13 +103,35 @@ void TableBot::request(json body, Answer answer) {
     const std::int64_t id = nextId_++;
     body["id"] = id;
     pending_[id] = std::move(answer);
-    connection_->send(body.dump());
+    outbox_.push_back(body.dump());
+    drainOutbox();
+}
+
+void TableBot::drainOutbox() {
+    const auto now = std::chrono::steady_clock::now();
+    tokens_ = std::min(kBurst, tokens_ + std::chrono::duration<double>(now - refilled_).count() * kRequestsPerSecond);
+    refilled_ = now;
+    while (!outbox_.empty() && tokens_ >= 1 && connection_) {
+        tokens_ -= 1;
+        connection_->send(std::move(outbox_.front()));
+        outbox_.pop_front();
+    }
+    if (outbox_.empty() || pacing_) return;
+    pacing_ = true;
+    pacer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>((1 - tokens_) / kRequestsPerSecond)));
+    pacer_.async_wait([weak = std::weak_ptr<TableBot>(shared_from_this())](const boost::system::error_code& ec) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->pacing_ = false;
+        if (!ec) self->drainOutbox();
+    });
 }
 
 void TableBot::onFrame(const std::string& text) {
     const json frame = json::parse(text, nullptr, false);
     if (!frame.is_object()) {
-        refusals_.push_back("the room server sent a frame that is not JSON");
+        refuse("the room server sent a frame that is not JSON");
         return;
     }
     if (frame.contains("push")) {
@@ -109,7 +140,7 @@ void TableBot::onFrame(const std::string& text) {
     }
     const auto idIt = frame.find("id");
     if (idIt == frame.end() || !idIt->is_number_integer()) {
-        refusals_.push_back("the room server could not read a request: " + wire::text(frame, "error"));
+        refuse("the room server could not read a request: " + wire::text(frame, "error"));
         return;
     }
     const auto it = pending_.find(idIt->get<std::int64_t>());
@@ -130,8 +161,8 @@ void TableBot::send(const std::vector<std::string>& texts) {
     for (const auto& text : texts) {
         request(wire::chatRequest(text), [self = shared_from_this(), text](int result, const json& frame) {
             if (result != protocol::ResultCode::Success)
-                self->refusals_.push_back("chat " + text.substr(0, 60) + " answered " + std::to_string(result) + ": " +
-                                          wire::text(frame, "error"));
+                self->refuse("chat " + text.substr(0, 60) + " answered " + std::to_string(result) + ": " +
+                             wire::text(frame, "error"));
         });
     }
 }
@@ -246,6 +277,7 @@ void TableBot::end(Outcome outcome, const std::string& failure) {
     writeDeals();
     watchdog_.cancel();
     grace_.cancel();
+    pacer_.cancel();
     if (connection_) {
         // Ends the session at once rather than leaving a seat held for the recovery allowance.
         if (!leaving_) connection_->send(json{{"id", nextId_++}, {"op", Operation::Disconnect}}.dump());
@@ -271,6 +303,11 @@ void TableBot::onWatchdog() {
         return end(Outcome::NoDeal, "the table sent no START_DEAL within " + seconds + " s of the game request");
     end(Outcome::Failed,
         "the game made no progress for " + seconds + " s (deal " + std::to_string(brain_.dealsStarted()) + ")");
+}
+
+void TableBot::refuse(const std::string& what) {
+    refusals_.push_back(what);
+    say("protocol error: " + what);
 }
 
 void TableBot::say(const std::string& line) const {

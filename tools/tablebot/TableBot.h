@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ private:
     using Answer = std::function<void(int result, const nlohmann::json& frame)>;
 
     void request(nlohmann::json body, Answer answer);
+    // Sends what the request allowance permits now, the rest when it has refilled.
+    void drainOutbox();
     void onFrame(const std::string& text);
     void onChat(const nlohmann::json& frame);
     void send(const std::vector<std::string>& texts);
@@ -75,6 +78,7 @@ private:
     void end(Outcome outcome, const std::string& failure = {});
     void armWatchdog();
     void onWatchdog();
+    void refuse(const std::string& what);
     void say(const std::string& line) const;
 
     boost::asio::io_context& io_;
@@ -84,6 +88,11 @@ private:
     std::shared_ptr<roomclient::ClientConnection> connection_;
     boost::asio::steady_timer watchdog_;
     boost::asio::steady_timer grace_;
+    boost::asio::steady_timer pacer_;
+    std::deque<std::string> outbox_;
+    double tokens_;
+    std::chrono::steady_clock::time_point refilled_;
+    bool pacing_ = false;
     std::map<std::int64_t, Answer> pending_;
     std::int64_t nextId_ = 1;
     std::vector<std::string> refusals_;
