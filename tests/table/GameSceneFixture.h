@@ -216,6 +216,8 @@ public:
         session->NumberofUser = MessageFields::int32(meta, "Table");
         h.prefs().SetInt(PrefKeys::GameMode, MessageFields::int32(meta, "GameMode"));
         h.prefs().SetString(PrefKeys::TABLE_ID, MessageFields::text(meta, "ROOM"));
+        // A confirmed room means a live link: the table shows no "connecting" notice.
+        session->connectionState = RoomConnectionState::Connected;
     }
 
     Harness h;

@@ -53,6 +53,7 @@ TEST_P(GameSceneScreenshot, AReplayedDealDrawsTheWholeTable) {
     options.software = true;
     options.hidden = true;
     front.open(options);
+    user->Coin = 1250.55f;
     play(readScript(std::string(RUMMY_REPLAY_DIR) + "/" + shot.script));
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->cardHolder->shownCardCount(), 14) << "dealt 13 and drew one";

@@ -92,8 +92,15 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     EXPECT_TRUE(shown("ShowBtn"));
     const int discarded = handCard(3)->CardID;
     h.tap(kCanvas + "Discard");
+    EXPECT_FALSE(shown("Discard"));
+    // The card flies to the open deck and lands before the discard goes out, a second after the tap.
+    h.advance(0.9);
+    EXPECT_EQ(sent("MY_CARD"), 0);
+    EXPECT_EQ(scene->cardHolder->shownCardCount(), 13) << "landed on the open deck";
+    h.advance(0.15);
     ASSERT_EQ(sent("MY_CARD"), 1);
     EXPECT_EQ(h.sentMessages().back()["VALUE"], std::to_string(discarded));
+    EXPECT_EQ(h.sprite(kCanvas + "openDeck"), FaceCode::pictureName(card(discarded).index));
     h.chat(about("MY_CARD", kMe, {{"VALUE", std::to_string(discarded)}}));
     EXPECT_EQ(sent("UPDATE_CARD"), 1) << "the hand's arrangement follows the own discard";
     EXPECT_TRUE(Pellora::TurnManager::getInstance()->canLeave());
