@@ -135,6 +135,8 @@ void Player::OnEnable() {
 }
 
 void Player::RemoveTossCard() {
+    // Only the toss card goes: once the deal has come, the cards shown are the player's hand.
+    if (dealt_) return;
     Debug::Log("Remove All Card");
     hideHand();
 }
@@ -158,19 +160,19 @@ void Player::TurnPlayer() {
     // The table screen vibrates for the turn; a second buzz here would be the same turn twice.
 }
 
-void Player::DistributeCard(const nlohmann::json& dealt) {
+bool Player::DistributeCard(const nlohmann::json& dealt) {
     // A deal is read whole before the hand changes: one that is not a deal, or a second one for the
     // same deal, leaves the cards the player holds (and may have grouped) as they are.
     if (dealt_) {
         Debug::Log("a second deal for this deal: ignored");
-        return;
+        return false;
     }
     std::vector<CardSet> cards;
     for (const nlohmann::json& object : dealt)
         if (const auto card = CardRecord::read(object)) cards.push_back(*card);
     if (cards.size() > static_cast<std::size_t>(kDealtHand)) {
         Debug::Log("a deal of " + std::to_string(cards.size()) + " cards: ignored");
-        return;
+        return false;
     }
     const GameManager* game = GameManager::getInstance();
     if (!game || game->Varient != kDealsGame) Nodes::setShown(AutoDropBtn, false);
@@ -180,6 +182,7 @@ void Player::DistributeCard(const nlohmann::json& dealt) {
     dealt_ = !cards.empty();
     for (const CardSet& card : cards) GameController::addCardInHand(card, true);
     flipDealtCards();
+    return true;
 }
 
 void Player::flipDealtCards() {

@@ -42,7 +42,7 @@ public:
     void RemoveTossCard() override;
     void tossCard(const CardSet& card) override;
     void pack_player() override;
-    void DistributeCard(const nlohmann::json& cards) override;
+    bool DistributeCard(const nlohmann::json& cards) override;
     void TurnPlayer() override;
     void addCard(const CardSet& card) override;
     void addDealCard(const CardSet& card) override;
