@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "link/FaceCode.h"
 #include "link/ListnerDelegate.h"
+#include "lobby/QuickPlay.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
 
@@ -90,7 +91,7 @@ RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
 
 // One tile of the rummy kinds, with a fan of cards to show what is played.
 void gameTile(Node& panel, const std::string& name, float x, const std::string& title, const std::string& line,
-              int firstFace, RummyLobyTopPanel& top) {
+              int firstFace, RummyLobyTopPanel& top, QuickPlay& quick, QuickPlay::Kind kind) {
     Node& tile = Widgets::panel(panel, name, {x, 20}, {360, 400}, Palette::tile, Pictures::raised);
     label(tile, "Title", {20, 16}, {320, 52}, title, TypeScale::title - 4, Palette::onDark).text()->bold = true;
     label(tile, "Line", {20, 70}, {320, 36}, line, TypeScale::caption + 4, Palette::onDarkFaint);
@@ -102,8 +103,10 @@ void gameTile(Node& panel, const std::string& name, float x, const std::string& 
                                    FaceCode::pictureName(firstFace + i * 3), Palette::cardFace);
         card.rotation = -9.0f + i * 6.0f;
     }
+    // Play sits the player at a table of this kind at once; the link beside it lists every table.
     button(
-        tile, "PlayBtn", {80, 316}, {200, 64}, "Play", [&top] { top.moveToGameType(); }, Palette::accent);
+        tile, "PlayBtn", {80, 300}, {200, 64}, "Play", [&quick, kind] { quick.play(kind); }, Palette::accent);
+    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 364}, {160, 32}, [&top] { top.moveToGameType(); });
 }
 
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
@@ -115,9 +118,11 @@ void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& to
     Node& kinds = body.addChild("rummyTypePanel");
     kinds.size = {1280, 460};
     top.rummyTypePanel = &kinds;
-    gameTile(kinds, "Points", 40, "Points", "Rupees per point", 1, top);
-    gameTile(kinds, "Pool", 460, "Pool", "101 or 201 points", 14, top);
-    gameTile(kinds, "Deals", 880, "Deals", "2, 3 or 6 deals", 40, top);
+    auto& quick = canvas.addComponent<QuickPlay>();
+    gameTile(kinds, "Points", 40, "Points", "Rs 0.50 a point", 1, top, quick, QuickPlay::kPoints);
+    gameTile(kinds, "Pool", 460, "Pool", "Pool 101, Rs 10 entry", 14, top, quick, QuickPlay::kPool);
+    gameTile(kinds, "Deals", 880, "Deals", "Best of 2, Rs 10 entry", 40, top, quick, QuickPlay::kDeals);
+    quick.Status = &label(canvas, "QuickPlayStatus", {0, 552}, {1280, 30}, "", TypeScale::caption, Palette::gold);
 
     // The game choice and table list fill this panel.
     Node& games = body.addChild("gameTypePanel");
