@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <system_error>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "account/PrefKeys.h"
@@ -283,8 +283,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
 bool GameScene::handleDeclaration(const std::string& tag, const json& msg, bool me) {
     if (tag == "PACK_PLAYER") {
         if (me) {
+            // The local seat puts up its own drop mark as it reads the same message.
             GameController::Message = "You have dropped the game";
-            setPackIcon(true);
             if (UserController* user = UserController::getInstance()) user->isDrop = true;
         } else {
             GameController::Message = text(msg, "DISPLAY_NAME") + " has dropped the game";

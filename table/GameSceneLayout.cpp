@@ -12,8 +12,8 @@
 #include "chrome/Widgets.h"
 #include "connection/TableCommands.h"
 #include "engine/Engine.h"
-#include "engine/Node.h"
 #include "engine/HorizontalLayout.h"
+#include "engine/Node.h"
 #include "hand/CardGroupManager.h"
 #include "hand/CardGroupScript.h"
 #include "hand/CardHolderScript.h"
@@ -216,8 +216,8 @@ void wireLocalSeat(Node& seat, GameScene& scene) {
 void buildHand(Node& canvas, GameScene& scene) {
     // The hand's points in a box beside the local seat.
     const Rect box = GameSceneLayout::kPointBox;
-    Node& points = Widgets::panel(canvas, "PointBox", {box.x, box.y}, {box.width, box.height}, Palette::bar,
-                                  Pictures::pill);
+    Node& points =
+        Widgets::panel(canvas, "PointBox", {box.x, box.y}, {box.width, box.height}, Palette::bar, Pictures::pill);
     label(points, "Caption", "POINTS", {0, 4}, {box.width, 18}, TypeScale::micro, Palette::onDarkMuted);
 
     CardHolderScript& holder = HandLayout::build(canvas);

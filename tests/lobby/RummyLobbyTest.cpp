@@ -297,7 +297,8 @@ TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoi
         const char* verientType;
         const char* price;
     };
-    for (const Case& c : {Case{"Points", "1", "0", "0.5"}, Case{"Pool", "3", "101", "10"}, Case{"Deals", "2", "2", "10"}}) {
+    for (const Case& c :
+         {Case{"Points", "1", "0", "0.5"}, Case{"Pool", "3", "101", "10"}, Case{"Deals", "2", "2", "10"}}) {
         SCOPED_TRACE(c.tile);
         h.prefs().SetString(PrefKeys::TABLE_ID, "");
         h.open("RummyLobby");

@@ -50,10 +50,11 @@ public:
         const int seats = session->NumberofUser == 6 ? 5 : 1;
         for (int n = 1; n <= seats; ++n) {
             const Pellora::Opponent& s = seat(n);
-            v.seats.push_back(s.player_id + " " + s._name + " " + std::to_string(s.playerStatus) + " " +
-                              h.text(kCanvas + "chairs/Seat" + std::to_string(n) + "/UserData/Plate/Coin") +
-                              (s.hasNode() && s.node().activeSelf() ? " shown" : " hidden") +
-                              (h.shown(kCanvas + "chairs/Seat" + std::to_string(n) + "/UserData/Dealer") ? " dealer" : ""));
+            v.seats.push_back(
+                s.player_id + " " + s._name + " " + std::to_string(s.playerStatus) + " " +
+                h.text(kCanvas + "chairs/Seat" + std::to_string(n) + "/UserData/Plate/Coin") +
+                (s.hasNode() && s.node().activeSelf() ? " shown" : " hidden") +
+                (h.shown(kCanvas + "chairs/Seat" + std::to_string(n) + "/UserData/Dealer") ? " dealer" : ""));
         }
         return v;
     }
@@ -252,16 +253,18 @@ struct BadCase {
 // good message left it.
 TEST_F(GameSceneDealTest, BadSequencesLeaveTheTableAsTheLastGoodStateLeftIt) {
     const std::vector<BadCase> cases = {
-        {"messages for a player no seat holds",
-         {about("TURN", "999", {{"DISPLAY_NAME", "Nobody"}, {"TIME", 30}}),
-          about("TIME", "999", {{"VALUE", 3}, {"TIMER_TYPE", false}}), withCard(about("TOSS_CARD", "999"), 7, 900),
-          withCard(about("YOUR_NEW_CARD", "999"), 8, 901), about("MY_CARD", "999", {{"VALUE", "3"}, {"INDEX", "3"}}),
-          about("PACK_PLAYER", "999", {{"DISPLAY_NAME", "Nobody"}}),
-          about("TOTAL_POINT", "999", {{"STATE", 3}, {"SCORE", 80}}), about("DEALER", "999"),
-          about("REMOVE_PLAYER", "999", {{"DISPLAY_NAME", "Nobody"}}),
-          about("CARDS_INFO", "999", {{"CARDS", dealtCards()}})},
-},
-        {"a 15th card from either deck", {withCard(about("YOUR_NEW_CARD", kAsha), 20, 40), withCard(about("YOUR_DEAL_CARD", kAsha), 21, 41)}},
+        {
+            "messages for a player no seat holds",
+            {about("TURN", "999", {{"DISPLAY_NAME", "Nobody"}, {"TIME", 30}}),
+             about("TIME", "999", {{"VALUE", 3}, {"TIMER_TYPE", false}}), withCard(about("TOSS_CARD", "999"), 7, 900),
+             withCard(about("YOUR_NEW_CARD", "999"), 8, 901), about("MY_CARD", "999", {{"VALUE", "3"}, {"INDEX", "3"}}),
+             about("PACK_PLAYER", "999", {{"DISPLAY_NAME", "Nobody"}}),
+             about("TOTAL_POINT", "999", {{"STATE", 3}, {"SCORE", 80}}), about("DEALER", "999"),
+             about("REMOVE_PLAYER", "999", {{"DISPLAY_NAME", "Nobody"}}),
+             about("CARDS_INFO", "999", {{"CARDS", dealtCards()}})},
+        },
+        {"a 15th card from either deck",
+         {withCard(about("YOUR_NEW_CARD", kAsha), 20, 40), withCard(about("YOUR_DEAL_CARD", kAsha), 21, 41)}},
         {"a card the hand does not hold",
          {about("LEAVE_EXTRA_CARD", kAsha, {{"VALUE", "52"}, {"CARD_TYPE", "1"}}),
           withCard(about("YOUR_NEW_CARD", kAsha), 16, 14)},
@@ -269,7 +272,8 @@ TEST_F(GameSceneDealTest, BadSequencesLeaveTheTableAsTheLastGoodStateLeftIt) {
         {"a second deal of the same deal", {about("CARDS_INFO", kAsha, {{"CARDS", dealtCards()}})}},
         {"a deal of fifteen cards",
          {about("CARDS_INFO", kAsha,
-                {{"CARDS", [] {
+                {{"CARDS",
+                  [] {
                       json cards = dealtCards();
                       cards.push_back(wireCard(50, 30));
                       cards.push_back(wireCard(51, 31));

@@ -134,7 +134,6 @@ public:
         return n;
     }
 
-
     // A card object as the server writes it: face code, the card's id in the deal, the joker flag.
     static json wireCard(int face, int id, bool joker = false) {
         return {{"RANK", FaceCode::rankOf(face)},

@@ -318,7 +318,10 @@ TEST_F(GameSceneTest, EdgeCasesOfTheTableMessages) {
          1,
          1,
          {about("PACK_PLAYER", kMe), about("REQUEST_SHOW_CARD", kRavi, {{"DISPLAY_NAME", "Ravi"}, {"TIME", "9"}})},
-         [](GameSceneTest& t, Harness&) { EXPECT_FALSE(t.shown("MessagePanel")); }},
+         [](GameSceneTest& t, Harness&) {
+             EXPECT_FALSE(t.shown("MessagePanel"));
+             EXPECT_TRUE(t.shown("currentPlayer/PackIcon")) << "the seat's own drop mark";
+         }},
         {"TIME for another hides the newest of 14 cards",
          1,
          1,
