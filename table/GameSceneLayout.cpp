@@ -111,7 +111,8 @@ void buildFieldSample(Node& field) {
     field.size = {150, 40};
     field.addImage(Pictures::inset).tint = Palette::chip;
     Node& icon = Widgets::icon(field, "Icon", {6, 6}, {28, 28}, "coin", Palette::cardFace);
-    Node& text = Widgets::label(field, "Text", "", {8, 0}, {136, 40}, TypeScale::caption, Palette::onDark);
+    // Clear of the field's picture, which sits at its left end.
+    Node& text = Widgets::label(field, "Text", "", {36, 0}, {108, 40}, TypeScale::caption, Palette::onDark);
     text.text()->bestFit = true;
     auto& element = field.addComponent<GameBarElement>();
     element.image = &icon;
@@ -237,18 +238,22 @@ void buildHand(Node& canvas, GameScene& scene) {
         if (auto* manager = groups->getComponent<CardGroupManager>())
             manager->groupStripSample = [](Node& strip) {
                 HandLayout::buildStrip(strip);
+                // A dark tag on the cloth: a group without a verdict leaves no white box behind.
+                if (strip.image()) {
+                    strip.image()->sprite = Pictures::pill;
+                    strip.image()->tint = Color{0, 0, 0, 0.3f};
+                }
                 // The group's verdict under the cards' colour bar, which is drawn over the strip's top.
                 constexpr float kUnderBar = 7;
                 if (Node* type = strip.child("GroupType"); type && type->text()) {
                     type->position.y = kUnderBar;
                     type->size.y = CardGroupScript::kHeight - kUnderBar;
                     type->text()->fontSize = TypeScale::micro;
+                    type->text()->color = Palette::onDark;
                     type->text()->bold = true;
                 }
-                if (Node* icon = strip.child("TypeIcon")) {
-                    icon->position = {4, kUnderBar};
-                    icon->size = {CardGroupScript::kHeight - 6, CardGroupScript::kHeight - 6};
-                }
+                // The card pictures come without check and cross marks; the verdict's word says it.
+                if (Node* icon = strip.child("TypeIcon")) icon->size = {0, 0};
             };
     }
     if (Node* notice = hand.child("MaxGroup")) {
