@@ -108,11 +108,10 @@ void buildFelt(Node& canvas, GameScene& scene) {
 // ---- the top bar ------------------------------------------------------------------------------------
 
 void buildFieldSample(Node& field) {
-    field.size = {150, 40};
+    field.size = {156, 40};
     field.addImage(Pictures::inset).tint = Palette::chip;
-    Node& icon = Widgets::icon(field, "Icon", {6, 6}, {28, 28}, "coin", Palette::cardFace);
-    // Clear of the field's picture, which sits at its left end.
-    Node& text = Widgets::label(field, "Text", "", {36, 0}, {108, 40}, TypeScale::caption, Palette::onDark);
+    Node& icon = Widgets::icon(field, "Icon", {4, 9}, {22, 22}, "coin", Palette::cardFace);
+    Node& text = Widgets::label(field, "Text", "", {8, 0}, {144, 40}, TypeScale::caption, Palette::onDark);
     text.text()->bestFit = true;
     auto& element = field.addComponent<GameBarElement>();
     element.image = &icon;
@@ -124,9 +123,9 @@ void buildTopBar(Node& canvas, GameScene& scene) {
     scene.BackButton = &button(
         bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
     Node& fields = bar.addChild("Container");
-    fields.position = {78, 9};
-    fields.size = {750, 40};
-    fields.addHorizontalLayout(8);
+    fields.position = {74, 9};
+    fields.size = {766, 40};
+    fields.addHorizontalLayout(2);
     auto& gameBar = bar.addComponent<GameBar>();
     gameBar.Container = &fields;
     gameBar.sample = buildFieldSample;
@@ -204,8 +203,8 @@ void wireLocalSeat(Node& seat, GameScene& scene) {
     player->Sort = scene.SortBtn;
     Node* autoDrop = player->AutoDropBtn;
     if (!autoDrop) return;
-    autoDrop->setWorldPosition({480, kButtonRow + 2});
-    autoDrop->size = {124, 44};
+    autoDrop->setWorldPosition({462, kButtonRow + 2});
+    autoDrop->size = {148, 44};
     if (autoDrop->text()) autoDrop->text()->fontSize = TypeScale::caption;
     auto& switchScript = autoDrop->addComponent<AudoDropScript>();
     switchScript._dropButton = autoDrop;
@@ -582,10 +581,11 @@ void GameSceneLayout::build(Node& root) {
     buildSynchroniser(canvas, scene);
     buildConnectionPanels(canvas, scene, felt);
 
-    Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 300}, {400, 40}, Palette::bar, Pictures::pill);
+    // Over the idle decks while the table waits for its players.
+    Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 246}, {400, 40}, Palette::bar, Pictures::pill);
     label(waiting, "Text", "Waiting for the game to start\u2026", {0, 0}, {400, 40}, TypeScale::caption,
           Palette::onDarkFaint);
-    waiting.setSiblingIndex(canvas.child("TableLine")->siblingIndex() + 1);
+    waiting.setSiblingIndex(canvas.child("FinishSlot")->siblingIndex() + 1);
     if (TurnManager* turn = TurnManager::getInstance()) {
         turn->MessageBar = &waiting;
         turn->ResultBar = scene.ResultPanel;
