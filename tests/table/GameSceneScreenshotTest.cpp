@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -37,6 +38,8 @@ struct Shot {
     int width;
     int height;
 };
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name << "-" << shot.width << "x" << shot.height; }
 
 class GameSceneScreenshot : public GameSceneTest, public ::testing::WithParamInterface<Shot> {};
 
@@ -74,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Tables, GameSceneScreenshot,
                                            Shot{"deal-2-seats.replay", "GameScene-2seats", 854, 480},
                                            Shot{"deal-6-seats.replay", "GameScene-6seats", 1280, 720},
                                            Shot{"deal-6-seats.replay", "GameScene-6seats", 1920, 1080},
-                                           Shot{"deal-6-seats.replay", "GameScene-6seats", 854, 480}));
+                                           Shot{"deal-6-seats.replay", "GameScene-6seats", 854, 480}),
+                         [](const ::testing::TestParamInfo<Shot>& shot) {
+                             std::string name = std::string(shot.param.name).substr(10) + "_" +
+                                                std::to_string(shot.param.width) + "x" +
+                                                std::to_string(shot.param.height);
+                             return name;
+                         });
 
 }  // namespace
