@@ -96,7 +96,7 @@ void gameTile(Node& panel, const std::string& name, float x, const std::string& 
     label(tile, "Title", {20, 16}, {320, 52}, title, TypeScale::title - 4, Palette::onDark).text()->bold = true;
     label(tile, "Line", {20, 70}, {320, 36}, line, TypeScale::caption + 4, Palette::onDarkFaint);
     Node& fan = tile.addChild("Cards");
-    fan.position = {40, 120};
+    fan.position = {40, 110};
     fan.size = {280, 170};
     for (int i = 0; i < 4; ++i) {
         Node& card = Widgets::icon(fan, "Card" + std::to_string(i), {i * 56.0f, 10.0f + (i % 2) * 8.0f}, {110, 154},
@@ -105,8 +105,8 @@ void gameTile(Node& panel, const std::string& name, float x, const std::string& 
     }
     // Play sits the player at a table of this kind at once; the link beside it lists every table.
     button(
-        tile, "PlayBtn", {80, 300}, {200, 64}, "Play", [&quick, kind] { quick.play(kind); }, Palette::accent);
-    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 364}, {160, 32}, [&top] { top.moveToGameType(); });
+        tile, "PlayBtn", {80, 300}, {200, 56}, "Play", [&quick, kind] { quick.play(kind); }, Palette::accent);
+    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 362}, {160, 30}, [&top] { top.moveToGameType(); });
 }
 
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
