@@ -21,6 +21,7 @@ namespace Pellora {
 
 class CardHolderScript;
 class GameSynchronize;
+class Player;
 
 // The table screen's controller: reacts to the room server's messages for the local player (play
 // buttons, panels, the status line, the hub's turn and deal flags, the result board), follows the hub's
@@ -173,6 +174,7 @@ private:
     void openLobby();
     void followCanLeave(bool menuOpening);
     int selectedCount() const;
+    Player* localSeat() const;
     int handCount() const;
     bool isMe(const nlohmann::json& msg) const;
     bool isStranger(const nlohmann::json& msg) const;
