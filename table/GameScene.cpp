@@ -116,6 +116,12 @@ void GameScene::Start() {
                    std::to_string(game->VarientType) + " Game_type : " + std::to_string(game->GameType));
     setShown(BackButton, true);
     InvokeRepeating(kHeartbeat, kHeartbeatSeconds, kHeartbeatSeconds, [this] { connectionstate(); });
+    askForSeat();
+}
+
+void GameScene::askForSeat() {
+    if (engine().prefs().GetString(PrefKeys::TABLE_ID).empty()) return;
+    TableCommands::sendGameRequest();
 }
 
 void GameScene::OnEnable() {
@@ -189,6 +195,8 @@ void GameScene::onRecivedMassage(const std::string& /*sender*/, const ChatMessag
 
 void GameScene::handle(const std::string& tag, const json& msg) {
     const bool me = isMe(msg);
+    // The room's answer to a join that finished after the screen opened (a resumed link joins again).
+    if (tag == "ROOM_META" && me) askForSeat();
     if (!me && isStranger(msg)) {
         Debug::Log("GameScene: " + tag + " about a player not at this table, ignored");
         return;

@@ -151,6 +151,9 @@ public:
     void Update() override;
 
 private:
+    // Asks the table for a seat: the room join only makes the player a watcher. The table answers a
+    // player already seated (one coming back) with the table as it stands, so asking twice is safe.
+    void askForSeat();
     void handle(const std::string& tag, const nlohmann::json& msg);
     bool handleTurn(const std::string& tag, const nlohmann::json& msg, bool me);
     bool handleDeclaration(const std::string& tag, const nlohmann::json& msg, bool me);

@@ -47,6 +47,22 @@ TEST_F(GameSceneTest, OpensWithTheTableLaidOutAndThePlayControlsHidden) {
     }
 }
 
+TEST_F(GameSceneTest, AJoinedTableAsksForASeatWhenItOpensAndWhenTheRoomConfirmsAJoin) {
+    open();
+    EXPECT_EQ(sent("GAME_REQUEST"), 0) << "no table joined, no seat asked for";
+
+    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
+    user->RealName = "Asha R";
+    open();
+    ASSERT_EQ(sent("GAME_REQUEST"), 1);
+    EXPECT_EQ(h.sentMessages().back().value("DISPLAY_NAME", ""), "Asha R");
+
+    h.chat(about("ROOM_META", kRavi, {{"ROOM", "1042"}}));
+    EXPECT_EQ(sent("GAME_REQUEST"), 1) << "another player's join is not ours";
+    h.chat(about("ROOM_META", kMe, {{"ROOM", "1042"}}));
+    EXPECT_EQ(sent("GAME_REQUEST"), 2) << "a join that finished after the screen opened";
+}
+
 TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     open();
     h.chat(roomInfo());
