@@ -21,6 +21,7 @@
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
 #include "link/MessageFields.h"
 #include "link/TurnManager.h"
 #include "table/DeclarePanel.h"
@@ -119,6 +120,16 @@ void GameScene::Start() {
     askForSeat();
 }
 
+void GameScene::onRoomJoinDone(const RoomResult& result) {
+    const std::string table = engine().prefs().GetString(PrefKeys::TABLE_ID);
+    if (result.result == 0 || table.empty() || (!result.room.id.empty() && result.room.id != table)) return;
+    Debug::Log("GameScene: the table " + table + " could not be joined again (" + std::to_string(result.result) + ")");
+    engine().prefs().SetString(PrefKeys::TABLE_ID, "");
+    if (PopUpController* popup = PopUpController::getInstance())
+        popup->Show("Message", "This table has closed. Please pick a table from the lobby.");
+    openLobby();
+}
+
 void GameScene::askForSeat() {
     if (engine().prefs().GetString(PrefKeys::TABLE_ID).empty()) return;
     TableCommands::sendGameRequest();
@@ -139,6 +150,7 @@ void GameScene::OnEnable() {
     listen(GameController::onResetPlayer, [this] { onResetPlayer(); });
     listen(GameDelegate::onChangeGame, [this] { onChangeGame(); });
     listen(TurnManager::onCanLeaveGame, [this] { followCanLeave(false); });
+    listen(ListnerDelegate::onRoomJoinDone, [this](const RoomResult& result) { onRoomJoinDone(result); });
 }
 
 void GameScene::OnDisable() {

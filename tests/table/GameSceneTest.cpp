@@ -12,6 +12,7 @@
 #include "link/FaceCode.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
 #include "link/TurnManager.h"
 #include "table/DeclarePanel.h"
 #include "table/GameScene.h"
@@ -61,6 +62,23 @@ TEST_F(GameSceneTest, AJoinedTableAsksForASeatWhenItOpensAndWhenTheRoomConfirmsA
     EXPECT_EQ(sent("GAME_REQUEST"), 1) << "another player's join is not ours";
     h.chat(about("ROOM_META", kMe, {{"ROOM", "1042"}}));
     EXPECT_EQ(sent("GAME_REQUEST"), 2) << "a join that finished after the screen opened";
+}
+
+TEST_F(GameSceneTest, ATableTheRoomServerNoLongerHasSendsThePlayerToTheLobbyWithANotice) {
+    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
+    dealt();
+    ListnerDelegate::roomJoinDone(RoomResult{0, {"1042", "rummy", "game", 2}});
+    ListnerDelegate::roomJoinDone(RoomResult{2, {"977", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "GameScene") << "a join that worked, or of another room, changes nothing";
+
+    // The room server restarted: the link's join of the stored table fails.
+    ListnerDelegate::roomJoinDone(RoomResult{2, {"1042", "", "", 0}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
+    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
+    EXPECT_TRUE(h.popup().shown);
+    EXPECT_EQ(h.popup().description, "This table has closed. Please pick a table from the lobby.");
 }
 
 TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
