@@ -24,6 +24,7 @@
 #include "table/DeclarePanel.h"
 #include "table/FinishGameScript.h"
 #include "table/GameSynchronize.h"
+#include "table/TableNodes.h"
 #include "table/TableResultRow.h"
 
 using json = nlohmann::json;
@@ -800,16 +801,14 @@ void GameScene::addCard(const CardSet& card, Node* source) {
     if (count == kDrawnHand) setShown(DropBtn, false);
     if (count > kFullHand || card.ID == -1) return;
 
-    Node& flying = node().addChild("FlyingCard");
-    flying.size = {70, 100};
-    flying.addImage("cards/-1");
+    Node& flying = TableNodes::flyingCard(node(), "cards/-1", {70, 100});
     setDecks(true);
     if (source) flying.setWorldPosition(source->worldPosition());
     if (CardPosition) engine().tweens().move(flying, CardPosition->worldPosition(), kFlySeconds);
     engine().tweens().scale(flying, {1.1f, 1.1f}, kFlySeconds);
     Node* copy = &flying;
     Invoke(kArrival, kArrivalSeconds, [this, copy, card] {
-        copy->destroy();
+        TableNodes::park(*copy);
         setDecks(true);
         GameController::addCardInHand(CardSet(), false);
         GameController::addCardInHand(card, false);

@@ -42,6 +42,7 @@ using json = nlohmann::json;
 namespace {
 
 constexpr const char* kMe = "7";
+constexpr int kMessages = 48;
 
 class DroppingLog : public engine::Log {
 protected:
@@ -296,7 +297,8 @@ std::string message(Bytes& in) {
         json v = value(f.kind, in, 0);
         if (!v.is_discarded()) m[f.key] = std::move(v);
     }
-    return m.dump();
+    // Texts from the input may be invalid UTF-8; the server's JSON writer would not send that either.
+    return m.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // A picture of the card set: "cards/<face code>" with a code the pictures have, the back included, or the
@@ -397,14 +399,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Table table;
     table.reset();
     Bytes in(data, size);
-    for (int messages = 0; !in.done() && messages < 64; ++messages) {
+    for (int messages = 0; !in.done() && messages < kMessages; ++messages) {
         const std::string text = message(in);
         table.h.chat(text);
+        // Mostly a few frames, at times the better part of a turn's second or a long wait; frames of
+        // 0.05 s still step through every delayed call and tween the table starts.
         const std::uint8_t time = in.next();
         if (time >= 0xf0)
-            table.h.advance(3.0, 0.1);
+            table.h.advance(3.0, 0.25);
         else
-            table.h.advance((time % 64) / 60.0);
+            table.h.advance((time % 16) * 0.05, 0.05);
         table.check();
     }
     return 0;

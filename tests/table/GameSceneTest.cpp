@@ -195,7 +195,7 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     ASSERT_GE(slots.size(), 2u);
     EXPECT_EQ(slots.back()->getComponent<Pellora::Card>()->CardID, 40);
     EXPECT_EQ(slots[slots.size() - 2]->getComponent<Pellora::Card>(), nullptr) << "a separator before it";
-    EXPECT_EQ(h.tryNode(kCanvas + "FlyingCard"), nullptr);
+    EXPECT_FALSE(h.shown(kCanvas + "FlyingCard")) << "landed and parked for the next flight";
 
     select(3);
     EXPECT_TRUE(shown("Discard"));
