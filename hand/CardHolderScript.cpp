@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <exception>
-#include <string_view>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "connection/TableCommands.h"
 #include "engine/Debug.h"

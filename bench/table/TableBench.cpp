@@ -82,12 +82,12 @@ std::vector<TurnTexts> turnCycle(int turns) {
         const std::string turnId = "t" + std::to_string(k);
         t.myStart.push_back(json{{"TAG", "TURN"}, {"PLAYER", me}, {"DISPLAY_NAME", "Asha"}, {"TIME", "30"}}.dump());
         for (int tick = 30; tick > 27; --tick)
-            t.myStart.push_back(json{{"TAG", "TIME"},
-                                     {"PLAYER", me},
-                                     {"VALUE", std::to_string(tick)},
-                                     {"TIMER_TYPE", "true"},
-                                     {"TURN_ID", turnId}}
-                                    .dump());
+            t.myStart.push_back(json{
+                {"TAG", "TIME"},
+                {"PLAYER", me},
+                {"VALUE", std::to_string(tick)},
+                {"TIMER_TYPE", "true"},
+                {"TURN_ID", turnId}}.dump());
         const int face = 3 + (k % 8) * 6;
         const int cardId = 100 + k;
         t.myDraw = TableRig::withCard({{"TAG", "YOUR_NEW_CARD"}, {"PLAYER", me}}, face, cardId).dump();
@@ -96,12 +96,13 @@ std::vector<TurnTexts> turnCycle(int turns) {
         const int theirId = 300 + k;
         t.theirs.push_back(json{{"TAG", "TURN"}, {"PLAYER", ravi}, {"DISPLAY_NAME", "Ravi"}, {"TIME", "30"}}.dump());
         for (int tick = 30; tick > 27; --tick)
-            t.theirs.push_back(json{{"TAG", "TIME"},
-                                    {"PLAYER", ravi},
-                                    {"VALUE", std::to_string(tick)},
-                                    {"TIMER_TYPE", "true"},
-                                    {"TURN_ID", turnId + "r"}}
-                                   .dump());
+            t.theirs.push_back(json{
+                {"TAG", "TIME"},
+                {"PLAYER", ravi},
+                {"VALUE", std::to_string(tick)},
+                {"TIMER_TYPE", "true"},
+                {"TURN_ID",
+                 turnId + "r"}}.dump());
         t.theirs.push_back(TableRig::withCard({{"TAG", "YOUR_NEW_CARD"}, {"PLAYER", ravi}}, theirFace, theirId).dump());
         t.theirs.push_back(
             json{{"TAG", "MY_CARD"}, {"PLAYER", ravi}, {"INDEX", std::to_string(theirFace)}, {"VALUE", "0"}}.dump());
@@ -172,7 +173,8 @@ void BM_TurnAllocations(benchmark::State& state) {
     if (turns == 0) return;
     state.counters["allocs_per_turn"] = static_cast<double>(allocations) / static_cast<double>(turns);
     state.counters["allocs_per_card"] = static_cast<double>(allocations) / static_cast<double>(turns) / kCardsPerTurn;
-    state.counters["sent_per_turn"] = static_cast<double>(rig.h.room().sent.size()) / static_cast<double>(turns + 2 * kCycle);
+    state.counters["sent_per_turn"] =
+        static_cast<double>(rig.h.room().sent.size()) / static_cast<double>(turns + 2 * kCycle);
 }
 
 // The frames of a deal in which nothing happens: what every frame costs in allocations on its own.

@@ -81,9 +81,8 @@ json TableRig::roomInfo(bool withCards) {
         }
         entries.push_back(entry);
     }
-    return {{"TAG", "ROOM_INFO"}, {"PLAYER_NAME", "-1"},   {"ROOM_ID", "1042"}, {"ROUND", "1"},
-            {"Verient", "1"},     {"VerientType", "0"},    {"GAME_ENTRY", "10"}, {"Price", "18"},
-            {"ROOM_DATA", entries}};
+    return {{"TAG", "ROOM_INFO"}, {"PLAYER_NAME", "-1"}, {"ROOM_ID", "1042"}, {"ROUND", "1"},        {"Verient", "1"},
+            {"VerientType", "0"}, {"GAME_ENTRY", "10"},  {"Price", "18"},     {"ROOM_DATA", entries}};
 }
 
 std::vector<std::string> TableRig::resumeBurst(int count) {
@@ -137,7 +136,8 @@ std::vector<std::string> TableRig::resumeBurst(int count) {
         burst.push_back(withCard({{"TAG", "YOUR_NEW_CARD"}, {"PLAYER", id}}, face, cardId));
         burst.push_back({{"TAG", "MY_CARD"}, {"PLAYER", id}, {"INDEX", std::to_string(face)}, {"VALUE", "0"}});
         discards[static_cast<std::size_t>(seat)].push_back(json::array({std::to_string(face), "1"}));
-        burst.push_back({{"TAG", "PLAYER_DISCARD"}, {"PLAYER_ID", id}, {"CARDS", discards[static_cast<std::size_t>(seat)]}});
+        burst.push_back(
+            {{"TAG", "PLAYER_DISCARD"}, {"PLAYER_ID", id}, {"CARDS", discards[static_cast<std::size_t>(seat)]}});
         burst.push_back(withCard({{"TAG", "OPEN_CARD"}}, face, cardId));
     }
     burst.resize(static_cast<std::size_t>(count));

@@ -242,19 +242,29 @@ json value(Kind kind, Bytes& in, int depth) {
     if (selector % 8 == 0) return json(json::value_t::discarded);
     if (selector % 8 == 1 || depth > 3) {
         switch ((selector / 8) % 5) {
-            case 0: return nullptr;
-            case 1: return 7;
-            case 2: return json::array();
-            case 3: return json::object();
-            default: return true;
+            case 0:
+                return nullptr;
+            case 1:
+                return 7;
+            case 2:
+                return json::array();
+            case 3:
+                return json::object();
+            default:
+                return true;
         }
     }
     switch (kind) {
-        case Kind::Player: return pick(kPlayers, std::size(kPlayers), in);
-        case Kind::Number: return number(in);
-        case Kind::Flag: return selector % 8 == 2 ? json(in.next() % 2 == 0) : pick(kFlags, std::size(kFlags), in);
-        case Kind::Text: return in.text(in.next() % 24);
-        case Kind::Card: return cardObject(in, depth);
+        case Kind::Player:
+            return pick(kPlayers, std::size(kPlayers), in);
+        case Kind::Number:
+            return number(in);
+        case Kind::Flag:
+            return selector % 8 == 2 ? json(in.next() % 2 == 0) : pick(kFlags, std::size(kFlags), in);
+        case Kind::Text:
+            return in.text(in.next() % 24);
+        case Kind::Card:
+            return cardObject(in, depth);
         case Kind::Cards: {
             json cards = json::array();
             const int n = in.next() % 20;

@@ -595,8 +595,11 @@ TEST_F(GameSceneTest, GameBarShowsTheTableAndThePrizeOnlyAfterAGame) {
 
 TEST_F(GameSceneTest, AResultRowLeavesOutCardsThatHaveNoPicture) {
     dealt();
-    const json hand = json::array(
-        {{{"CARD_INDEX", "2"}}, {{"CARD_INDEX", "90"}}, {{"CARD_INDEX", "0"}}, {{"CARD_INDEX", "-7"}}, {{"CARD_INDEX", "53"}}});
+    const json hand = json::array({{{"CARD_INDEX", "2"}},
+                                   {{"CARD_INDEX", "90"}},
+                                   {{"CARD_INDEX", "0"}},
+                                   {{"CARD_INDEX", "-7"}},
+                                   {{"CARD_INDEX", "53"}}});
     h.chat(about("RESULT", kMe, {{"DISPLAY_NAME", "Asha"}, {"WINNER", "false"}, {"VALUE", hand}, {"POINT", "20"}}));
     ASSERT_EQ(resultRows(), 1);
     const auto* row = scene->Result_Container->childAt(0).getComponent<Pellora::TableResultRow>();
