@@ -1,8 +1,10 @@
 #include "hand/CardHolderScript.h"
 
+#include <charconv>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "connection/TableCommands.h"
 #include "engine/Debug.h"
@@ -113,7 +115,14 @@ std::vector<Card*> CardHolderScript::shownCards() const {
     return cards;
 }
 
-int CardHolderScript::shownCardCount() const { return static_cast<int>(shownCards().size()); }
+// Counted in place: the table asks for it on every clock tick and draw, so it builds no lists.
+int CardHolderScript::shownCardCount() const {
+    if (!hasNode()) return 0;
+    int count = 0;
+    for (const auto& child : node().children())
+        if (child->activeSelf() && !child->destroyed() && child->getComponent<Card>()) ++count;
+    return count;
+}
 
 void CardHolderScript::placeBefore(engine::Node& slot, const engine::Node& target) {
     const int from = slot.siblingIndex();
@@ -284,25 +293,47 @@ void CardHolderScript::ManagerGroup() {
 // ---- what goes to the server and to the table ----------------------------------------------------
 
 void CardHolderScript::onSendGroupData() {
-    std::vector<std::string> arrangement;
+    if (!hasNode()) return;
+    // The text is written directly, keys in their order and every id a JSON string: ids and the
+    // separator are plain integers, so nothing needs escaping, and a JSON array of fourteen strings
+    // would cost an allocation per card on every discard.
+    std::string values;
+    values.reserve(8 * (kCards + kSpaceSlots));
     int cards = 0;
-    for (engine::Node* slot : shownSlots()) {
+    const auto append = [&values](const std::string_view id) {
+        if (!values.empty()) values += ',';
+        values += '"';
+        values += id;
+        values += '"';
+    };
+    for (const auto& child : node().children()) {
+        engine::Node* slot = child.get();
+        if (!slot->activeSelf() || slot->destroyed()) continue;
         if (isSpace(*slot)) {
-            arrangement.emplace_back(kSpaceId);
+            append(kSpaceId);
             continue;
         }
         Card* card = cardFor(*slot);
         if (!card) continue;
-        arrangement.push_back(std::to_string(card->CardID));
+        char id[16];
+        const auto written = std::to_chars(id, id + sizeof id, card->CardID);
+        append(std::string_view(id, static_cast<std::size_t>(written.ptr - id)));
         // The card being dragged keeps ignoring touches until its drag ends.
         if (&card->node() == slot) slot->touchable = true;
         ++cards;
     }
     if (cards >= kCardsWorthSending) {
-        nlohmann::ordered_json message;
-        message[Tags::TAG] = ClientTags::UPDATE_CARD;
-        message[Tags::VALUE] = arrangement;
-        const std::string text = message.dump();
+        std::string text;
+        text.reserve(values.size() + 48);
+        text += "{\"";
+        text += Tags::TAG;
+        text += "\":\"";
+        text += ClientTags::UPDATE_CARD;
+        text += "\",\"";
+        text += Tags::VALUE;
+        text += "\":[";
+        text += values;
+        text += "]}";
         Debug::Log("Sending Cards " + text);
         TableCommands::SendGroupDetail(text);
     } else {

@@ -29,6 +29,7 @@
 #include "table/GameSynchronize.h"
 #include "table/Opponent.h"
 #include "table/Player.h"
+#include "table/TableNodes.h"
 #include "table/TableResultRow.h"
 
 using json = nlohmann::json;
@@ -821,16 +822,14 @@ void GameScene::addCard(const CardSet& card, Node* source) {
     if (count == kDrawnHand) setShown(DropBtn, false);
     if (count > kFullHand || card.ID == -1) return;
 
-    Node& flying = node().addChild("FlyingCard");
-    flying.size = cardPack ? cardPack->size : engine::Vec2{70, 100};
-    flying.addImage("cards/-1");
+    Node& flying = TableNodes::flyingCard(node(), "cards/-1", cardPack ? cardPack->size : engine::Vec2{70, 100});
     setDecks(true);
     if (source) flying.setWorldPosition(source->worldPosition());
     if (CardPosition) engine().tweens().move(flying, CardPosition->worldPosition(), kFlySeconds);
     engine().tweens().scale(flying, {1.1f, 1.1f}, kFlySeconds);
     Node* copy = &flying;
     Invoke(kArrival, kArrivalSeconds, [this, copy, card] {
-        copy->destroy();
+        TableNodes::park(*copy);
         setDecks(true);
         GameController::addCardInHand(CardSet(), false);
         GameController::addCardInHand(card, false);

@@ -78,14 +78,12 @@ void Opponent::ResetPlayer() {
 engine::Node* Opponent::fly(engine::Node& deck, const std::string& picture, engine::Node& from, engine::Node& to) {
     engine::Node* layer = deck.parent();
     if (!layer) return nullptr;
-    engine::Node& copy = layer->addChild("FlyingCard");
-    copy.size = deck.size;
-    copy.addImage(picture);
+    engine::Node& copy = TableNodes::flyingCard(*layer, picture, deck.size);
     copy.setWorldPosition(from.worldRect().center() - engine::Vec2{deck.size.x / 2, deck.size.y / 2});
     const engine::Vec2 target = to.worldRect().center() - engine::Vec2{deck.size.x / 2, deck.size.y / 2};
     engine::Node* flying = &copy;
-    // The copy goes with its own tween: if the screen goes first, the tween goes with it.
-    engine().tweens().move(copy, target, kFlightSeconds, [flying] { flying->destroy(); });
+    // The copy lands with its own tween: if the screen goes first, the tween goes with it.
+    engine().tweens().move(copy, target, kFlightSeconds, [flying] { TableNodes::park(*flying); });
     return flying;
 }
 

@@ -67,9 +67,15 @@ std::vector<Card*> Player::heldCards() const {
     return held;
 }
 
+// Both are asked on every draw and clock tick: they read the pool in place rather than list it.
+int Player::handCount() const { return HandCards::count(holder()); }
+
 bool Player::holds(std::int32_t cardId) const {
-    for (const Card* card : heldCards())
-        if (card->CardID == cardId) return true;
+    const CardHolderScript* hand = holder();
+    if (!hand) return false;
+    for (const Card* card : hand->CardArray)
+        if (card && card->hasNode() && card->node().activeSelf() && !card->node().destroyed() && card->CardID == cardId)
+            return true;
     return false;
 }
 

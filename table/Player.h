@@ -59,7 +59,7 @@ public:
 
     // The hand's cards that are shown (in the row or lifted by a drag), in pool order.
     std::vector<Card*> heldCards() const;
-    int handCount() const { return static_cast<int>(heldCards().size()); }
+    int handCount() const;
     CardHolderScript* holder() const;
 
     void Start() override;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "engine/Vec2.h"
+
 namespace engine {
 class Node;
 }
@@ -19,6 +21,13 @@ public:
     static constexpr const char* kLocalSeat = "currentPlayer";
     static constexpr const char* kChairs = "chairs";
     static constexpr const char* kDiscardHistory = "DisCardedHistory";
+    static constexpr const char* kFlyingCard = "FlyingCard";
+
+    // A card picture flying across the table, on top of the layer: a parked one of the layer is taken
+    // again, so once the first flights have made them, draws and discards build no nodes.
+    static engine::Node& flyingCard(engine::Node& layer, std::string_view picture, engine::Vec2 size);
+    // Hides a flying card that has landed, for the next flight.
+    static void park(engine::Node& flyingCard);
 };
 
 }  // namespace Pellora

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "link/FaceCode.h"
 #include "link/MessageFields.h"
+#include "table/CardRecord.h"
 
 using engine::Debug;
 
@@ -31,7 +32,8 @@ void TableResultRow::assginCards(const nlohmann::json& cards) {
         const nlohmann::json& card = cards[k];
         const auto face = card.is_object() ? MessageFields::parseInt32(MessageFields::text(card, "CARD_INDEX"))
                                            : MessageFields::parseInt32(MessageFields::textOf(card));
-        if (!face) continue;
+        // A code the pictures do not have would show a missing picture in the row: it is left out.
+        if (!face || !CardRecord::isPictureCode(*face)) continue;
         if (*face == FaceCode::kBack) {
             slot += kBreakSlots;
             x += kBreakGap;

@@ -24,6 +24,7 @@
 #include "app/SdlFrontEnd.h"
 #include "app/TextCache.h"
 #include "bench/app/TableLikeScreen.h"
+#include "bench/app/TableMidDeal.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TemporaryFolder.h"
@@ -65,6 +66,8 @@ public:
         headless();
         if (screen == "RummyLobby")
             h.registerScreen(screen, RummyLobbyLayout::build);
+        else if (screen == TableMidDeal::kScreen)
+            TableMidDeal::prepare(h);
         else
             h.registerScreen(screen, TableLikeScreen::build);
         FrontEndOptions options;
@@ -74,6 +77,7 @@ public:
         options.hidden = true;
         front.open(options);
         h.open(screen);
+        if (screen == TableMidDeal::kScreen) TableMidDeal::deal(h);
         for (int i = 0; i < 10; ++i) frame();  // texts rendered and cached
     }
     void frame() {
@@ -92,9 +96,17 @@ void runAppFrames(benchmark::State& state, const std::string& screen) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     AppRig rig(width, height, screen);
+    const bool table = screen == TableMidDeal::kScreen;
+    // The turn clock ticks once a second, as the server sends it; the texts come before the timing.
+    std::vector<std::string> ticks;
+    for (int left = 30; left > 0; --left) ticks.push_back(TableMidDeal::tick(left));
+    long frames = 0;
     std::vector<double> millis;
     for (auto _ : state) {
+        const std::string* tick = table && frames % 60 == 0 ? &ticks[(frames / 60) % ticks.size()] : nullptr;
+        ++frames;
         const auto start = Clock::now();
+        if (tick) rig.h.chat(*tick);
         rig.frame();
         millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
@@ -107,6 +119,7 @@ void runAppFrames(benchmark::State& state, const std::string& screen) {
 
 void BM_AppLobbyFrame(benchmark::State& state) { runAppFrames(state, "RummyLobby"); }
 void BM_AppTableFrame(benchmark::State& state) { runAppFrames(state, "TableLike"); }
+void BM_AppGameSceneMidDeal(benchmark::State& state) { runAppFrames(state, TableMidDeal::kScreen); }
 
 // The bare program: one window, one texture, the same number of quads covering the same area, or
 // (with zero quads) only a cleared picture.
@@ -159,6 +172,7 @@ void runBareFrames(benchmark::State& state, const std::string& likeScreen) {
 void BM_BareEmptyFrame(benchmark::State& state) { runBareFrames(state, ""); }
 void BM_BareLobbyQuads(benchmark::State& state) { runBareFrames(state, "RummyLobby"); }
 void BM_BareTableQuads(benchmark::State& state) { runBareFrames(state, "TableLike"); }
+void BM_BareGameSceneQuads(benchmark::State& state) { runBareFrames(state, TableMidDeal::kScreen); }
 
 // Launch to exit after the first picture, and launch to the moment the child says it presented its
 // first picture. The child reports its own peak resident memory (a spawned child's rusage would
@@ -249,6 +263,8 @@ BENCHMARK(BM_AppLobbyFrame)->Apply(sizes);
 BENCHMARK(BM_BareLobbyQuads)->Apply(sizes);
 BENCHMARK(BM_AppTableFrame)->Apply(sizes);
 BENCHMARK(BM_BareTableQuads)->Apply(sizes);
+BENCHMARK(BM_AppGameSceneMidDeal)->Apply(sizes);
+BENCHMARK(BM_BareGameSceneQuads)->Apply(sizes);
 BENCHMARK(BM_BareEmptyFrame)->Apply(sizes);
 BENCHMARK(BM_LaunchAppToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LaunchBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -119,7 +119,7 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     ASSERT_GE(slots.size(), 2u);
     EXPECT_EQ(slots.back()->getComponent<Pellora::Card>()->CardID, 40);
     EXPECT_EQ(slots[slots.size() - 2]->getComponent<Pellora::Card>(), nullptr) << "a separator before it";
-    EXPECT_EQ(h.tryNode(kCanvas + "FlyingCard"), nullptr);
+    EXPECT_FALSE(h.shown(kCanvas + "FlyingCard")) << "landed and parked for the next flight";
 
     select(3);
     EXPECT_TRUE(shown("Discard"));
@@ -526,3 +526,19 @@ TEST_F(GameSceneTest, GameBarShowsTheTableAndThePrizeOnlyAfterAGame) {
 }
 
 }  // namespace
+
+TEST_F(GameSceneTest, AResultRowLeavesOutCardsThatHaveNoPicture) {
+    dealt();
+    const json hand = json::array({{{"CARD_INDEX", "2"}},
+                                   {{"CARD_INDEX", "90"}},
+                                   {{"CARD_INDEX", "0"}},
+                                   {{"CARD_INDEX", "-7"}},
+                                   {{"CARD_INDEX", "53"}}});
+    h.chat(about("RESULT", kMe, {{"DISPLAY_NAME", "Asha"}, {"WINNER", "false"}, {"VALUE", hand}, {"POINT", "20"}}));
+    ASSERT_EQ(resultRows(), 1);
+    const auto* row = scene->Result_Container->childAt(0).getComponent<Pellora::TableResultRow>();
+    std::vector<std::string> shownCards;
+    for (const auto& slot : row->Panel->children())
+        if (slot->activeSelf()) shownCards.push_back(slot->image()->sprite);
+    EXPECT_EQ(shownCards, (std::vector<std::string>{"cards/2", "cards/53"}));
+}

@@ -422,7 +422,8 @@ TEST(Seats, AnOpponentsDiscardFliesToTheOpenDeckInASecond) {
     f.h.advance(0.15);
     EXPECT_EQ(f.h.sprite(SeatsFixture::kOpenDeck), "cards/14");
     f.h.frame();
-    EXPECT_EQ(f.h.tryNode(std::string(SeatsFixture::kCanvas) + "/FlyingCard"), nullptr);
+    EXPECT_FALSE(f.h.shown(std::string(SeatsFixture::kCanvas) + "/FlyingCard"))
+        << "landed and parked for the next flight";
     // A face that is not a number leaves the open deck's picture.
     f.h.chat(json{{"TAG", "MY_CARD"}, {"PLAYER", "300"}, {"INDEX", "ace"}});
     f.h.advance(1.5);
