@@ -22,7 +22,7 @@ constexpr int kFirstDropPoints = 20;
 constexpr int kMiddleDropPoints = 40;
 constexpr int kMaxPoints = 80;
 constexpr int kHandSize = 13;
-constexpr std::size_t kMaxNameLength = 32;
+constexpr std::size_t kMaxDisplayNameLength = 32;
 constexpr std::size_t kMaxArrangement = 40;
 
 json tagged(const char* tag) { return json{{"TAG", tag}}; }
@@ -194,7 +194,7 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
     const int s = seatOf(userId);
     if (tag == "GAME_REQUEST") {
         std::string name = textValue(body, "DISPLAY_NAME");
-        if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+        if (name.size() > kMaxDisplayNameLength) name.resize(kMaxDisplayNameLength);
         if (name.empty()) name = "Player " + userId;
         return requestSeat(room, userId, name);
     }
