@@ -150,7 +150,7 @@ private:
     int total_ = 0;
 };
 
-struct Case {
+struct SolverCase {
     const char* hand;
     int wild;
     int points;
@@ -158,7 +158,7 @@ struct Case {
 };
 
 TEST(HandSolverTest, FindsTheFewestPointsOfHandsWrittenOut) {
-    const Case cases[] = {
+    const SolverCase cases[] = {
         // Declarable: pure run, a run with a joker, sets.
         {"AH 2H 3H | 5C 6C 7C 8C | 9S 9D 9C | KD KH KS", 4, 0, true},
         {"QH KH AH | 4C 5C 7S* 6C | 7H 7D 7C | 2D 3D 4D", 7, 0, true},
@@ -185,7 +185,7 @@ TEST(HandSolverTest, FindsTheFewestPointsOfHandsWrittenOut) {
         {"AH 2H 3H 4H | 5C 6C 7C 8C | 9S 9D 9C | KD KH KS", 10, 0, true},
         {"2H 5D 8S JC | 3C 6H 9D QS | 4S 7C 10H KD AS | 2S", 12, 80, false},
     };
-    for (const Case& c : cases) {
+    for (const SolverCase& c : cases) {
         const std::vector<std::int32_t> hand = faces(c.hand);
         const HandSolver::Arrangement a = HandSolver::best(hand, c.wild);
         EXPECT_EQ(a.points, c.points) << c.hand;
