@@ -39,9 +39,8 @@ json roomInfo() {
                            {"PLAYER_STATUS", "1"},
                            {"STATUS", "true"},
                            {"DISPLAY_NAME", kNames[seat]}});
-    return {{"TAG", "ROOM_INFO"}, {"PLAYER_NAME", "-1"},   {"ROOM_ID", "1042"}, {"ROUND", "2"},
-            {"Verient", "3"},     {"VerientType", "101"},  {"GAME_ENTRY", "10"}, {"Price", "18"},
-            {"ROOM_DATA", entries}};
+    return {{"TAG", "ROOM_INFO"},   {"PLAYER_NAME", "-1"}, {"ROOM_ID", "1042"}, {"ROUND", "2"},        {"Verient", "3"},
+            {"VerientType", "101"}, {"GAME_ENTRY", "10"},  {"Price", "18"},     {"ROOM_DATA", entries}};
 }
 
 }  // namespace

@@ -96,11 +96,16 @@ TEST_F(RummyTableSocketTest, TwoPlayersAreDealtAndPlayOverRealSocketsAndAResumed
     ASSERT_EQ(holder.listener.connectResults.back(), roomclient::ResultCode::Resumed);
     const std::size_t from = holder.listener.chats.size();
     holder.client.joinRoom(roomId);
-    ASSERT_TRUE(queue.waitUntil([&] { return lastTagged(holder, "SYNCHRONIZED_PLAYER", from).has_value(); }));
+    // Every seat's state comes back, the holder's own with its hand; the messages may arrive in pieces.
+    const auto ownState = [&]() -> std::optional<json> {
+        for (const auto& m : gameMessages(holder, from))
+            if (m["TAG"] == "SYNCHRONIZED_PLAYER" && m["PLAYER_ID"] == holder.userId) return m;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(queue.waitUntil([&] { return ownState().has_value() && lastTagged(holder, "TIME", from); }));
     std::vector<int> hand;
-    for (const auto& m : gameMessages(holder, from))
-        if (m["TAG"] == "SYNCHRONIZED_PLAYER" && m["PLAYER_ID"] == holder.userId)
-            for (const auto& card : m["CARDS"]) hand.push_back(card["INDEX"]);
+    const json state = *ownState();
+    for (const auto& card : state["CARDS"]) hand.push_back(card["INDEX"]);
     EXPECT_EQ(hand.size(), 14u);
     EXPECT_NE(std::find(hand.begin(), hand.end(), drawn), hand.end());
     ASSERT_TRUE(lastTagged(holder, "TIME", from).has_value());
