@@ -1,0 +1,383 @@
+#include "tools/headless/TablePlayer.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "account/UserController.h"
+#include "connection/TableCommands.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "hand/BotStrategy.h"
+#include "hand/Card.h"
+#include "hand/CardHolderScript.h"
+#include "hand/Draggable.h"
+#include "hand/HandSolver.h"
+#include "link/CardSet.h"
+#include "link/ChatMessage.h"
+#include "link/GameController.h"
+#include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
+#include "link/RoomOperations.h"
+#include "link/RoomResults.h"
+#include "link/Tags.h"
+#include "table/GameScene.h"
+#include "table/Player.h"
+
+using Pellora::BotStrategy;
+using Pellora::Card;
+using Pellora::GameController;
+using Pellora::HandSolver;
+
+namespace {
+
+const std::string kCanvas = "GameScene/Canvas/";
+// The room name whose rooms run the table's game logic on the room server.
+constexpr const char* kTableRoom = "rummy";
+
+// Server values come as JSON numbers or strings; both read as their text.
+std::string textOf(const nlohmann::json& msg, const char* key) {
+    auto it = msg.find(key);
+    if (it == msg.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+bool truthy(const nlohmann::json& msg, const char* key) {
+    auto it = msg.find(key);
+    if (it == msg.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    const std::string text = textOf(msg, key);
+    return text == "true" || text == "True" || text == "1";
+}
+
+// Messages that mean the table moves on; the keep-alive and the clock's ticks do not count.
+bool isProgress(const std::string& tag) { return tag != "CONNECTION" && tag != "TIME" && !tag.empty(); }
+
+}  // namespace
+
+TablePlayer::TablePlayer(engine::Engine& engine, std::ostream& out, Options options)
+    : engine_(engine), out_(out), options_(options), driver_(engine) {}
+
+TablePlayer::~TablePlayer() = default;
+
+void TablePlayer::start() {
+    const UserController* user = UserController::getInstance();
+    userId_ = user ? user->ConnectionId : std::string();
+    // The lobby's choice of a practice Points table, as its game-type selection writes it.
+    if (GameManager* game = GameManager::getInstance()) {
+        game->GameType = 3;
+        game->Varient = 1;
+        game->VarientType = 0;
+        game->NumberofUser = options_.seats;
+        game->Price = 0;
+    }
+    chat_ = GameController::onRecivedMassage.subscribe(
+        [this](const std::string&, const ChatMessage& message) { onMessage(message); });
+    joined_ = ListnerDelegate::onRoomJoinDone.subscribe([this](const RoomResult& r) { onJoined(r); });
+    roomCreated_ = ListnerDelegate::onRoomCreatedDone.subscribe([this](const RoomResult& r) { onCreated(r); });
+
+    driver_.open("GameScene");
+    engine::Node* canvas = engine_.find("GameScene/Canvas");
+    scene_ = canvas ? canvas->getComponent<Pellora::GameScene>() : nullptr;
+    if (!scene_ || !scene_->cardHolder) return fail("the table screen GameScene did not open");
+    lastProgress_ = std::chrono::steady_clock::now();
+    out_ << "table screen open; looking for a practice Points table for " << options_.seats << "\n";
+    engine_.service<RoomOperations>().joinRoomWithProperties(
+        {{"GameType", "3"}, {"Verient", "1"}, {"Table", std::to_string(options_.seats)}});
+}
+
+void TablePlayer::onJoined(const RoomResult& result) {
+    if (!roomId_.empty()) return;
+    if (result.result == 0) {
+        roomId_ = result.room.id;
+        engine_.prefs().SetString(Tags::TABLE_ID, roomId_);
+        out_ << "joined table room " << roomId_ << "\n";
+        return;
+    }
+    if (created_) return fail("the room server refused to join the new practice table (code " +
+                              std::to_string(result.result) + ")");
+    // No free practice table: open one, as the lobby does. A practice room admits its player alone.
+    created_ = true;
+    engine_.service<RoomOperations>().createRoom(kTableRoom, userId_, 1,
+                                                 {{"GameType", "3"},
+                                                  {"Verient", "1"},
+                                                  {"VerientType", "0"},
+                                                  {"Table", std::to_string(options_.seats)},
+                                                  {"GameMode", "1"},
+                                                  {"Price", "0"}});
+}
+
+void TablePlayer::onCreated(const RoomResult& result) {
+    if (!created_ || !roomId_.empty()) return;
+    if (result.result != 0)
+        return fail("the room server refused to open a practice table (code " + std::to_string(result.result) + ")");
+    engine_.service<RoomOperations>().joinRoom(result.room.id);
+}
+
+void TablePlayer::fail(const std::string& reason) {
+    // Whatever the table says after the last deal (the next one starting) is no longer this run's.
+    if (!failure_.empty() || finished()) return;
+    failure_ = reason;
+    if (!scene_) return;
+    // What the screen showed, so a stuck turn says why it stuck.
+    failure_ += " [deal " + std::to_string(deal_) + ", my turn " + (GameController::isMyTurn ? "yes" : "no") +
+                ", cards in hand " + std::to_string(scene_->cardHolder->shownCardCount()) + ", decks react " +
+                (scene_->decksReact() ? "yes" : "no") + ", draw asked " + (drawAsked_ ? "yes" : "no") +
+                ", turn done " + (turnDone_ ? "yes" : "no") + ", wild rank " +
+                std::to_string(GameController::JokerCard) + "]";
+}
+
+void TablePlayer::trace(const std::string& line) {
+    if (options_.verbose) out_ << "  table: " << line << "\n";
+}
+
+bool TablePlayer::me(const nlohmann::json& msg) const { return !userId_.empty() && textOf(msg, "PLAYER") == userId_; }
+
+void TablePlayer::onMessage(const ChatMessage& message) {
+    const nlohmann::json* object = message.object();
+    if (!object) return;
+    const nlohmann::json& msg = *object;
+    const std::string& tag = message.tag();
+    if (isProgress(tag)) {
+        lastProgress_ = std::chrono::steady_clock::now();
+        trace("heard " + message.text());
+    }
+    const bool mine = me(msg);
+
+    if (tag == "ROOM_META" && mine && !seatAsked_) {
+        seatAsked_ = true;
+        TableCommands::sendGameRequest();
+    } else if (tag == "START_DEAL") {
+        ++deal_;
+        results_.clear();
+        groupsDue_ = false;
+        openFace_ = -1;
+    } else if (tag == "OPEN_CARD") {
+        openFace_ = CardSet::fromJson(msg).index;
+    } else if (tag == "MY_CARD") {
+        if (const std::string face = textOf(msg, "INDEX"); !face.empty()) openFace_ = std::stoi(face);
+    } else if (tag == "YOUR_DEAL_CARD") {
+        openFace_ = -1;  // the open pile's next card shows with the next discard
+    } else if (tag == "TURN") {
+        drawAsked_ = false;
+        turnDone_ = false;
+    } else if ((tag == "REQUEST_SHOW_CARD" || tag == "GAME_FINISH") && mine) {
+        groupsDue_ = true;
+    } else if (tag == "RESULT") {
+        results_.push_back({textOf(msg, "DISPLAY_NAME"), textOf(msg, "PLAYER"), textOf(msg, "POINT"),
+                            truthy(msg, "WINNER")});
+    } else if (tag == "ROUND_FINISH") {
+        endOfDeal();
+    } else if (mine && tag == "COMMAND_REFUSED" && textOf(msg, "VALUE").find("READY_FOR_NEXT_DEAL") != std::string::npos) {
+        // The result pop-up's Play again asks for the next deal, which this table starts on its own.
+        trace("the table does not take the Play again request; it deals the next one anyway");
+    } else if (mine && (tag == "COMMAND_REFUSED" || tag == "CANT_PICK")) {
+        fail("the table refused a move (" + tag + "): " + textOf(msg, "VALUE"));
+    } else if (mine && tag == "DONT_SHOW") {
+        fail("the table refused the show: " + textOf(msg, "ROOM_MESSAGE"));
+    } else if (mine && tag == "INVALID_DACLARATION") {
+        fail("the table judged the declaration invalid: " + textOf(msg, "VALUE"));
+    } else if (mine && (tag == "LEAVE_EXTRA_CARD" || tag == "PACK_PLAYER")) {
+        fail("the player's turn ran out (" + tag + ")");
+    } else if (mine && (tag == "ROOM_FULL" || tag == "LEAVE_FOR_COIN")) {
+        fail("the table did not seat the player (" + tag + ")");
+    } else if (tag == "CLOSE_ROOM" || tag == "NO_OPPONENT") {
+        fail("the table closed (" + tag + ")");
+    }
+}
+
+void TablePlayer::endOfDeal() {
+    if (deal_ == 0) return;
+    ++dealsDone_;
+    std::string winner = "nobody";
+    std::string points;
+    for (const ResultRow& row : results_) {
+        const std::string name = row.player == userId_ ? row.name + " (this player)" : row.name;
+        if (row.winner) winner = name;
+        points += (points.empty() ? "" : ", ") + name + " " + row.points;
+    }
+    out_ << "deal " << dealsDone_ << ": winner " << winner << "; points: " << points << "\n";
+}
+
+void TablePlayer::step() {
+    if (failed() || finished()) return;
+    const auto quiet = std::chrono::steady_clock::now() - lastProgress_;
+    if (quiet > std::chrono::duration<double>(options_.quietSeconds))
+        return fail("the table showed no progress for " + std::to_string(static_cast<int>(options_.quietSeconds)) +
+                    " s (deal " + std::to_string(deal_) + ")");
+    if (!scene_ || roomId_.empty()) return;
+    // Every decision needs the deal's wild rank.
+    if (GameController::JokerCard < 1 || GameController::JokerCard > 13) return;
+    // A flying card or a drag still under way: the hand is not settled yet.
+    if (engine_.find(kCanvas + "FlyingCard") || Pellora::Draggable::Hold) return;
+
+    // The deal's result pop-up covers the table until the player answers it, as a person would.
+    if (shown("resultPopUp")) {
+        trace("answers the result pop-up with Play again");
+        tap("resultPopUp/Box/YesBtn");
+        return;
+    }
+    if (groupsDue_ && (shown("Declarebtn") || shown("SyncDeclarePanel"))) return submitGroups();
+    if (!GameController::isMyTurn || turnDone_) return;
+    const int cards = scene_->cardHolder->shownCardCount();
+    if (cards == 13 && !drawAsked_ && scene_->decksReact()) return draw();
+    if (cards == 14) return finishOrDiscard();
+}
+
+std::vector<Card*> TablePlayer::handCards() const {
+    std::vector<Card*> cards;
+    for (engine::Node* slot : scene_->cardHolder->shownSlots())
+        if (Card* card = slot->getComponent<Card>()) cards.push_back(card);
+    return cards;
+}
+
+// Taps the node where a finger would: a place of it that nothing else covers, through the real hit
+// test. Other widgets of the table (a status line, a badge) may lie over part of it.
+bool TablePlayer::tap(engine::Node& target) {
+    const engine::Rect area = target.worldRect();
+    for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+        for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            const engine::Vec2 point{area.x + area.width * fx, area.y + area.height * fy};
+            for (engine::Node* hit = engine_.input().hitTest(point); hit; hit = hit->parent()) {
+                if (hit != &target) continue;
+                driver_.tapAt(point);
+                return true;
+            }
+        }
+    }
+    fail("nothing of " + target.path() + " can be touched: other widgets cover it");
+    return false;
+}
+
+bool TablePlayer::tap(const std::string& name) {
+    engine::Node* node = engine_.find(kCanvas + name);
+    if (!node || !node->activeInHierarchy()) {
+        fail("the table screen shows no " + name);
+        return false;
+    }
+    return tap(*node);
+}
+
+bool TablePlayer::shown(const std::string& name) const {
+    const engine::Node* node = engine_.find(kCanvas + name);
+    return node && node->activeInHierarchy();
+}
+
+void TablePlayer::draw() {
+    std::vector<std::int32_t> faces;
+    for (const Card* card : handCards()) faces.push_back(card->Index);
+    const bool open = openFace_ > 0 && BotStrategy::takeOpenCard(faces, openFace_, GameController::JokerCard);
+    drawAsked_ = true;
+    trace(std::string("draws from the ") + (open ? "open" : "closed") + " deck");
+    tap(open ? "openDeck" : "closeDeck");
+}
+
+void TablePlayer::finishOrDiscard() {
+    const std::vector<Card*> cards = handCards();
+    std::vector<std::int32_t> faces;
+    for (const Card* card : cards) faces.push_back(card->Index);
+    const std::int32_t wild = GameController::JokerCard;
+    const std::int32_t finishWith = BotStrategy::declareWith(faces, wild);
+    turnDone_ = true;
+    if (finishWith >= 0) {
+        trace("shows with card " + std::to_string(cards[static_cast<std::size_t>(finishWith)]->CardID));
+        if (!select(*cards[static_cast<std::size_t>(finishWith)])) return;
+        if (!tap("ShowBtn")) return;
+        if (!shown("GameFinishPanel")) return fail("the finish confirmation did not open");
+        tap("GameFinishPanel/Box/YesBtn");
+        return;
+    }
+    const std::int32_t discard = BotStrategy::chooseDiscard(faces, wild);
+    trace("discards card " + std::to_string(cards[static_cast<std::size_t>(discard)]->CardID));
+    if (!select(*cards[static_cast<std::size_t>(discard)])) return;
+    if (!shown("Discard")) return fail("the Discard button did not show for one selected card");
+    tap("Discard");
+}
+
+// Only the wanted card stays selected; the tap goes where a finger would, through the hit test.
+bool TablePlayer::select(Card& card) {
+    for (Card* other : handCards())
+        if (other != &card && other->isSelected) tap(other->node());
+    if (!card.isSelected) tap(card.node());
+    if (!card.isSelected) {
+        fail("tapping card " + std::to_string(card.CardID) + " did not select it");
+        return false;
+    }
+    return true;
+}
+
+void TablePlayer::submitGroups() {
+    groupsDue_ = false;
+    arrangeHand();
+    const std::string panel = shown("Declarebtn") ? "Declarebtn" : "SyncDeclarePanel";
+    tap(panel + "/SubmitBtn");
+}
+
+void TablePlayer::arrangeHand() {
+    const std::vector<Card*> cards = handCards();
+    std::vector<std::int32_t> faces;
+    for (const Card* card : cards) faces.push_back(card->Index);
+    if (faces.empty() || faces.size() > 14) return;
+    const HandSolver::Arrangement best = HandSolver::best(faces, GameController::JokerCard);
+    std::vector<std::vector<Card*>> melds;
+    for (const auto& group : best.groups) {
+        melds.emplace_back();
+        for (std::int32_t position : group) melds.back().push_back(cards[static_cast<std::size_t>(position)]);
+    }
+    std::vector<Card*> rest;
+    for (std::int32_t position : best.ungrouped) rest.push_back(cards[static_cast<std::size_t>(position)]);
+    if (arrangeWithGroupButton(melds)) {
+        trace("grouped " + std::to_string(melds.size()) + " melds with the Group button");
+    } else {
+        trace("arranged " + std::to_string(melds.size()) + " melds through the hand's widgets");
+        arrangeDirectly(melds, rest);
+    }
+}
+
+// Grouping as a person does: select a meld's cards in order and tap Group, which moves them to the
+// left end as a group of their own. Each Group takes one of the hand's few separators; when too few
+// are free (drawn cards arrive behind one each), it cannot be done this way.
+bool TablePlayer::arrangeWithGroupButton(const std::vector<std::vector<Card*>>& melds) {
+    Pellora::CardHolderScript& holder = *scene_->cardHolder;
+    std::size_t free = 0;
+    for (const engine::Node* space : holder.SpaceArray)
+        if (space && !space->activeSelf()) ++free;
+    if (free < melds.size()) return false;
+    for (auto meld = melds.rbegin(); meld != melds.rend(); ++meld) {
+        if (meld->size() < 2) return false;
+        for (Card* card : handCards())
+            if (card->isSelected) tap(card->node());
+        for (Card* card : *meld) tap(card->node());
+        if (!shown("GroupBtn")) return false;
+        tap("GroupBtn");
+    }
+    // The row must now start with the melds, each closed by a separator.
+    std::vector<engine::Node*> slots = holder.shownSlots();
+    std::size_t at = 0;
+    for (const auto& meld : melds) {
+        for (const Card* card : meld)
+            if (at >= slots.size() || slots[at++] != &card->node()) return false;
+        if (at >= slots.size() || slots[at++]->getComponent<Card>()) return false;
+    }
+    return true;
+}
+
+// The fallback: the same order set through the hand's own widgets, separators between the melds.
+void TablePlayer::arrangeDirectly(const std::vector<std::vector<Card*>>& melds, const std::vector<Card*>& rest) {
+    Pellora::CardHolderScript& holder = *scene_->cardHolder;
+    for (engine::Node* space : holder.SpaceArray)
+        if (space) space->setActive(false);
+    int position = 0;
+    std::size_t nextSpace = 0;
+    for (const auto& meld : melds) {
+        for (Card* card : meld) card->node().setSiblingIndex(position++);
+        while (nextSpace < holder.SpaceArray.size() && !holder.SpaceArray[nextSpace]) ++nextSpace;
+        if (nextSpace < holder.SpaceArray.size()) {
+            engine::Node* space = holder.SpaceArray[nextSpace++];
+            space->setActive(true);
+            space->setSiblingIndex(position++);
+        }
+    }
+    for (Card* card : rest) card->node().setSiblingIndex(position++);
+    holder.ManagerGroup();
+}
