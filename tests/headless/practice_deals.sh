@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# practice_deals.sh ROOM_SERVER API_SERVER HEADLESS [DEALS]
+# practice_deals.sh ROOM_SERVER API_SERVER HEADLESS [DEALS [HEADLESS OPTIONS...]]
 #
 # Starts the room server and the web API server on 127.0.0.1 (ports picked by the kernel, database and
 # secrets in a temporary folder), with short turns and countdowns and quick bots, and lets the headless
@@ -8,6 +8,7 @@
 set -euo pipefail
 
 room_server="$1" api_server="$2" headless="$3" deals="${4:-2}"
+shift $(( $# < 4 ? $# : 4 ))
 
 if ! "$room_server" --help | grep -q RUMMY_ROOM_TURN_SECONDS; then
   echo "skipped: this room server has no rummy table logic (its --help lists no RUMMY_ROOM_TURN_SECONDS)"
@@ -72,7 +73,7 @@ api_port="$(port_of "${pids[1]}" "$scratch/api.log")" || fail "the web API serve
 
 started=$SECONDS
 status=0
-TMPDIR="$scratch" "$headless" --api "http://127.0.0.1:$api_port" --play "$deals" --timeout 15 ${RUMMY_HEADLESS_ARGS:-} \
+TMPDIR="$scratch" "$headless" --api "http://127.0.0.1:$api_port" --play "$deals" --timeout 15 "$@" \
   > "$scratch/headless.log" 2>&1 || status=$?
 cat "$scratch/headless.log"
 [ "$status" -eq 0 ] || fail "rummy-headless --play $deals exited $status"

@@ -287,6 +287,10 @@ bool HeadlessPlayer::playDeals() {
         return false;
     }
     out_ << "played " << player.dealsDone() << " deal(s)\n";
+    player.leave();
+    // Leaving is a courtesy to the table: a slow answer does not fail the run.
+    const bool left = until([this] { return engine_.activeScreen() == "RummyLobby"; }, 3);
+    out_ << (left ? "left the table, back in the lobby\n" : "asked to leave the table\n");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/headless/TablePlayer.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "account/UserController.h"
@@ -224,6 +225,16 @@ void TablePlayer::step() {
     if (cards == 14) return finishOrDiscard();
 }
 
+void TablePlayer::leave() {
+    if (!scene_) return;
+    trace("leaves through the menu");
+    // The result pop-up of the last deal may still cover the table; a person closes it first.
+    if (shown("resultPopUp") && !tap("resultPopUp/Box/NoBtn")) return;
+    if (!shown("GameBar/BackButton") || !tap("GameBar/BackButton")) return;
+    if (!shown("MenuPanel") || !tap("MenuPanel/Box/LeaveBtn")) return;
+    if (shown("QuitGamePanel")) tap("QuitGamePanel/Box/YesBtn");
+}
+
 std::vector<Card*> TablePlayer::handCards() const {
     std::vector<Card*> cards;
     for (engine::Node* slot : scene_->cardHolder->shownSlots())
@@ -231,22 +242,42 @@ std::vector<Card*> TablePlayer::handCards() const {
     return cards;
 }
 
-// Taps the node where a finger would: a place of it that nothing else covers, through the real hit
-// test. Other widgets of the table (a status line, a badge) may lie over part of it.
-bool TablePlayer::tap(engine::Node& target) {
+// Where a finger would touch the node: a place of it that nothing else covers, found through the real
+// hit test. Other widgets (a status line, a badge, the next card of the row) may lie over part of it.
+std::optional<engine::Vec2> TablePlayer::touchPoint(engine::Node& target) {
     const engine::Rect area = target.worldRect();
     for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
-        for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+        for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f, 0.05f}) {
             const engine::Vec2 point{area.x + area.width * fx, area.y + area.height * fy};
-            for (engine::Node* hit = engine_.input().hitTest(point); hit; hit = hit->parent()) {
-                if (hit != &target) continue;
-                driver_.tapAt(point);
-                return true;
-            }
+            for (engine::Node* hit = engine_.input().hitTest(point); hit; hit = hit->parent())
+                if (hit == &target) return point;
         }
     }
     fail("nothing of " + target.path() + " can be touched: other widgets cover it");
-    return false;
+    return std::nullopt;
+}
+
+bool TablePlayer::tap(engine::Node& target) {
+    const auto point = touchPoint(target);
+    if (point) driver_.tapAt(*point);
+    return point.has_value();
+}
+
+// A finger pressed on the node, moved to `to` in a few frames and lifted there.
+bool TablePlayer::drag(engine::Node& target, engine::Vec2 to) {
+    const auto from = touchPoint(target);
+    if (!from) return false;
+    constexpr int kSteps = 6;
+    auto& input = engine_.input();
+    input.pointerDown(*from);
+    for (int i = 1; i <= kSteps; ++i) {
+        const float k = static_cast<float>(i) / kSteps;
+        input.pointerMove(*from + (to - *from) * k);
+        driver_.frame();
+    }
+    input.pointerUp(to);
+    driver_.frame();
+    return true;
 }
 
 bool TablePlayer::tap(const std::string& name) {
@@ -339,10 +370,8 @@ void TablePlayer::arrangeHand() {
 // are free (drawn cards arrive behind one each), it cannot be done this way.
 bool TablePlayer::arrangeWithGroupButton(const std::vector<std::vector<Card*>>& melds) {
     Pellora::CardHolderScript& holder = *scene_->cardHolder;
-    std::size_t free = 0;
-    for (const engine::Node* space : holder.SpaceArray)
-        if (space && !space->activeSelf()) ++free;
-    if (free < melds.size()) return false;
+    if (freeSpaces() < melds.size()) gatherCards();
+    if (freeSpaces() < melds.size()) return false;
     for (auto meld = melds.rbegin(); meld != melds.rend(); ++meld) {
         if (meld->size() < 2) return false;
         for (Card* card : handCards())
@@ -360,6 +389,27 @@ bool TablePlayer::arrangeWithGroupButton(const std::vector<std::vector<Card*>>& 
         if (at >= slots.size() || slots[at++]->getComponent<Card>()) return false;
     }
     return true;
+}
+
+std::size_t TablePlayer::freeSpaces() const {
+    std::size_t free = 0;
+    for (const engine::Node* space : scene_->cardHolder->SpaceArray)
+        if (space && !space->activeSelf()) ++free;
+    return free;
+}
+
+// Frees the hand's separators as a person does: every card dragged to the left end of the row, so the
+// separators all end up together at the right end, where they tidy themselves away.
+void TablePlayer::gatherCards() {
+    const std::vector<Card*> cards = handCards();
+    for (Card* card : cards) {
+        const std::vector<engine::Node*> slots = scene_->cardHolder->shownSlots();
+        if (slots.empty()) return;
+        const engine::Rect first = slots.front()->worldRect();
+        if (!drag(card->node(), {first.x - first.width * 0.5f, first.y + first.height * 0.5f})) return;
+    }
+    // The separators tidy themselves at the physics steps.
+    driver_.advance(0.2);
 }
 
 // The fallback: the same order set through the hand's own widgets, separators between the melds.

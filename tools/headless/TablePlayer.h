@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Subscription.h"
+#include "engine/Vec2.h"
 #include "tools/screendriver/ScreenDriver.h"
 
 class ChatMessage;
@@ -44,6 +46,8 @@ public:
     // Opens the table screen and asks the room server for a practice table.
     void start();
     void step();
+    // Leaves the table as a person does, through the menu's Leave table and its confirmation.
+    void leave();
 
     bool finished() const { return dealsDone_ >= options_.deals; }
     bool failed() const { return !failure_.empty(); }
@@ -73,7 +77,11 @@ private:
     bool arrangeWithGroupButton(const std::vector<std::vector<Pellora::Card*>>& melds);
     void arrangeDirectly(const std::vector<std::vector<Pellora::Card*>>& melds, const std::vector<Pellora::Card*>& rest);
     bool select(Pellora::Card& card);
+    std::optional<engine::Vec2> touchPoint(engine::Node& target);
     bool tap(engine::Node& target);
+    bool drag(engine::Node& target, engine::Vec2 to);
+    std::size_t freeSpaces() const;
+    void gatherCards();
     bool tap(const std::string& name);
 
     std::vector<Pellora::Card*> handCards() const;
