@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  --seats N          the practice table's seats with --play: 2 or 6 (default 2)\n"
     "  --timeout SECONDS  how long each step may take (default 20); with --play also how long the table\n"
     "                     may go without a turn, a discard or a deal's end\n"
-    "  --verbose          print the app's log lines as well\n"
+    "  --verbose          print the app's log lines as well, and with --play every table message and move\n"
     "  --help, -h         print this and exit\n";
 
 int refuse(const std::string& message) {
