@@ -209,8 +209,12 @@ void TablePlayer::step() {
     if (!scene_ || roomId_.empty()) return;
     // Every decision needs the deal's wild rank.
     if (GameController::JokerCard < 1 || GameController::JokerCard > 13) return;
-    // A flying card or a drag still under way: the hand is not settled yet.
-    if (engine_.find(kCanvas + "FlyingCard") || Pellora::Draggable::Hold) return;
+    // A drag still under way: the hand is not settled yet. (A card flying into the hand is not in it
+    // yet, so the hand's count tells that one; the opponents' flying cards do not matter.)
+    if (Pellora::Draggable::Hold) return;
+    // Dealt cards turn face up one after another; a person reads the hand once they all have.
+    for (const Card* card : handCards())
+        if (card->node().scale.x < 0.999f) return;
 
     // The deal's result pop-up covers the table until the player answers it, as a person would.
     if (shown("resultPopUp")) {
@@ -253,20 +257,28 @@ std::optional<engine::Vec2> TablePlayer::touchPoint(engine::Node& target) {
                 if (hit == &target) return point;
         }
     }
-    fail("nothing of " + target.path() + " can be touched: other widgets cover it");
     return std::nullopt;
 }
 
 bool TablePlayer::tap(engine::Node& target) {
     const auto point = touchPoint(target);
-    if (point) driver_.tapAt(*point);
-    return point.has_value();
+    if (!point) {
+        const engine::Node* over = engine_.input().hitTest(target.worldRect().center());
+        fail("nothing of " + target.path() + " can be touched: " + (over ? over->path() : "nothing") +
+             " covers it");
+        return false;
+    }
+    driver_.tapAt(*point);
+    return true;
 }
 
 // A finger pressed on the node, moved to `to` in a few frames and lifted there.
 bool TablePlayer::drag(engine::Node& target, engine::Vec2 to) {
     const auto from = touchPoint(target);
-    if (!from) return false;
+    if (!from) {
+        fail("nothing of " + target.path() + " can be touched to drag it: other widgets cover it");
+        return false;
+    }
     constexpr int kSteps = 6;
     auto& input = engine_.input();
     input.pointerDown(*from);
@@ -298,9 +310,13 @@ void TablePlayer::draw() {
     std::vector<std::int32_t> faces;
     for (const Card* card : handCards()) faces.push_back(card->Index);
     const bool open = openFace_ > 0 && BotStrategy::takeOpenCard(faces, openFace_, GameController::JokerCard);
+    // An opponent's discard may still be flying over the decks: a person waits until it has landed.
+    engine::Node* deck = engine_.find(kCanvas + (open ? "openDeck" : "closeDeck"));
+    const auto point = deck ? touchPoint(*deck) : std::nullopt;
+    if (!point) return;
     drawAsked_ = true;
     trace(std::string("draws from the ") + (open ? "open" : "closed") + " deck");
-    tap(open ? "openDeck" : "closeDeck");
+    driver_.tapAt(*point);
 }
 
 void TablePlayer::finishOrDiscard() {
