@@ -95,8 +95,9 @@ void TablePlayer::onJoined(const RoomResult& result) {
         out_ << "joined table room " << roomId_ << "\n";
         return;
     }
-    if (created_) return fail("the room server refused to join the new practice table (code " +
-                              std::to_string(result.result) + ")");
+    if (created_)
+        return fail("the room server refused to join the new practice table (code " + std::to_string(result.result) +
+                    ")");
     // No free practice table: open one, as the lobby does. A practice room admits its player alone.
     created_ = true;
     engine_.service<RoomOperations>().createRoom(kTableRoom, userId_, 1,
@@ -123,9 +124,8 @@ void TablePlayer::fail(const std::string& reason) {
     // What the screen showed, so a stuck turn says why it stuck.
     failure_ += " [deal " + std::to_string(deal_) + ", my turn " + (GameController::isMyTurn ? "yes" : "no") +
                 ", cards in hand " + std::to_string(scene_->cardHolder->shownCardCount()) + ", decks react " +
-                (scene_->decksReact() ? "yes" : "no") + ", draw asked " + (drawAsked_ ? "yes" : "no") +
-                ", turn done " + (turnDone_ ? "yes" : "no") + ", wild rank " +
-                std::to_string(GameController::JokerCard) + "]";
+                (scene_->decksReact() ? "yes" : "no") + ", draw asked " + (drawAsked_ ? "yes" : "no") + ", turn done " +
+                (turnDone_ ? "yes" : "no") + ", wild rank " + std::to_string(GameController::JokerCard) + "]";
 }
 
 void TablePlayer::trace(const std::string& line) {
@@ -165,11 +165,12 @@ void TablePlayer::onMessage(const ChatMessage& message) {
     } else if ((tag == "REQUEST_SHOW_CARD" || tag == "GAME_FINISH") && mine) {
         groupsDue_ = true;
     } else if (tag == "RESULT") {
-        results_.push_back({textOf(msg, "DISPLAY_NAME"), textOf(msg, "PLAYER"), textOf(msg, "POINT"),
-                            truthy(msg, "WINNER")});
+        results_.push_back(
+            {textOf(msg, "DISPLAY_NAME"), textOf(msg, "PLAYER"), textOf(msg, "POINT"), truthy(msg, "WINNER")});
     } else if (tag == "ROUND_FINISH") {
         endOfDeal();
-    } else if (mine && tag == "COMMAND_REFUSED" && textOf(msg, "VALUE").find("READY_FOR_NEXT_DEAL") != std::string::npos) {
+    } else if (mine && tag == "COMMAND_REFUSED" &&
+               textOf(msg, "VALUE").find("READY_FOR_NEXT_DEAL") != std::string::npos) {
         // The result pop-up's Play again asks for the next deal, which this table starts on its own.
         trace("the table does not take the Play again request; it deals the next one anyway");
     } else if (mine && (tag == "COMMAND_REFUSED" || tag == "CANT_PICK")) {
@@ -264,8 +265,7 @@ bool TablePlayer::tap(engine::Node& target) {
     const auto point = touchPoint(target);
     if (!point) {
         const engine::Node* over = engine_.input().hitTest(target.worldRect().center());
-        fail("nothing of " + target.path() + " can be touched: " + (over ? over->path() : "nothing") +
-             " covers it");
+        fail("nothing of " + target.path() + " can be touched: " + (over ? over->path() : "nothing") + " covers it");
         return false;
     }
     driver_.tapAt(*point);

@@ -75,7 +75,8 @@ private:
     // Puts the melds of the best arrangement first, one group each, the rest after them.
     void arrangeHand();
     bool arrangeWithGroupButton(const std::vector<std::vector<Pellora::Card*>>& melds);
-    void arrangeDirectly(const std::vector<std::vector<Pellora::Card*>>& melds, const std::vector<Pellora::Card*>& rest);
+    void arrangeDirectly(const std::vector<std::vector<Pellora::Card*>>& melds,
+                         const std::vector<Pellora::Card*>& rest);
     bool select(Pellora::Card& card);
     std::optional<engine::Vec2> touchPoint(engine::Node& target);
     bool tap(engine::Node& target);

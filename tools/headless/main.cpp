@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                 number = 0;
             }
             if (argument == "--play") {
-                if (number < 1 || number > 1000) return refuse("--play needs a number of deals from 1 to 1000, not \"" + value + "\"");
+                if (number < 1 || number > 1000)
+                    return refuse("--play needs a number of deals from 1 to 1000, not \"" + value + "\"");
                 options.playDeals = number;
             } else {
                 if (number != 2 && number != 6) return refuse("--seats takes 2 or 6, not \"" + value + "\"");
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
             return refuse("unknown argument " + argument);
         }
     }
-    if (options.playDeals > 0 && !options.joinRoomServer) return refuse("--play needs the room server; leave out --no-room");
+    if (options.playDeals > 0 && !options.joinRoomServer)
+        return refuse("--play needs the room server; leave out --no-room");
     if (!(options.timeoutSeconds > 0)) return refuse("--timeout needs a positive number of seconds");
     try {
         HeadlessPlayer player(options, std::cout);
