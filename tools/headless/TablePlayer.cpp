@@ -1,6 +1,6 @@
 #include "tools/headless/TablePlayer.h"
 
-#include <algorithm>
+#include <charconv>
 #include <optional>
 #include <ostream>
 
@@ -156,7 +156,11 @@ void TablePlayer::onMessage(const ChatMessage& message) {
     } else if (tag == "OPEN_CARD") {
         openFace_ = CardSet::fromJson(msg).index;
     } else if (tag == "MY_CARD") {
-        if (const std::string face = textOf(msg, "INDEX"); !face.empty()) openFace_ = std::stoi(face);
+        // A face that is not a number leaves the open deck unknown; the closed deck is drawn then.
+        const std::string face = textOf(msg, "INDEX");
+        std::int32_t value = -1;
+        const auto [end, error] = std::from_chars(face.data(), face.data() + face.size(), value);
+        openFace_ = error == std::errc() && end == face.data() + face.size() ? value : -1;
     } else if (tag == "YOUR_DEAL_CARD") {
         openFace_ = -1;  // the open pile's next card shows with the next discard
     } else if (tag == "TURN") {
@@ -371,19 +375,16 @@ void TablePlayer::arrangeHand() {
         melds.emplace_back();
         for (std::int32_t position : group) melds.back().push_back(cards[static_cast<std::size_t>(position)]);
     }
-    std::vector<Card*> rest;
-    for (std::int32_t position : best.ungrouped) rest.push_back(cards[static_cast<std::size_t>(position)]);
-    if (arrangeWithGroupButton(melds)) {
+    // The cards in no meld stay after the melds, in whatever groups the row leaves them.
+    if (arrangeWithGroupButton(melds))
         trace("grouped " + std::to_string(melds.size()) + " melds with the Group button");
-    } else {
-        trace("arranged " + std::to_string(melds.size()) + " melds through the hand's widgets");
-        arrangeDirectly(melds, rest);
-    }
+    else
+        fail("the Group button did not put the " + std::to_string(melds.size()) + " melds together");
 }
 
 // Grouping as a person does: select a meld's cards in order and tap Group, which moves them to the
-// left end as a group of their own. Each Group takes one of the hand's few separators; when too few
-// are free (drawn cards arrive behind one each), it cannot be done this way.
+// left end as a group of their own. Each Group takes one of the hand's few separators; drawn cards
+// arrive behind one each, so when too few are free the row is gathered first.
 bool TablePlayer::arrangeWithGroupButton(const std::vector<std::vector<Card*>>& melds) {
     Pellora::CardHolderScript& holder = *scene_->cardHolder;
     if (freeSpaces() < melds.size()) gatherCards();
@@ -396,13 +397,13 @@ bool TablePlayer::arrangeWithGroupButton(const std::vector<std::vector<Card*>>& 
         if (!shown("GroupBtn")) return false;
         tap("GroupBtn");
     }
-    // The row must now start with the melds, each closed by a separator.
-    std::vector<engine::Node*> slots = holder.shownSlots();
+    // The row must now start with the melds, each closed by a separator unless it ends the row.
+    const std::vector<engine::Node*> slots = holder.shownSlots();
     std::size_t at = 0;
     for (const auto& meld : melds) {
         for (const Card* card : meld)
             if (at >= slots.size() || slots[at++] != &card->node()) return false;
-        if (at >= slots.size() || slots[at++]->getComponent<Card>()) return false;
+        if (at < slots.size() && slots[at++]->getComponent<Card>()) return false;
     }
     return true;
 }
@@ -426,24 +427,4 @@ void TablePlayer::gatherCards() {
     }
     // The separators tidy themselves at the physics steps.
     driver_.advance(0.2);
-}
-
-// The fallback: the same order set through the hand's own widgets, separators between the melds.
-void TablePlayer::arrangeDirectly(const std::vector<std::vector<Card*>>& melds, const std::vector<Card*>& rest) {
-    Pellora::CardHolderScript& holder = *scene_->cardHolder;
-    for (engine::Node* space : holder.SpaceArray)
-        if (space) space->setActive(false);
-    int position = 0;
-    std::size_t nextSpace = 0;
-    for (const auto& meld : melds) {
-        for (Card* card : meld) card->node().setSiblingIndex(position++);
-        while (nextSpace < holder.SpaceArray.size() && !holder.SpaceArray[nextSpace]) ++nextSpace;
-        if (nextSpace < holder.SpaceArray.size()) {
-            engine::Node* space = holder.SpaceArray[nextSpace++];
-            space->setActive(true);
-            space->setSiblingIndex(position++);
-        }
-    }
-    for (Card* card : rest) card->node().setSiblingIndex(position++);
-    holder.ManagerGroup();
 }

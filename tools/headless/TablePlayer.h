@@ -72,11 +72,10 @@ private:
     void draw();
     void finishOrDiscard();
     void submitGroups();
-    // Puts the melds of the best arrangement first, one group each, the rest after them.
+    // Puts the melds of the best arrangement first, one group each, through the row's drags and the
+    // Group button.
     void arrangeHand();
     bool arrangeWithGroupButton(const std::vector<std::vector<Pellora::Card*>>& melds);
-    void arrangeDirectly(const std::vector<std::vector<Pellora::Card*>>& melds,
-                         const std::vector<Pellora::Card*>& rest);
     bool select(Pellora::Card& card);
     std::optional<engine::Vec2> touchPoint(engine::Node& target);
     bool tap(engine::Node& target);
