@@ -100,6 +100,10 @@ bool SdlFrontEnd::pumpEvents() {
 
 void SdlFrontEnd::step(double dt) {
     engine_.frame(dt);
+    draw();
+}
+
+void SdlFrontEnd::draw() {
     nodes_->draw(engine_, input_.get(), platform_ ? platform_->currentNotice() : std::string());
 }
 

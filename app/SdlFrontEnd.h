@@ -41,6 +41,9 @@ public:
     bool pumpEvents();
     // One frame of the engine and one picture (not presented).
     void step(double dt);
+    // The picture of the trees as they stand, without running a frame (for a driver that runs the
+    // engine's frames itself).
+    void draw();
     void present();
     // Runs until closed (or, with limits, until the engine's clock reaches a time or a number of
     // pictures has been presented). Returns the seconds from open() to the first picture presented.

@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/Node.h"
 #include "link/GameController.h"
+#include "link/GameDelegate.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 #include "table/Opponent.h"
@@ -29,6 +30,8 @@ void AddPlayer::Start() {
 }
 
 void AddPlayer::OnEnable() {
+    // Another table starts with nobody known.
+    listen(GameDelegate::onChangeGame, [this] { known_.clear(); });
     listen(GameController::onAddPlayer, [this](const nlohmann::json& record) { addPlayer(record); });
     listen(GameController::onRemovePlayer,
            [this](const std::string& id, const std::string& name) { removePlayer(id, name); });
@@ -59,9 +62,11 @@ engine::Node* AddPlayer::getChair(const nlohmann::json& record) {
 void AddPlayer::addPlayer(const nlohmann::json& record) {
     const std::string name = MessageFields::text(record, "DISPLAY_NAME");
     const std::string id = MessageFields::text(record, "PLAYER_ID");
-    GameController::Message = name + " joined the table.";
+    // Every room state lists the whole table again; only a newcomer is announced.
+    if (!known_.contains(id)) GameController::Message = name + " joined the table.";
     const UserController* user = UserController::getInstance();
     if (id.empty() || (user && id == user->ConnectionId)) return;
+    known_.insert(id);
     const GameManager* game = GameManager::getInstance();
     engine::Node* seat = nullptr;
     if (game && game->NumberofUser == kTwoSeats) {
@@ -78,14 +83,18 @@ void AddPlayer::addPlayer(const nlohmann::json& record) {
     if (!opponent) return;
     // Whoever sat here before is gone: the seat starts over for the newcomer.
     opponent->StopTimer();
-    opponent->playerStatus = BasePlayer::kStatusPlaying;
+    // The room's entry says how the player stands (a returning table may list a dropped player or an
+    // empty chair); the seat, shown anew, has not read this room state itself.
+    const auto status = MessageFields::parseInt32(MessageFields::text(record, "PLAYER_STATUS"));
+    opponent->playerStatus = status.value_or(BasePlayer::kStatusPlaying);
     opponent->player_id = id;
     opponent->updateName(name);
     // Another player's balance is not known at this table: the line waits for the server's score.
     opponent->updateCoin(MessageFields::text(record, "COIN"));
-    Nodes::setShown(opponent->chair, false);
     Nodes::setShown(opponent->UserData, true);
     seat->setActive(true);
+    opponent->updateStatus();
+    if (opponent->playerStatus == BasePlayer::kStatusDropped) opponent->pack_player();
 }
 
 void AddPlayer::removePlayer(const std::string& playerId, const std::string& displayName) {
@@ -93,6 +102,7 @@ void AddPlayer::removePlayer(const std::string& playerId, const std::string& dis
     for (engine::Node* seat : Opponents) {
         Opponent* opponent = seat ? seat->getComponent<Opponent>() : nullptr;
         if (!opponent || opponent->player_id != playerId) continue;
+        known_.erase(playerId);
         GameController::Message = displayName + " exit from the table.";
         Nodes::setShown(opponent->chair, true);
         Nodes::setShown(opponent->UserData, false);

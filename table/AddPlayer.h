@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
 private:
     engine::Node* seatForTwo() const;
+
+    // The players seated since this table began, so a room state's full list announces only newcomers.
+    std::set<std::string> known_;
 };
 
 }  // namespace Pellora

@@ -19,6 +19,7 @@
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 #include "table/CardRecord.h"
+#include "table/TableNodes.h"
 
 using engine::Debug;
 
@@ -161,6 +162,8 @@ void BasePlayer::react(const std::string& tag, const nlohmann::json& message) {
         if (!names(message)) return;
         if (const auto card = CardRecord::read(message)) tossCard(*card);
     } else if (tag == "DEALER") {
+        // A dealer nobody at this table is would take the mark off the real one.
+        if (!atThisTable(MessageFields::text(message, "PLAYER"))) return;
         Nodes::setShown(dealerSymbol, names(message));
         RemoveTossCard();
     } else if (tag == "CARDS_INFO") {
@@ -168,8 +171,7 @@ void BasePlayer::react(const std::string& tag, const nlohmann::json& message) {
         if (!names(message)) return;
         const nlohmann::json& cards = MessageFields::array(message, "CARDS");
         Debug::Log("My Cards " + cards.dump());
-        DistributeCard(cards);
-        GameController::Message = "Cards have been distributed.";
+        if (DistributeCard(cards)) GameController::Message = "Cards have been distributed.";
     } else if (tag == "TURN") {
         StopTimer();
         if (!names(message)) return;
@@ -220,6 +222,16 @@ void BasePlayer::react(const std::string& tag, const nlohmann::json& message) {
         GameController::isPlayerActive = MessageFields::flag(message, "STATUS");
         UpdatePlayer(message);
     }
+}
+
+bool BasePlayer::atThisTable(const std::string& playerId) const {
+    if (playerId.empty() || playerId == "-1") return false;
+    if (playerId == localConnectionId()) return true;
+    const engine::Node* chairs = TableNodes::near(node(), TableNodes::kChairs);
+    if (!chairs) return names(nlohmann::json{{"PLAYER", playerId}});
+    for (const auto& chair : chairs->children())
+        if (const auto* seat = chair->getComponent<BasePlayer>(); seat && seat->player_id == playerId) return true;
+    return false;
 }
 
 void BasePlayer::onTime(const nlohmann::json& message) {

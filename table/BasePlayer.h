@@ -58,7 +58,8 @@ public:
     virtual void tossCard(const CardSet& /*card*/) {}
     virtual void pack_player() {}
     virtual void ShortedCard(const nlohmann::json& /*cards*/) {}
-    virtual void DistributeCard(const nlohmann::json& /*cards*/) {}
+    // Whether the seat took the deal (a seat may refuse one that cannot be a deal).
+    virtual bool DistributeCard(const nlohmann::json& /*cards*/) { return true; }
     virtual void TurnPlayer() {}
     virtual void addCard(const CardSet& /*card*/) {}
     virtual void addDealCard(const CardSet& /*card*/) {}
@@ -77,6 +78,8 @@ public:
     // Whether a message field names this seat's player; a seat nobody holds is never named.
     bool names(const nlohmann::json& message, const char* key = "PLAYER") const;
     bool seated() const { return !player_id.empty() && player_id != "-1"; }
+    // Whether that player holds a seat at this table (this one, the local one or another chair).
+    bool atThisTable(const std::string& playerId) const;
     // Shows a name on the plate and its initials on the avatar.
     void showName(const std::string& shown);
 

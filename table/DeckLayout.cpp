@@ -86,7 +86,8 @@ void DeckLayout::buildDecks(engine::Node& canvas, engine::Rect area) {
                 {size.y, size.x});
     Node& joker =
         card(canvas, "WildJoker", {jokerX + size.x * 0.18f, top}, size, FaceCode::pictureName(FaceCode::kBack));
-    joker.rotation = 90;
+    // Turned so its corner index, not its middle, shows beside the closed deck.
+    joker.rotation = -90;
     joker.addComponent<JokerCardScript>();
 
     shadowUnder(canvas, "closeDeckShadow", {closeX, top}, size);
@@ -115,7 +116,7 @@ void DeckLayout::buildDecks(engine::Node& canvas, engine::Rect area) {
     finish.touchable = true;
     Node& slot = Widgets::icon(finish, "Placeholder", {0, 0}, size, Pictures::inset, kSlotTint);
     Node& hint = Widgets::label(finish, "Hint", "Drop card here to finish", {4, size.y * 0.3f},
-                                {size.x - 8, size.y * 0.4f}, static_cast<int>(size.y * 0.11f), Palette::onDarkFaint);
+                                {size.x - 8, size.y * 0.4f}, static_cast<int>(size.y * 0.13f), Palette::onDarkFaint);
     Node& chosen = card(finish, "Card", {0, 0}, size, FaceCode::pictureName(FaceCode::kBack));
     chosen.setActive(false);
     auto& drop = finish.addComponent<DropCardFinish>();

@@ -1,7 +1,9 @@
 #include "table/GameScene.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "account/PrefKeys.h"
@@ -19,11 +21,14 @@
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
 #include "link/MessageFields.h"
 #include "link/TurnManager.h"
 #include "table/DeclarePanel.h"
 #include "table/FinishGameScript.h"
 #include "table/GameSynchronize.h"
+#include "table/Opponent.h"
+#include "table/Player.h"
 #include "table/TableResultRow.h"
 
 using json = nlohmann::json;
@@ -112,6 +117,22 @@ void GameScene::Start() {
                    std::to_string(game->VarientType) + " Game_type : " + std::to_string(game->GameType));
     setShown(BackButton, true);
     InvokeRepeating(kHeartbeat, kHeartbeatSeconds, kHeartbeatSeconds, [this] { connectionstate(); });
+    askForSeat();
+}
+
+void GameScene::onRoomJoinDone(const RoomResult& result) {
+    const std::string table = engine().prefs().GetString(PrefKeys::TABLE_ID);
+    if (result.result == 0 || table.empty() || (!result.room.id.empty() && result.room.id != table)) return;
+    Debug::Log("GameScene: the table " + table + " could not be joined again (" + std::to_string(result.result) + ")");
+    engine().prefs().SetString(PrefKeys::TABLE_ID, "");
+    if (PopUpController* popup = PopUpController::getInstance())
+        popup->Show("Message", "This table has closed. Please pick a table from the lobby.");
+    openLobby();
+}
+
+void GameScene::askForSeat() {
+    if (engine().prefs().GetString(PrefKeys::TABLE_ID).empty()) return;
+    TableCommands::sendGameRequest();
 }
 
 void GameScene::OnEnable() {
@@ -129,6 +150,7 @@ void GameScene::OnEnable() {
     listen(GameController::onResetPlayer, [this] { onResetPlayer(); });
     listen(GameDelegate::onChangeGame, [this] { onChangeGame(); });
     listen(TurnManager::onCanLeaveGame, [this] { followCanLeave(false); });
+    listen(ListnerDelegate::onRoomJoinDone, [this](const RoomResult& result) { onRoomJoinDone(result); });
 }
 
 void GameScene::OnDisable() {
@@ -185,6 +207,8 @@ void GameScene::onRecivedMassage(const std::string& /*sender*/, const ChatMessag
 
 void GameScene::handle(const std::string& tag, const json& msg) {
     const bool me = isMe(msg);
+    // The room's answer to a join that finished after the screen opened (a resumed link joins again).
+    if (tag == "ROOM_META" && me) askForSeat();
     if (!me && isStranger(msg)) {
         Debug::Log("GameScene: " + tag + " about a player not at this table, ignored");
         return;
@@ -202,7 +226,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         GameController::removeAllCards();
         destroyChildren(Result_Container);
         setShown(ResultPanel, false);
-        if (openDeck) openDeck->color.a = 0;
+        // Through the picture's tint, which the next open card sets back to opaque white.
+        if (openDeck && openDeck->image()) openDeck->image()->tint.a = 0;
         GameController::JokerCard = -1;
         setShown(Declarebtn, false);
         GameController::isGameOver = false;
@@ -226,6 +251,7 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         setShown(ShowBtn, false);
         setShown(DisCardBtn, false);
         if (me) {
+            // The vibration is the screen's alone: the seat starting its turn does not vibrate again.
             if (tag == "TURN" && engine().prefs().GetInt(PrefKeys::VIBRATION) == 1) engine().platform().vibrate();
             if (tag == "CURRENT_TURN") setShown(MessagePanel, false);
             GameController::isMyTurn = true;
@@ -241,11 +267,13 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         if (!me) {
             if (cardHolder) cardHolder->removeLastCard();
             GameController::isMyTurn = false;
+            Player::isTurnOn = false;
             setDecks(false);
         } else {
             const bool holding13 = handCount() == kFullHand;
             setDecks(holding13);
             if (holding13) GameController::isMyTurn = true;
+            Player::isTurnOn = true;
         }
     } else if (tag == "YOUR_NEW_CARD" || tag == "YOUR_DEAL_CARD") {
         if (me) setShown(DropBtn, false);
@@ -275,8 +303,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
 bool GameScene::handleDeclaration(const std::string& tag, const json& msg, bool me) {
     if (tag == "PACK_PLAYER") {
         if (me) {
+            // The local seat puts up its own drop mark as it reads the same message.
             GameController::Message = "You have dropped the game";
-            setPackIcon(true);
             if (UserController* user = UserController::getInstance()) user->isDrop = true;
         } else {
             GameController::Message = text(msg, "DISPLAY_NAME") + " has dropped the game";
@@ -292,7 +320,7 @@ bool GameScene::handleDeclaration(const std::string& tag, const json& msg, bool 
         if (me) {
             GameController::Message = "You have dropped the game";
         } else {
-            GameController::Message = text(msg, "DISPLAY_NAME") + " has dropped the game";
+            // The seats write the status line as they free the player's chair.
             seated_.erase(text(msg, "PLAYER"));
             GameController::removePlayer(text(msg, "PLAYER"), text(msg, "DISPLAY_NAME"));
         }
@@ -468,19 +496,15 @@ void GameScene::onRoomInfo(const json& msg) {
         if (id == localId()) own = &entry;
     }
     std::int32_t table = session() ? session()->MyTable : 0;
-    bool active = GameController::isPlayerActive;
-    if (own) {
-        if (MessageFields::has(*own, "TABLE_NUMBER")) table = MessageFields::int32(*own, "TABLE_NUMBER");
-        if (MessageFields::int32(*own, "PLAYER_STATUS") == 1) active = MessageFields::flag(*own, "STATUS");
-    }
+    if (own && MessageFields::has(*own, "TABLE_NUMBER")) table = MessageFields::int32(*own, "TABLE_NUMBER");
 
     GameController::isGameOver = false;
     seated_ = std::move(seated);
     if (chairs)
         for (const auto& chair : chairs->children()) chair->setActive(false);
     if (own) {
+        // The local seat takes its own entry (its status, whether it is active, its cards).
         setShown(TableJoinPopUp, false);
-        GameController::isPlayerActive = active;
         if (GameManager* game = session()) game->MyTable = table;
     }
     // Every other player takes a seat whatever the local player's own state: a waiting or returning
@@ -490,6 +514,10 @@ void GameScene::onRoomInfo(const json& msg) {
 
 void GameScene::ChangeTable(const json& roomInfo) {
     if (!roomInfo.contains("ROOM_DATA") || !roomInfo["ROOM_DATA"].is_array()) return;
+    // Nobody holds a chair until the room's list seats them again.
+    if (chairs)
+        for (const auto& chair : chairs->children())
+            if (auto* opponent = chair->getComponent<Opponent>()) opponent->player_id = "-1";
     for (const json& entry : roomInfo["ROOM_DATA"]) {
         if (!entry.is_object() || text(entry, "PLAYER_ID") == localId()) continue;
         GameController::newPlayer(entry);
@@ -499,7 +527,10 @@ void GameScene::ChangeTable(const json& roomInfo) {
 void GameScene::setCoins() {
     const UserController* user = UserController::getInstance();
     if (!user || !coinText) return;
-    Nodes::setText(coinText, MessageFields::textOf(json(user->Coin)));
+    // The balance's shortest text as a float: 1250.55 reads "1250.55", not the double it widens to.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, user->Coin);
+    Nodes::setText(coinText, written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0"));
 }
 
 void GameScene::addResultRow(const json& msg) {
@@ -656,35 +687,25 @@ void GameScene::GroupCards() {
     GameController::createGroup();
 }
 
-// The discard and show buttons act on the one selected card through the local seat's own drops,
-// which own the discard rules; here they only pass the card on.
+// The discard, show and drop buttons are the local seat's actions, which own their rules (the turn, the
+// hand's count, the discard's flight and its send a second later).
+Player* GameScene::localSeat() const { return currentPlayer ? currentPlayer->getComponent<Player>() : nullptr; }
+
 void GameScene::DiscardCard() {
-    if (!cardHolder) return;
-    for (Card* card : cardHolder->CardArray) {
-        if (!card || !card->isSelected || !card->node().activeInHierarchy()) continue;
-        TableCommands::SendMyCard(std::to_string(card->CardID), std::to_string(card->Index));
-        card->node().setActive(false);
-        GameController::resetCards();
-        break;
-    }
+    if (Player* seat = localSeat()) seat->DiscardCard();
     setShown(Discard, false);
+    setShown(DisCardBtn, false);
     setShown(ShowBtn, false);
 }
 
 void GameScene::ShowCard() {
-    if (!cardHolder) return;
-    for (Card* card : cardHolder->CardArray) {
-        if (!card || !card->isSelected || !card->node().activeInHierarchy()) continue;
-        card->node().setActive(false);
-        GameController::showGameFinishPanel(&card->node());
-        break;
-    }
+    if (Player* seat = localSeat()) seat->FinishGame();
     setShown(Discard, false);
     setShown(ShowBtn, false);
 }
 
 void GameScene::DropAction() {
-    if (Node* dialog = node().find("DropGamePanel")) dialog->setActive(true);
+    if (Player* seat = localSeat()) seat->DropGame();
 }
 
 void GameScene::HideDeclarePanel() { setShown(NotDeclarePanel, false); }
@@ -801,7 +822,7 @@ void GameScene::addCard(const CardSet& card, Node* source) {
     if (count > kFullHand || card.ID == -1) return;
 
     Node& flying = node().addChild("FlyingCard");
-    flying.size = {70, 100};
+    flying.size = cardPack ? cardPack->size : engine::Vec2{70, 100};
     flying.addImage("cards/-1");
     setDecks(true);
     if (source) flying.setWorldPosition(source->worldPosition());

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "link/RoomResults.h"
+
 #include <nlohmann/json.hpp>
 
 #include "account/WebRequests.h"
@@ -21,6 +23,7 @@ namespace Pellora {
 
 class CardHolderScript;
 class GameSynchronize;
+class Player;
 
 // The table screen's controller: reacts to the room server's messages for the local player (play
 // buttons, panels, the status line, the hub's turn and deal flags, the result board), follows the hub's
@@ -150,6 +153,12 @@ public:
     void Update() override;
 
 private:
+    // Asks the table for a seat: the room join only makes the player a watcher. The table answers a
+    // player already seated (one coming back) with the table as it stands, so asking twice is safe.
+    void askForSeat();
+    // The room server no longer has this table (it restarted, or the table closed while the link was
+    // down): the player is told and taken to the lobby instead of waiting at a table that is gone.
+    void onRoomJoinDone(const RoomResult& result);
     void handle(const std::string& tag, const nlohmann::json& msg);
     bool handleTurn(const std::string& tag, const nlohmann::json& msg, bool me);
     bool handleDeclaration(const std::string& tag, const nlohmann::json& msg, bool me);
@@ -173,6 +182,7 @@ private:
     void openLobby();
     void followCanLeave(bool menuOpening);
     int selectedCount() const;
+    Player* localSeat() const;
     int handCount() const;
     bool isMe(const nlohmann::json& msg) const;
     bool isStranger(const nlohmann::json& msg) const;

@@ -12,7 +12,10 @@
 #include "chrome/Widgets.h"
 #include "connection/TableCommands.h"
 #include "engine/Engine.h"
+#include "engine/HorizontalLayout.h"
 #include "engine/Node.h"
+#include "hand/CardGroupManager.h"
+#include "hand/CardGroupScript.h"
 #include "hand/CardHolderScript.h"
 #include "hand/HandLayout.h"
 #include "link/GameManager.h"
@@ -27,6 +30,7 @@
 #include "table/GameBarElement.h"
 #include "table/GameScene.h"
 #include "table/GameSynchronize.h"
+#include "table/Player.h"
 #include "table/QuitGame.h"
 #include "table/RejoinPopUp.h"
 #include "table/SeatLayout.h"
@@ -46,7 +50,9 @@ namespace {
 constexpr Color kWood = Color::rgb(0x4a2a14);
 constexpr Color kWoodLight = Color::rgb(0x7a4a24);
 constexpr Vec2 kPlayButton{124, 48};
-constexpr float kButtonRow = 446;
+constexpr float kButtonRow = 476;
+// How far each held card slides under the next one, in the hand's own units.
+constexpr float kCardOverlap = 16;
 
 Node& label(Node& parent, const std::string& name, const std::string& value, Vec2 position, Vec2 size, int fontSize,
             Color color, Align align = Align::Center) {
@@ -88,34 +94,25 @@ void buildFelt(Node& canvas, GameScene& scene) {
     felt.image()->tint = Palette::feltDeep;
     // A tap on the cloth away from the cards drops the selection.
     felt.addButton().onClick.add([&scene] { scene.HideIfClickedOutside(); });
-    Widgets::panel(canvas, "TableRail", {96, 64}, {1088, 372}, kWood, Pictures::raised);
-    Widgets::panel(canvas, "TableRailEdge", {104, 72}, {1072, 356}, kWoodLight, Pictures::inset);
-    Widgets::panel(canvas, "TableFelt", {116, 84}, {1048, 332}, Palette::felt, Pictures::felt);
-    // The printed outlines of the middle of a card table: where the decks, the joker and the finish go.
-    Node& markings = canvas.addChild("TableMarkings");
-    const Rect area = GameSceneLayout::kDeckArea;
-    markings.position = {area.x, area.y};
-    markings.size = {area.width, area.height};
-    Widgets::panel(markings, "Pot", {0, 0}, markings.size, Color{0, 0, 0, 0.16f}, Pictures::inset);
-    const char* names[] = {"CLOSED", "OPEN", "JOKER", "FINISH"};
-    for (int i = 0; i < 4; ++i) {
-        const float x = 22 + i * 126.0f;
-        Widgets::panel(markings, std::string("Slot") + names[i], {x, 12}, {90, 126}, Color{1, 1, 1, 0.10f},
-                       Pictures::panel);
-        label(markings, std::string("Caption") + names[i], names[i], {x - 10, 54}, {110, 40}, TypeScale::micro,
-              Color{1, 1, 1, 0.35f});
-    }
-    label(canvas, "TableBrand", "RUMMY", {440, 96}, {400, 40}, TypeScale::heading, Color{1, 1, 1, 0.08f}).text()->bold =
-        true;
+    // An oval card table: a wooden rail round the cloth, the players sitting at its edge.
+    const Rect rail = GameSceneLayout::kRail;
+    Widgets::panel(canvas, "TableRail", {rail.x, rail.y}, {rail.width, rail.height}, kWood, Pictures::pill);
+    Widgets::panel(canvas, "TableRailEdge", {rail.x + 8, rail.y + 8}, {rail.width - 16, rail.height - 16}, kWoodLight,
+                   Pictures::pill);
+    Widgets::panel(canvas, "TableFelt", {rail.x + 20, rail.y + 20}, {rail.width - 40, rail.height - 40}, Palette::felt,
+                   Pictures::pill);
+    // The cloth's printed line round the play area, well inside the seats.
+    Widgets::panel(canvas, "TableLine", {rail.x + 150, rail.y + 118}, {rail.width - 300, rail.height - 170},
+                   Color{1, 1, 1, 0.06f}, Pictures::pill);
 }
 
 // ---- the top bar ------------------------------------------------------------------------------------
 
 void buildFieldSample(Node& field) {
-    field.size = {150, 40};
+    field.size = {156, 40};
     field.addImage(Pictures::inset).tint = Palette::chip;
-    Node& icon = Widgets::icon(field, "Icon", {6, 6}, {28, 28}, "coin", Palette::cardFace);
-    Node& text = Widgets::label(field, "Text", "", {8, 0}, {136, 40}, TypeScale::caption, Palette::onDark);
+    Node& icon = Widgets::icon(field, "Icon", {4, 9}, {22, 22}, "coin", Palette::cardFace);
+    Node& text = Widgets::label(field, "Text", "", {8, 0}, {144, 40}, TypeScale::caption, Palette::onDark);
     text.text()->bestFit = true;
     auto& element = field.addComponent<GameBarElement>();
     element.image = &icon;
@@ -127,9 +124,9 @@ void buildTopBar(Node& canvas, GameScene& scene) {
     scene.BackButton = &button(
         bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
     Node& fields = bar.addChild("Container");
-    fields.position = {78, 9};
-    fields.size = {750, 40};
-    fields.addHorizontalLayout(8);
+    fields.position = {74, 9};
+    fields.size = {766, 40};
+    fields.addHorizontalLayout(2);
     auto& gameBar = bar.addComponent<GameBar>();
     gameBar.Container = &fields;
     gameBar.sample = buildFieldSample;
@@ -149,15 +146,15 @@ void buildTopBar(Node& canvas, GameScene& scene) {
 // ---- the play area ---------------------------------------------------------------------------------
 
 void buildStatusAndMessages(Node& canvas, GameScene& scene) {
-    Node& status = label(canvas, "NewGameStartedText", "", {240, 348}, {800, 36}, TypeScale::body, Palette::gold);
+    Node& status = label(canvas, "NewGameStartedText", "", {290, 350}, {700, 36}, TypeScale::body, Palette::gold);
     status.text()->shadow = Palette::textShadow;
     status.text()->bold = true;
     scene.NewGameStartedText = &status;
 
     Node& message =
-        Widgets::panel(canvas, "MessagePanel", {320, 200}, {640, 140}, GameScene::NormalColor, Pictures::panel);
+        Widgets::panel(canvas, "MessagePanel", {320, 188}, {640, 150}, GameScene::NormalColor, Pictures::panel);
     scene.MessagePanel = &message;
-    scene.MessageText = &label(message, "MessageText", "", {24, 10}, {592, 120}, TypeScale::lead, Palette::onDark);
+    scene.MessageText = &label(message, "MessageText", "", {24, 10}, {592, 130}, TypeScale::lead, Palette::onDark);
     scene.MessageText->text()->shadow = Palette::textShadow;
 
     Node& refused = Widgets::panel(canvas, "NotDeclarePanel", {390, 230}, {500, 96}, Palette::danger, Pictures::raised);
@@ -167,7 +164,7 @@ void buildStatusAndMessages(Node& canvas, GameScene& scene) {
 }
 
 Node& buildDeclarePanel(Node& canvas, const std::string& name, GameScene& scene) {
-    Node& panel = Widgets::panel(canvas, name, {470, 384}, {340, 112}, Palette::bar, Pictures::raised);
+    Node& panel = Widgets::panel(canvas, name, {470, 334}, {340, 112}, Palette::bar, Pictures::raised);
     auto& declare = panel.addComponent<DeclarePanel>();
     declare.Title = &label(panel, "Title", "", {10, 4}, {320, 30}, TypeScale::caption, Palette::onDarkMuted);
     declare.timeText = &label(panel, "timeText", "", {10, 32}, {170, 40}, TypeScale::lead, Palette::gold);
@@ -179,48 +176,104 @@ Node& buildDeclarePanel(Node& canvas, const std::string& name, GameScene& scene)
 }
 
 void buildPlayButtons(Node& canvas, GameScene& scene) {
+    // Along the right of the strip between the table and the hand, where the thumb rests.
     const float y = kButtonRow;
     scene.SortBtn = &button(
-        canvas, "SortBtn", "Sort", {236, y}, kPlayButton, [&scene] { scene.ShortCard(); }, Palette::royal);
+        canvas, "SortBtn", "Sort", {616, y}, kPlayButton, [&scene] { scene.ShortCard(); }, Palette::royal);
     scene.DropBtn = &button(
-        canvas, "DropBtn", "Drop", {372, y}, kPlayButton, [&scene] { scene.DropAction(); }, Palette::danger);
+        canvas, "DropBtn", "Drop", {748, y}, kPlayButton, [&scene] { scene.DropAction(); }, Palette::danger);
     scene.GroupBtn = &button(
-        canvas, "GroupBtn", "Group", {864, y}, kPlayButton, [&scene] { scene.GroupCards(); }, Palette::secondary);
+        canvas, "GroupBtn", "Group", {880, y}, kPlayButton, [&scene] { scene.GroupCards(); }, Palette::secondary);
     scene.DisCardBtn = &button(
-        canvas, "DisCardBtn", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+        canvas, "DisCardBtn", "Discard", {1012, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
     scene.Discard = &button(
-        canvas, "Discard", "Discard", {1000, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
+        canvas, "Discard", "Discard", {1012, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
     scene.ShowBtn = &button(
-        canvas, "ShowBtn", "Show", {1136, y}, kPlayButton, [&scene] { scene.ShowCard(); }, Palette::primary);
-    scene.SplitButton = &button(canvas, "SplitButton", "Split", {1136, 392}, kPlayButton, {}, Palette::royal);
+        canvas, "ShowBtn", "Show", {1144, y}, kPlayButton, [&scene] { scene.ShowCard(); }, Palette::primary);
+    scene.SplitButton = &button(canvas, "SplitButton", "Split", {480, y}, kPlayButton, {}, Palette::royal);
     scene.SplitButton->setActive(false);
+}
 
-    Node& autoDrop = button(canvas, "AutoDropBtn", "Auto drop: off", {236, 392}, {260, 44}, {}, Palette::secondary);
-    autoDrop.text()->fontSize = TypeScale::caption;
-    auto& switchScript = autoDrop.addComponent<AudoDropScript>();
-    switchScript._dropButton = &autoDrop;
+// The local seat's controls are the screen's: its discard and show are the play buttons, and its
+// auto-drop button is the switch (placed in the strip by the hand's points).
+void wireLocalSeat(Node& seat, GameScene& scene) {
+    Player* player = seat.getComponent<Player>();
+    if (!player) return;
+    player->Discard = scene.Discard;
+    player->Show = scene.ShowBtn;
+    player->Sort = scene.SortBtn;
+    Node* autoDrop = player->AutoDropBtn;
+    if (!autoDrop) return;
+    autoDrop->setWorldPosition({462, kButtonRow + 2});
+    autoDrop->size = {148, 44};
+    if (autoDrop->text()) autoDrop->text()->fontSize = TypeScale::caption;
+    auto& switchScript = autoDrop->addComponent<AudoDropScript>();
+    switchScript._dropButton = autoDrop;
     switchScript._onSprite = Pictures::button;
     switchScript._offSprite = Pictures::button;
-    autoDrop.button()->onClick.add([&switchScript] { switchScript.ClickDrop(); });
-    autoDrop.setActive(false);
+    if (autoDrop->button()) autoDrop->button()->onClick.add([&switchScript] { switchScript.ClickDrop(); });
 }
 
 void buildHand(Node& canvas, GameScene& scene) {
+    // The hand's points in a box beside the local seat.
+    const Rect box = GameSceneLayout::kPointBox;
+    Node& points =
+        Widgets::panel(canvas, "PointBox", {box.x, box.y}, {box.width, box.height}, Palette::bar, Pictures::pill);
+    label(points, "Caption", "POINTS", {0, 4}, {box.width, 18}, TypeScale::micro, Palette::onDarkMuted);
+
     CardHolderScript& holder = HandLayout::build(canvas);
     Node& hand = *holder.node().parent();
-    hand.position = {40, 500};
+    hand.position = {GameSceneLayout::kHandOrigin.x, GameSceneLayout::kHandOrigin.y};
+    // The cards large enough to read on a phone, overlapping a little as held cards do; the group
+    // breaks widen to keep the groups apart.
+    const Vec2 cardScale{GameSceneLayout::kHandScale, GameSceneLayout::kHandScale};
+    holder.node().scale = cardScale;
+    if (engine::HorizontalLayout* row = holder.node().horizontalLayout()) row->spacing = -kCardOverlap;
+    holder.spaceSample = [](Node& space) {
+        HandLayout::buildSpace(space);
+        space.size.x = HandLayout::kSpaceWidth + 2 * kCardOverlap - 12;
+    };
+    if (Node* groups = hand.child("CardGroups")) {
+        groups->scale = cardScale;
+        if (auto* manager = groups->getComponent<CardGroupManager>())
+            manager->groupStripSample = [](Node& strip) {
+                HandLayout::buildStrip(strip);
+                // A dark tag on the cloth: a group without a verdict leaves no white box behind.
+                if (strip.image()) {
+                    strip.image()->sprite = Pictures::pill;
+                    strip.image()->tint = Color{0, 0, 0, 0.3f};
+                }
+                // The group's verdict under the cards' colour bar, which is drawn over the strip's top.
+                constexpr float kUnderBar = 7;
+                if (Node* type = strip.child("GroupType"); type && type->text()) {
+                    type->position.y = kUnderBar;
+                    type->size.y = CardGroupScript::kHeight - kUnderBar;
+                    type->text()->fontSize = TypeScale::micro;
+                    type->text()->color = Palette::onDark;
+                    type->text()->bold = true;
+                }
+                // The card pictures come without check and cross marks; the verdict's word says it.
+                if (Node* icon = strip.child("TypeIcon")) icon->size = {0, 0};
+            };
+    }
+    if (Node* notice = hand.child("MaxGroup")) {
+        notice->setWorldPosition({490, 396});
+        if (notice->text()) notice->text()->color = Palette::gold;
+    }
     scene.cardHolder = &holder;
     scene.Point_Score = hand.find("Point_Score");
     if (scene.Point_Score && scene.Point_Score->text()) {
-        scene.Point_Score->size = {220, 36};
+        scene.Point_Score->setWorldPosition({box.x, box.y + 18});
+        scene.Point_Score->size = {box.width, box.height - 20};
+        scene.Point_Score->text()->alignment = engine::Text::Align::Center;
         scene.Point_Score->text()->color = Palette::gold;
         scene.Point_Score->text()->shadow = Palette::textShadow;
-        scene.Point_Score->text()->fontSize = TypeScale::body;
+        scene.Point_Score->text()->fontSize = TypeScale::lead;
         scene.Point_Score->text()->bold = true;
     }
     Node& arrival = canvas.addChild("CardPosition");
-    arrival.position = {1150, 540};
-    arrival.size = {70, 100};
+    arrival.position = {1150, GameSceneLayout::kHandOrigin.y + 40};
+    arrival.size = {HandLayout::kCardWidth * cardScale.x, HandLayout::kCardHeight * cardScale.y};
 }
 
 // ---- panels and pop-ups ----------------------------------------------------------------------------
@@ -361,6 +414,16 @@ void buildDropDialog(Node& canvas) {
     button(card, "NoBtn", "Keep playing", {330, 262}, {180, 58}, [&drop] { drop.No(); });
 }
 
+// The local seat asks before a drop through the screen's drop dialog, so there is one of them.
+void useDropDialog(Node& canvas) {
+    Node* seat = canvas.child("currentPlayer");
+    Player* player = seat ? seat->getComponent<Player>() : nullptr;
+    Node* dialog = canvas.child("DropGamePanel");
+    if (!player || !dialog) return;
+    if (player->DropPanel && player->DropPanel != dialog) player->DropPanel->destroy();
+    player->DropPanel = dialog;
+}
+
 void buildMenu(Node& canvas, GameScene& scene) {
     Node& menu = Modal::build(canvas, "MenuPanel", {900, 70}, {360, 420});
     scene.MenuPanel = menu.parent();
@@ -433,7 +496,8 @@ void buildConnectionPanels(Node& canvas, GameScene& scene, Node& felt) {
     scene.ConnectionError = &error;
     commands.ConnectionError = &error;
 
-    Node& loading = Widgets::panel(canvas, "LoadingRefresh", {520, 62}, {240, 30}, Palette::bar, Pictures::pill);
+    // Under the status line, clear of the seats and the hand.
+    Node& loading = Widgets::panel(canvas, "LoadingRefresh", {520, 398}, {240, 30}, Palette::bar, Pictures::pill);
     label(loading, "Text", "Connecting\u2026", {0, 0}, {240, 30}, TypeScale::caption, Palette::connecting);
     commands.LoadingRefresh = &loading;
     Node& lost = popUp(canvas, "InternetConnPopUp", "No connection", "The connection to the game server was lost.");
@@ -473,10 +537,12 @@ void buildSynchroniser(Node& canvas, GameScene& scene) {
 
 }  // namespace
 
+// At the rail: the first seat on the user's left, going round the far side to the right.
 std::vector<Rect> GameSceneLayout::opponentSeats(int seats) {
-    if (seats != 6) return {Rect{540, 70, 200, 118}};
-    return {Rect{20, 230, 200, 118}, Rect{170, 70, 200, 118}, Rect{540, 66, 200, 118}, Rect{910, 70, 200, 118},
-            Rect{1060, 230, 200, 118}};
+    constexpr float w = 190;
+    constexpr float h = 130;
+    if (seats != 6) return {Rect{545, 60, w, h}};
+    return {Rect{6, 198, w, h}, Rect{250, 60, w, h}, Rect{545, 60, w, h}, Rect{840, 60, w, h}, Rect{1084, 198, w, h}};
 }
 
 void GameSceneLayout::build(Node& root) {
@@ -497,11 +563,11 @@ void GameSceneLayout::build(Node& root) {
     SeatLayout::buildOpponentSeats(canvas, seats);
     DeckLayout::buildDecks(canvas, kDeckArea);
     buildStatusAndMessages(canvas, scene);
-    SeatLayout::buildLocalSeat(canvas, kLocalSeat);
     buildPlayButtons(canvas, scene);
+    wireLocalSeat(SeatLayout::buildLocalSeat(canvas, kLocalSeat), scene);
     buildHand(canvas, scene);
     scene.Declarebtn = &buildDeclarePanel(canvas, "Declarebtn", scene);
-    DeckLayout::buildHistoryPanels(canvas, {240, 120, 800, 420});
+    DeckLayout::buildHistoryPanels(canvas, {200, 150, 880, 220});
 
     buildResultPanel(canvas, scene);
     buildResultPopUp(canvas, scene);
@@ -510,16 +576,18 @@ void GameSceneLayout::build(Node& root) {
     buildSplitPanels(canvas, scene);
     buildGameFinishPanel(canvas, scene);
     buildDropDialog(canvas);
+    useDropDialog(canvas);
     buildRejoin(canvas);
     buildSoundPanel(canvas, scene);
     buildMenu(canvas, scene);
     buildSynchroniser(canvas, scene);
     buildConnectionPanels(canvas, scene, felt);
 
-    Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 296}, {400, 40}, Palette::bar, Pictures::pill);
+    // Over the idle decks while the table waits for its players.
+    Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 246}, {400, 40}, Palette::bar, Pictures::pill);
     label(waiting, "Text", "Waiting for the game to start\u2026", {0, 0}, {400, 40}, TypeScale::caption,
           Palette::onDarkFaint);
-    waiting.setSiblingIndex(canvas.child("TableMarkings")->siblingIndex() + 1);
+    waiting.setSiblingIndex(canvas.child("FinishSlot")->siblingIndex() + 1);
     if (TurnManager* turn = TurnManager::getInstance()) {
         turn->MessageBar = &waiting;
         turn->ResultBar = scene.ResultPanel;

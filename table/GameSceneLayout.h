@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Rect.h"
+#include "engine/Vec2.h"
 
 namespace engine {
 class Engine;
@@ -21,8 +22,15 @@ public:
 
     // Where the opponents sit for a table of that many seats, in seat order.
     static std::vector<engine::Rect> opponentSeats(int seats);
-    static constexpr engine::Rect kDeckArea{380, 196, 520, 150};
-    static constexpr engine::Rect kLocalSeat{20, 390, 200, 104};
+    // The oval table with its wooden rail; the opponents sit on the rail, the decks lie in the middle.
+    static constexpr engine::Rect kRail{60, 66, 1160, 394};
+    static constexpr engine::Rect kDeckArea{400, 192, 480, 146};
+    // Under the table: the local seat and the hand's points on the left, the play buttons on the right,
+    // the hand across the bottom.
+    static constexpr engine::Rect kLocalSeat{12, 462, 300, 84};
+    static constexpr engine::Rect kPointBox{318, 468, 130, 60};
+    static constexpr engine::Vec2 kHandOrigin{16, 498};
+    static constexpr float kHandScale = 1.3f;
 };
 
 }  // namespace Pellora

@@ -110,7 +110,10 @@ void Opponent::hideTossCard() {
 
 void Opponent::RemoveTossCard() { hideTossCard(); }
 
-void Opponent::DistributeCard(const nlohmann::json& /*cards*/) { hideTossCard(); }
+bool Opponent::DistributeCard(const nlohmann::json& /*cards*/) {
+    hideTossCard();
+    return true;
+}
 
 void Opponent::addCard(const CardSet& /*card*/) {
     engine::Node* deck = TableNodes::near(node(), TableNodes::kCloseDeck);

@@ -31,7 +31,7 @@ public:
     void pack_player() override;
     void tossCard(const CardSet& card) override;
     void RemoveTossCard() override;
-    void DistributeCard(const nlohmann::json& cards) override;
+    bool DistributeCard(const nlohmann::json& cards) override;
     void addCard(const CardSet& card) override;
     void ShowCard(const CardSet& card) override;
     void TurnPlayer() override { StartTimer(); }

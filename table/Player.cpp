@@ -103,10 +103,6 @@ void Player::onUpdateCoin() {
     if (playerStatus == kStatusDropped) setCoinLine("Drop", "");
 }
 
-void Player::vibrateIfWanted() {
-    if (engine().prefs().GetInt(PrefKeys::VIBRATION) == 1) engine().platform().vibrate();
-}
-
 void Player::hideHand() {
     CardHolderScript* hand = holder();
     if (!hand) return;
@@ -128,10 +124,19 @@ void Player::ResetPlayer() {
     BasePlayer::ResetPlayer();
     CancelInvoke();
     discarding_ = false;
+    dealt_ = false;
     hideHand();
 }
 
+void Player::OnEnable() {
+    BasePlayer::OnEnable();
+    // An emptied hand (a result, a drop, a game over) takes the next deal.
+    listen(GameController::onRemoveAllCard, [this] { dealt_ = false; });
+}
+
 void Player::RemoveTossCard() {
+    // Only the toss card goes: once the deal has come, the cards shown are the player's hand.
+    if (dealt_) return;
     Debug::Log("Remove All Card");
     hideHand();
 }
@@ -152,27 +157,32 @@ void Player::TurnPlayer() {
     Nodes::setShown(AutoDropBtn, false);
     isMyTurn = true;
     isTurnOn = true;
-    vibrateIfWanted();
+    // The table screen vibrates for the turn; a second buzz here would be the same turn twice.
 }
 
-void Player::DistributeCard(const nlohmann::json& dealt) {
+bool Player::DistributeCard(const nlohmann::json& dealt) {
+    // A deal is read whole before the hand changes: one that is not a deal, or a second one for the
+    // same deal, leaves the cards the player holds (and may have grouped) as they are.
+    if (dealt_) {
+        Debug::Log("a second deal for this deal: ignored");
+        return false;
+    }
+    std::vector<CardSet> cards;
+    for (const nlohmann::json& object : dealt)
+        if (const auto card = CardRecord::read(object)) cards.push_back(*card);
+    if (cards.size() > static_cast<std::size_t>(kDealtHand)) {
+        Debug::Log("a deal of " + std::to_string(cards.size()) + " cards: ignored");
+        return false;
+    }
     const GameManager* game = GameManager::getInstance();
     if (!game || game->Varient != kDealsGame) Nodes::setShown(AutoDropBtn, false);
     CancelInvoke();
     hideHand();
     setDrop(false);
-    int added = 0;
-    for (const nlohmann::json& object : dealt) {
-        if (added == kFullHand) {
-            Debug::Log("a deal of more than 14 cards: the rest is left out");
-            break;
-        }
-        const auto card = CardRecord::read(object);
-        if (!card) continue;
-        GameController::addCardInHand(*card, true);
-        ++added;
-    }
+    dealt_ = !cards.empty();
+    for (const CardSet& card : cards) GameController::addCardInHand(card, true);
     flipDealtCards();
+    return true;
 }
 
 void Player::flipDealtCards() {

@@ -42,7 +42,7 @@ public:
     void RemoveTossCard() override;
     void tossCard(const CardSet& card) override;
     void pack_player() override;
-    void DistributeCard(const nlohmann::json& cards) override;
+    bool DistributeCard(const nlohmann::json& cards) override;
     void TurnPlayer() override;
     void addCard(const CardSet& card) override;
     void addDealCard(const CardSet& card) override;
@@ -63,6 +63,7 @@ public:
     CardHolderScript* holder() const;
 
     void Start() override;
+    void OnEnable() override;
     void OnApplicationFocus(bool focused) override;
 
 protected:
@@ -75,13 +76,14 @@ private:
     bool holds(std::int32_t cardId) const;
     engine::Node* closeDeckNode() const;
     engine::Node* openDeckNode() const;
-    void vibrateIfWanted();
     void flipDealtCards();
     void landDiscard(Card& card);
     // Puts a card that left the row (discarded, dropped on a deck) back in the hand's pool, hidden.
     void returnToPool(Card& card);
 
     bool discarding_ = false;
+    // This deal's cards have come; cleared by the next deal's start and whenever the hand is emptied.
+    bool dealt_ = false;
 };
 
 }  // namespace Pellora

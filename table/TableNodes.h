@@ -17,6 +17,7 @@ public:
     static constexpr const char* kCloseDeck = "closeDeck";
     static constexpr const char* kOpenDeck = "openDeck";
     static constexpr const char* kLocalSeat = "currentPlayer";
+    static constexpr const char* kChairs = "chairs";
     static constexpr const char* kDiscardHistory = "DisCardedHistory";
 };
 

@@ -84,6 +84,14 @@ for program in "$@"; do
   run "$scratch/out" "$scratch/err" "$program" "$scratch/no-such-script"
   status=$?
   [ "$status" -eq 2 ] || fail "rummy-table-replay with a missing script exited $status, not 2"
+  # Pictures of the table at each dump, drawn without a display; a bad size is refused before anything runs.
+  if "$program" --help | grep -q -- --shots; then
+    printf 'me 77 Asha\ndump\n' | HOME="$scratch/home" SDL_VIDEODRIVER=dummy timeout 30 "$program" --shots "$scratch/shots" --size 854x480 >"$scratch/out" 2>"$scratch/err"
+    [ -s "$scratch/shots/line-2.png" ] || fail "rummy-table-replay --shots drew no picture: $(cat "$scratch/out" "$scratch/err")"
+    grep -qx "picture: $scratch/shots/line-2.png" "$scratch/out" || fail "rummy-table-replay --shots did not say where the picture went"
+    run "$scratch/out" "$scratch/err" "$program" --size 12 -
+    [ $? -eq 2 ] || fail "rummy-table-replay --size 12 was not refused"
+  fi
 done
 
 # The headless player refuses a bad --play, --seats or --timeout before it reaches for any server: the

@@ -7,8 +7,17 @@
 // A room-server client that only records what it was asked, for the lobby's unit tests.
 class RecordingRoomClient : public roomclient::RoomServerClient {
 public:
+    struct Created {
+        std::string owner;
+        int maxUsers = 0;
+        roomclient::RoomProperties properties;
+    };
+
     std::vector<std::string> calls;
     roomclient::RoomServerListener* listener = nullptr;
+    // The properties of the last property join and of the last room created.
+    roomclient::RoomProperties wanted;
+    Created created;
 
     void initialize(const std::string& appKey, const std::string& host, int port) override {
         calls.push_back("initialize " + appKey + " " + host + " " + std::to_string(port));
@@ -25,12 +34,15 @@ public:
     void subscribeLobby() override { calls.push_back("subscribeLobby"); }
     void getAllRooms() override { calls.push_back("getAllRooms"); }
     void getLiveRoomInfo(const std::string& id) override { calls.push_back("getLiveRoomInfo " + id); }
-    void createRoom(const std::string& name, const std::string&, int, const roomclient::RoomProperties&) override {
+    void createRoom(const std::string& name, const std::string& owner, int maxUsers,
+                    const roomclient::RoomProperties& properties) override {
         calls.push_back("createRoom " + name);
+        created = {owner, maxUsers, properties};
     }
     void joinRoom(const std::string& id) override { calls.push_back("joinRoom " + id); }
-    void joinRoomWithProperties(const roomclient::RoomProperties&) override {
+    void joinRoomWithProperties(const roomclient::RoomProperties& properties) override {
         calls.push_back("joinRoomWithProperties");
+        wanted = properties;
     }
     void subscribeRoom(const std::string& id) override { calls.push_back("subscribeRoom " + id); }
     void leaveRoom(const std::string& id) override { calls.push_back("leaveRoom " + id); }

@@ -12,12 +12,14 @@
 #include "link/FaceCode.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
+#include "link/ListnerDelegate.h"
 #include "link/TurnManager.h"
 #include "table/DeclarePanel.h"
 #include "table/GameScene.h"
 #include "table/GameSceneLayout.h"
 #include "table/TableResultRow.h"
 #include "tests/support/Harness.h"
+#include "tests/table/GameSceneFixture.h"
 
 using json = nlohmann::json;
 using Pellora::GameController;
@@ -25,118 +27,7 @@ using Pellora::GameScene;
 
 namespace {
 
-const std::string kCanvas = "GameScene/Canvas/";
-const std::string kMe = "7";
-const std::string kRavi = "8";
-
-json entry(const std::string& id, int table, const std::string& name) {
-    return {{"PLAYER_ID", id},
-            {"TABLE_NUMBER", std::to_string(table)},
-            {"PLAYER_STATUS", "1"},
-            {"STATUS", "true"},
-            {"DISPLAY_NAME", name}};
-}
-
-json roomInfo(json extra = json::object()) {
-    json info = {{"TAG", "ROOM_INFO"},
-                 {"PLAYER_NAME", "-1"},
-                 {"ROOM_ID", "1042"},
-                 {"ROUND", "1"},
-                 {"Verient", "1"},
-                 {"VerientType", "0"},
-                 {"GAME_ENTRY", "10"},
-                 {"Price", "18"},
-                 {"ROOM_DATA", json::array({entry(kMe, 1, "Asha"), entry(kRavi, 2, "Ravi")})}};
-    for (auto& [key, value] : extra.items()) info[key] = value;
-    return info;
-}
-
-json about(const std::string& tag, const std::string& player, json extra = json::object()) {
-    json msg = {{"TAG", tag}, {"PLAYER", player}};
-    for (auto& [key, value] : extra.items()) msg[key] = value;
-    return msg;
-}
-
-// The table screen with the run's records, a 2-seat cash Points table by default.
-class GameSceneTest : public ::testing::Test {
-public:
-    void SetUp() override {
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        user = &records.addChild("UserController").addComponent<UserController>();
-        h.engine().dontDestroyOnLoad(records);
-        user->ConnectionId = kMe;
-        user->Name = "Asha";
-        session->GameType = 1;
-        session->Varient = 1;
-        session->NumberofUser = 2;
-        h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
-        h.registerScreen("RummyLobby", [](engine::Node&) {});
-        seatings = GameController::onAddPlayer.subscribe(
-            [this](const json& player) { seated.push_back(player.value("PLAYER_ID", "")); });
-    }
-
-    void open() {
-        h.open("GameScene");
-        scene = h.node(kCanvas).getComponent<GameScene>();
-        ASSERT_NE(scene, nullptr);
-    }
-
-    // The table seated and dealt: 13 cards in the hand.
-    void dealt() {
-        open();
-        h.chat(roomInfo({{"Verient", std::to_string(session->Varient)}}));
-        h.chat(json{{"TAG", "GAME_STATE"}, {"VALUE", "7"}});
-        h.chat(json{{"TAG", "START_DEAL"}});
-        h.chat(json{{"TAG", "CARDS_INFO"}, {"PLAYER", kMe}});
-        for (int i = 0; i < 13; ++i) GameController::addCardInHand(card(i + 1), false);
-        h.frame();
-        ASSERT_EQ(scene->cardHolder->shownCardCount(), 13);
-    }
-
-    static CardSet card(int id) {
-        CardSet c;
-        c.index = (id * 7) % 52 + 1;
-        c.rank = FaceCode::rankOf(c.index);
-        c.suit = FaceCode::suitOf(c.index);
-        c.ID = id;
-        return c;
-    }
-
-    Pellora::Card* handCard(int position) const {
-        int seen = 0;
-        for (engine::Node* slot : scene->cardHolder->shownSlots())
-            if (auto* c = slot->getComponent<Pellora::Card>(); c && seen++ == position) return c;
-        return nullptr;
-    }
-
-    void select(int position) { h.tap(handCard(position)->node().path()); }
-
-    int sent(const std::string& tag) const {
-        int n = 0;
-        for (const json& m : h.sentMessages())
-            if (m.is_object() && m.value("TAG", "") == tag) ++n;
-        return n;
-    }
-
-    bool shown(const std::string& name) const { return h.shown(kCanvas + name); }
-    std::string status() {
-        h.frame();
-        return h.text(kCanvas + "NewGameStartedText");
-    }
-    int resultRows() const {
-        int n = 0;
-        for (const auto& row : scene->Result_Container->children()) n += row->destroyed() ? 0 : 1;
-        return n;
-    }
-
-    Harness h;
-    GameManager* session = nullptr;
-    UserController* user = nullptr;
-    GameScene* scene = nullptr;
-    std::vector<std::string> seated;
-    engine::Subscription seatings;
-};
+using namespace gamescene;
 
 TEST_F(GameSceneTest, OpensWithTheTableLaidOutAndThePlayControlsHidden) {
     for (int seats : {2, 6}) {
@@ -155,6 +46,39 @@ TEST_F(GameSceneTest, OpensWithTheTableLaidOutAndThePlayControlsHidden) {
         EXPECT_LT(h.node(kCanvas + "ConnectionError").siblingIndex(), h.node(kCanvas + "Felt").siblingIndex())
             << "kept behind the table";
     }
+}
+
+TEST_F(GameSceneTest, AJoinedTableAsksForASeatWhenItOpensAndWhenTheRoomConfirmsAJoin) {
+    open();
+    EXPECT_EQ(sent("GAME_REQUEST"), 0) << "no table joined, no seat asked for";
+
+    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
+    user->RealName = "Asha R";
+    open();
+    ASSERT_EQ(sent("GAME_REQUEST"), 1);
+    EXPECT_EQ(h.sentMessages().back().value("DISPLAY_NAME", ""), "Asha R");
+
+    h.chat(about("ROOM_META", kRavi, {{"ROOM", "1042"}}));
+    EXPECT_EQ(sent("GAME_REQUEST"), 1) << "another player's join is not ours";
+    h.chat(about("ROOM_META", kMe, {{"ROOM", "1042"}}));
+    EXPECT_EQ(sent("GAME_REQUEST"), 2) << "a join that finished after the screen opened";
+}
+
+TEST_F(GameSceneTest, ATableTheRoomServerNoLongerHasSendsThePlayerToTheLobbyWithANotice) {
+    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
+    dealt();
+    ListnerDelegate::roomJoinDone(RoomResult{0, {"1042", "rummy", "game", 2}});
+    ListnerDelegate::roomJoinDone(RoomResult{2, {"977", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "GameScene") << "a join that worked, or of another room, changes nothing";
+
+    // The room server restarted: the link's join of the stored table fails.
+    ListnerDelegate::roomJoinDone(RoomResult{2, {"1042", "", "", 0}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
+    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
+    EXPECT_TRUE(h.popup().shown);
+    EXPECT_EQ(h.popup().description, "This table has closed. Please pick a table from the lobby.");
 }
 
 TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
@@ -202,8 +126,15 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     EXPECT_TRUE(shown("ShowBtn"));
     const int discarded = handCard(3)->CardID;
     h.tap(kCanvas + "Discard");
+    EXPECT_FALSE(shown("Discard"));
+    // The card flies to the open deck and lands before the discard goes out, a second after the tap.
+    h.advance(0.9);
+    EXPECT_EQ(sent("MY_CARD"), 0);
+    EXPECT_EQ(scene->cardHolder->shownCardCount(), 13) << "landed on the open deck";
+    h.advance(0.15);
     ASSERT_EQ(sent("MY_CARD"), 1);
     EXPECT_EQ(h.sentMessages().back()["VALUE"], std::to_string(discarded));
+    EXPECT_EQ(h.sprite(kCanvas + "openDeck"), FaceCode::pictureName(card(discarded).index));
     h.chat(about("MY_CARD", kMe, {{"VALUE", std::to_string(discarded)}}));
     EXPECT_EQ(sent("UPDATE_CARD"), 1) << "the hand's arrangement follows the own discard";
     EXPECT_TRUE(Pellora::TurnManager::getInstance()->canLeave());
@@ -421,7 +352,10 @@ TEST_F(GameSceneTest, EdgeCasesOfTheTableMessages) {
          1,
          1,
          {about("PACK_PLAYER", kMe), about("REQUEST_SHOW_CARD", kRavi, {{"DISPLAY_NAME", "Ravi"}, {"TIME", "9"}})},
-         [](GameSceneTest& t, Harness&) { EXPECT_FALSE(t.shown("MessagePanel")); }},
+         [](GameSceneTest& t, Harness&) {
+             EXPECT_FALSE(t.shown("MessagePanel"));
+             EXPECT_TRUE(t.shown("currentPlayer/PackIcon")) << "the seat's own drop mark";
+         }},
         {"TIME for another hides the newest of 14 cards",
          1,
          1,

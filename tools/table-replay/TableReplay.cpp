@@ -159,7 +159,15 @@ void TableReplay::wait(const std::string& arguments) {
     std::string extra;
     if (!(in >> seconds) || (in >> extra) || !std::isfinite(seconds) || seconds < 0 || seconds > kLongestWait)
         throw std::invalid_argument("wait needs seconds from 0 to 3600, not \"" + arguments + "\"");
-    driver_.advance(seconds);
+    if (!viewer_) {
+        driver_.advance(seconds);
+        return;
+    }
+    const long frames = std::lround(seconds / ScreenDriver::kFrame);
+    for (long i = 0; i < frames; ++i) {
+        driver_.frame(ScreenDriver::kFrame);
+        viewer_->frameRan(ScreenDriver::kFrame);
+    }
 }
 
 void TableReplay::tap(const std::string& arguments) {
@@ -203,6 +211,7 @@ void TableReplay::dump(std::size_t lineNumber) {
     else
         TableDump(*screen).write(out_);
     out_ << "end dump\n";
+    if (viewer_) viewer_->dumped(lineNumber);
 }
 
 void TableReplay::reportActivity() {

@@ -22,6 +22,15 @@ class SentChat;
 // describes the script and the output.
 class TableReplay {
 public:
+    // Something that shows the run as it goes, e.g. a window: told after every frame the replay runs and
+    // at every dump.
+    class Viewer {
+    public:
+        virtual ~Viewer() = default;
+        virtual void frameRan(double dt) = 0;
+        virtual void dumped(std::size_t lineNumber) = 0;
+    };
+
     struct Options {
         // Also print the app's log lines (on the error stream).
         bool verbose = false;
@@ -32,6 +41,8 @@ public:
     TableReplay& operator=(const TableReplay&) = delete;
 
     engine::Engine& engine() { return engine_; }
+    // Without a viewer the waits run as fast as the machine goes.
+    void setViewer(Viewer* viewer) { viewer_ = viewer; }
 
     // Runs every line; 0 when each one ran, 1 when any printed an error.
     int run(std::istream& script);
@@ -64,6 +75,7 @@ private:
     HeadlessPlatform* platform_ = nullptr;
     KeptLog* keptLog_ = nullptr;
     SentChat* chat_ = nullptr;
+    Viewer* viewer_ = nullptr;
     std::size_t chatReported_ = 0;
     std::size_t toastsReported_ = 0;
     std::size_t logReported_ = 0;

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "table/GameSceneLayout.h"
+#ifdef RUMMY_REPLAY_WINDOW
+#include <memory>
+
+#include "tools/table-replay/ReplayWindow.h"
+#endif
 #include "tools/table-replay/TableReplay.h"
 
 namespace {
@@ -29,8 +34,13 @@ constexpr const char* kUsage =
     "gives the exact format. Exits 0 when every line ran, 1 when one printed an error, 2 for a bad\n"
     "command line or an unreadable script file.\n"
     "\n"
-    "  --verbose   print the app's log lines on standard error as well\n"
-    "  --help, -h  print this and exit\n";
+    "  --verbose      print the app's log lines on standard error as well\n"
+    "  --window       show the table in a window as the script plays, paced like the real table\n"
+    "  --speed K      with --window, play K times faster (0: as fast as it draws; default 1)\n"
+    "  --shots DIR    draw the table at every dump into DIR/line-N.png (no display needed) and\n"
+    "                 print \"picture: FILE\" after the dump\n"
+    "  --size WxH     the window's or the pictures' size in pixels (default 1280x720)\n"
+    "  --help, -h     print this and exit\n";
 
 int refuse(const std::string& message) {
     std::cerr << "rummy-table-replay: " << message << "\n(rummy-table-replay --help lists the options)\n";
@@ -39,11 +49,41 @@ int refuse(const std::string& message) {
 
 void registerTableScreen(TableReplay& replay) { Pellora::GameSceneLayout::registerScreen(replay.engine()); }
 
+bool readSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t used = 0;
+        width = std::stoi(text.substr(0, x), &used);
+        if (used != x) return false;
+        height = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return width >= 320 && height >= 240 && width <= 7680 && height <= 4320;
+}
+
+bool readSpeed(const std::string& text, double& speed) {
+    try {
+        std::size_t used = 0;
+        speed = std::stod(text, &used);
+        return used == text.size() && speed >= 0 && speed <= 1000;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     TableReplay::Options options;
     std::string scriptPath;
+    bool window = false;
+    double speed = 1;
+    std::string shots;
+    int width = 1280;
+    int height = 720;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -51,6 +91,16 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--window") {
+            window = true;
+        } else if (argument == "--speed" || argument == "--shots" || argument == "--size") {
+            if (i + 1 >= argc) return refuse(argument + " needs a value");
+            const std::string value = argv[++i];
+            if (argument == "--speed" && !readSpeed(value, speed))
+                return refuse("--speed needs a number from 0 to 1000, not " + value);
+            if (argument == "--size" && !readSize(value, width, height))
+                return refuse("--size needs WIDTHxHEIGHT, e.g. 1920x1080, not " + value);
+            if (argument == "--shots") shots = value;
         } else if (argument.size() > 1 && argument.front() == '-') {
             return refuse("unknown option " + argument);
         } else if (scriptPath.empty()) {
@@ -68,6 +118,21 @@ int main(int argc, char** argv) {
     try {
         TableReplay replay(std::cout, std::cerr, options);
         registerTableScreen(replay);
+#ifdef RUMMY_REPLAY_WINDOW
+        std::unique_ptr<ReplayWindow> viewer;
+        if (window || !shots.empty()) {
+            ReplayWindow::Options view;
+            view.visible = window;
+            view.speed = speed;
+            view.shots = shots;
+            view.width = width;
+            view.height = height;
+            viewer = std::make_unique<ReplayWindow>(replay.engine(), view);
+            replay.setViewer(viewer.get());
+        }
+#else
+        if (window || !shots.empty()) return refuse("this build has no window (SDL2 was missing when it was built)");
+#endif
         return replay.run(script);
     } catch (const std::exception& error) {
         std::cerr << "rummy-table-replay: " << error.what() << "\n";

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "account/PrefKeys.h"
+#include "account/UserController.h"
+#include "account/WebSettings.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
+#include "link/GameManager.h"
+#include "lobby/QuickPlay.h"
+#include "lobby/RummyLobbyLayout.h"
+#include "roomclient/BeastRoomServerClient.h"
+#include "server/auth/SessionToken.h"
+#include "server/room/RoomServer.h"
+#include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
+#include "tests/support/Harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kSecret = "quick-play-secret-0123456789abcdef";
+const std::string kApiKey = "quick-play-app-key";
+const std::string kUser = "5101";
+const std::string kCanvas = "RummyLobby/Canvas/";
+
+// Wakes the test thread when a client posts work for the main thread.
+struct PostSignal {
+    std::mutex mutex;
+    std::condition_variable wake;
+    long posted = 0;
+
+    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
+        return [this, &queue](std::function<void()> task) {
+            queue.post(std::move(task));
+            {
+                std::lock_guard lock(mutex);
+                ++posted;
+            }
+            wake.notify_all();
+        };
+    }
+    long count() {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
+    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(mutex);
+        wake.wait_until(lock, until, [&] { return posted != seen; });
+    }
+};
+
+struct PeerEvents : roomclient::RoomServerListener {
+    std::vector<int> connects;
+    std::vector<roomclient::RoomEvent> joined;
+    void onConnectDone(int r) override { connects.push_back(r); }
+    void onJoinRoomDone(const roomclient::RoomEvent& e) override { joined.push_back(e); }
+};
+
+// The lobby with the real room-server link and client, against the real room server on 127.0.0.1 (port 0).
+class QuickPlayServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roomserver::RoomServerSettings settings;
+        settings.tokenSecret = kSecret;
+        settings.apiKey = kApiKey;
+        settings.tickMillis = 20;
+        server = std::make_unique<roomserver::RoomServer>(settings, clock);
+        port = server->port();
+        server->start();
+
+        engine::Node& records = h.engine().createRoot("Records");
+        session = &records.addChild("GameManager").addComponent<GameManager>();
+        session->api_key = kApiKey;
+        session->ipAddress = "127.0.0.1";
+        session->port = port;
+        records.addChild("UserController").addComponent<UserController>().ConnectionId = kUser;
+        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+        link = &RoomServerLinkLayout::build(records, std::move(real));
+        link->setSessionTokenSource([this] { return token(kUser); });
+        h.engine().dontDestroyOnLoad(records);
+        h.registerScreen("RummyLobby", RummyLobbyLayout::build);
+        h.registerScreen("GameScene", [](engine::Node&) {});
+        h.open("RummyLobby");
+        link->startConnection();
+        ASSERT_TRUE(until([&] { return session->connectionState == RoomConnectionState::Connected; }));
+    }
+    void TearDown() override {
+        peer.reset();
+        link->Close();
+        server->stop();
+    }
+
+    std::string token(const std::string& user) const {
+        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
+    }
+    // Frames in virtual time (dt each) until the condition holds or the real-time deadline passes.
+    bool until(const std::function<bool()>& done, double dt = 0, std::chrono::milliseconds deadline = 5s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (true) {
+            const long seen = signal.count();
+            h.frame(dt);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
+        }
+    }
+
+    roomserver::ManualClock clock;
+    std::unique_ptr<roomserver::RoomServer> server;
+    int port = 0;
+    PostSignal signal;
+    Harness h;
+    GameManager* session = nullptr;
+    Pellora::RoomServerLink* link = nullptr;
+    PeerEvents peerEvents;
+    std::unique_ptr<roomclient::BeastRoomServerClient> peer;
+};
+
+TEST_F(QuickPlayServerTest, PlayCreatesTheMissingTableJoinsItAndTheNextPlayerFindsItByItsProperties) {
+    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Points/PlayBtn");
+    // No room of the kind yet: the join fails, a room is created a second later and joined.
+    ASSERT_TRUE(until([&] { return h.engine().activeScreen() == "GameScene"; }, 0.05));
+    const std::string table = h.prefs().GetString(PrefKeys::TABLE_ID);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(session->Varient, 1);
+    EXPECT_EQ(session->NumberofUser, 2);
+
+    // A second player asking for the same kind of table sits at this one.
+    peer = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+    peer->initialize(kApiKey, "127.0.0.1", port);
+    peer->registerListener(&peerEvents);
+    peer->connect("5102", token("5102"));
+    ASSERT_TRUE(until([&] { return !peerEvents.connects.empty(); }));
+    ASSERT_EQ(peerEvents.connects.back(), 0);
+    peer->joinRoomWithProperties(QuickPlay::properties(QuickPlay::kPoints, h.engine().service<WebSettings>().ApiURL));
+    ASSERT_TRUE(until([&] { return !peerEvents.joined.empty(); }));
+    EXPECT_EQ(peerEvents.joined.back().result, 0);
+    EXPECT_EQ(peerEvents.joined.back().room.id, table);
+}
+
+}  // namespace
