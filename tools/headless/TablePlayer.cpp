@@ -4,8 +4,9 @@
 #include <optional>
 #include <ostream>
 
+#include "account/PrefKeys.h"
 #include "account/UserController.h"
-#include "connection/TableCommands.h"
+#include "account/WebSettings.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "hand/BotStrategy.h"
@@ -15,12 +16,13 @@
 #include "hand/HandSolver.h"
 #include "link/CardSet.h"
 #include "link/ChatMessage.h"
+#include "link/Game.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "link/RoomOperations.h"
 #include "link/RoomResults.h"
-#include "link/Tags.h"
+#include "lobby/QuickPlay.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
 
@@ -32,8 +34,6 @@ using Pellora::HandSolver;
 namespace {
 
 const std::string kCanvas = "GameScene/Canvas/";
-// The room name whose rooms run the table's game logic on the room server.
-constexpr const char* kTableRoom = "rummy";
 
 // Server values come as JSON numbers or strings; both read as their text.
 std::string textOf(const nlohmann::json& msg, const char* key) {
@@ -64,56 +64,61 @@ TablePlayer::~TablePlayer() = default;
 void TablePlayer::start() {
     const UserController* user = UserController::getInstance();
     userId_ = user ? user->ConnectionId : std::string();
-    // The lobby's choice of a practice Points table, as its game-type selection writes it.
+    // The lobby's choice of a practice Points table, written as its Play tiles write theirs.
     if (GameManager* game = GameManager::getInstance()) {
-        game->GameType = 3;
+        game->GameType = Game::PRACTICE;
         game->Varient = 1;
         game->VarientType = 0;
         game->NumberofUser = options_.seats;
         game->Price = 0;
+        game->Table = TableType::None;
+        game->isPreRoom = false;
     }
+    engine_.prefs().SetInt(PrefKeys::GameMode, Game::Public);
+    wanted_ = QuickPlay::properties({1, 0, options_.seats, 0}, engine_.service<WebSettings>().ApiURL);
+    wanted_[Game::GameType] = std::to_string(Game::PRACTICE);
+
     chat_ = GameController::onRecivedMassage.subscribe(
         [this](const std::string&, const ChatMessage& message) { onMessage(message); });
     joined_ = ListnerDelegate::onRoomJoinDone.subscribe([this](const RoomResult& r) { onJoined(r); });
     roomCreated_ = ListnerDelegate::onRoomCreatedDone.subscribe([this](const RoomResult& r) { onCreated(r); });
-
-    driver_.open("GameScene");
-    engine::Node* canvas = engine_.find("GameScene/Canvas");
-    scene_ = canvas ? canvas->getComponent<Pellora::GameScene>() : nullptr;
-    if (!scene_ || !scene_->cardHolder) return fail("the table screen GameScene did not open");
     lastProgress_ = std::chrono::steady_clock::now();
-    out_ << "table screen open; looking for a practice Points table for " << options_.seats << "\n";
-    engine_.service<RoomOperations>().joinRoomWithProperties(
-        {{"GameType", "3"}, {"Verient", "1"}, {"Table", std::to_string(options_.seats)}});
+    out_ << "looking for a practice Points table for " << options_.seats << "\n";
+    engine_.service<RoomOperations>().joinRoomWithProperties(wanted_);
 }
 
 void TablePlayer::onJoined(const RoomResult& result) {
     if (!roomId_.empty()) return;
-    if (result.result == 0) {
+    if (result.result == 0 && !result.room.id.empty()) {
         roomId_ = result.room.id;
-        engine_.prefs().SetString(Tags::TABLE_ID, roomId_);
         out_ << "joined table room " << roomId_ << "\n";
-        return;
+        return openTable();
     }
     if (created_)
         return fail("the room server refused to join the new practice table (code " + std::to_string(result.result) +
                     ")");
-    // No free practice table: open one, as the lobby does. A practice room admits its player alone.
+    // No practice table with a free place: a new one. A practice room admits its player alone, so
+    // nobody else's search finds it.
     created_ = true;
-    engine_.service<RoomOperations>().createRoom(kTableRoom, userId_, 1,
-                                                 {{"GameType", "3"},
-                                                  {"Verient", "1"},
-                                                  {"VerientType", "0"},
-                                                  {"Table", std::to_string(options_.seats)},
-                                                  {"GameMode", "1"},
-                                                  {"Price", "0"}});
+    engine_.service<RoomOperations>().createRoom(QuickPlay::kRoomName, QuickPlay::kRoomOwner, 1, wanted_);
 }
 
 void TablePlayer::onCreated(const RoomResult& result) {
     if (!created_ || !roomId_.empty()) return;
-    if (result.result != 0)
+    if (result.result != 0 || result.room.id.empty())
         return fail("the room server refused to open a practice table (code " + std::to_string(result.result) + ")");
     engine_.service<RoomOperations>().joinRoom(result.room.id);
+}
+
+// As after the lobby's Play: the table is the player's stored table, and the table screen, opening on
+// it, asks for a seat.
+void TablePlayer::openTable() {
+    engine_.prefs().SetString(PrefKeys::TABLE_ID, roomId_);
+    driver_.open("GameScene");
+    engine::Node* canvas = engine_.find("GameScene/Canvas");
+    scene_ = canvas ? canvas->getComponent<Pellora::GameScene>() : nullptr;
+    if (!scene_ || !scene_->cardHolder) return fail("the table screen GameScene did not open");
+    out_ << "table screen open\n";
 }
 
 void TablePlayer::fail(const std::string& reason) {
@@ -145,10 +150,7 @@ void TablePlayer::onMessage(const ChatMessage& message) {
     }
     const bool mine = me(msg);
 
-    if (tag == "ROOM_META" && mine && !seatAsked_) {
-        seatAsked_ = true;
-        TableCommands::sendGameRequest();
-    } else if (tag == "START_DEAL") {
+    if (tag == "START_DEAL") {
         ++deal_;
         results_.clear();
         groupsDue_ = false;
@@ -211,7 +213,7 @@ void TablePlayer::step() {
     if (quiet > std::chrono::duration<double>(options_.quietSeconds))
         return fail("the table showed no progress for " + std::to_string(static_cast<int>(options_.quietSeconds)) +
                     " s (deal " + std::to_string(deal_) + ")");
-    if (!scene_ || roomId_.empty()) return;
+    if (!scene_) return;
     // Every decision needs the deal's wild rank.
     if (GameController::JokerCard < 1 || GameController::JokerCard > 13) return;
     // A drag still under way: the hand is not settled yet. (A card flying into the hand is not in it

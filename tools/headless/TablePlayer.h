@@ -9,6 +9,7 @@
 
 #include "engine/Subscription.h"
 #include "engine/Vec2.h"
+#include "link/RoomOperations.h"
 #include "tools/screendriver/ScreenDriver.h"
 
 class ChatMessage;
@@ -23,7 +24,8 @@ class GameScene;
 }  // namespace Pellora
 
 // Plays deals at a practice Points table through the real table screen, as a person would: it joins
-// (or opens) a practice room the way the lobby does, asks for a seat, and on its turn taps a deck, then
+// (or opens) a practice room the way the lobby's Play tiles do, opens the table screen on it (which asks
+// for the seat), and on its turn taps a deck, then
 // either shows with a card (the finish panel, then the declare panel's submit) or selects a card and taps
 // Discard. It decides with the practice bots' strategy and reads the table only from what the screen
 // and the room chat show. Call step() once per frame.
@@ -43,7 +45,7 @@ public:
     TablePlayer(const TablePlayer&) = delete;
     TablePlayer& operator=(const TablePlayer&) = delete;
 
-    // Opens the table screen and asks the room server for a practice table.
+    // Asks the room server for a practice table; the table screen opens once it is joined.
     void start();
     void step();
     // Leaves the table as a person does, through the menu's Leave table and its confirmation.
@@ -65,6 +67,7 @@ private:
     void onMessage(const ChatMessage& message);
     void onJoined(const RoomResult& result);
     void onCreated(const RoomResult& result);
+    void openTable();
     void fail(const std::string& reason);
     void trace(const std::string& line);
     void endOfDeal();
@@ -95,8 +98,8 @@ private:
     Pellora::GameScene* scene_ = nullptr;
     std::string userId_;
     std::string roomId_;
+    RoomOperations::Properties wanted_;
     bool created_ = false;
-    bool seatAsked_ = false;
 
     // What the table has told.
     std::int32_t openFace_ = -1;
