@@ -214,6 +214,12 @@ void TablePlayer::step() {
         return fail("the table showed no progress for " + std::to_string(static_cast<int>(options_.quietSeconds)) +
                     " s (deal " + std::to_string(deal_) + ")");
     if (!scene_) return;
+    // The deal's result pop-up covers the table until the player answers it, as a person would.
+    if (shown("resultPopUp")) {
+        trace("answers the result pop-up with Play again");
+        tap("resultPopUp/Box/YesBtn");
+        return;
+    }
     // Every decision needs the deal's wild rank.
     if (GameController::JokerCard < 1 || GameController::JokerCard > 13) return;
     // A drag still under way: the hand is not settled yet. (A card flying into the hand is not in it
@@ -223,12 +229,6 @@ void TablePlayer::step() {
     for (const Card* card : handCards())
         if (card->node().scale.x < 0.999f) return;
 
-    // The deal's result pop-up covers the table until the player answers it, as a person would.
-    if (shown("resultPopUp")) {
-        trace("answers the result pop-up with Play again");
-        tap("resultPopUp/Box/YesBtn");
-        return;
-    }
     if (groupsDue_ && (shown("Declarebtn") || shown("SyncDeclarePanel"))) return submitGroups();
     if (!GameController::isMyTurn || turnDone_) return;
     const int cards = scene_->cardHolder->shownCardCount();
@@ -239,8 +239,11 @@ void TablePlayer::step() {
 void TablePlayer::leave() {
     if (!scene_) return;
     trace("leaves through the menu");
-    // The result pop-up of the last deal may still cover the table; a person closes it first.
-    if (shown("resultPopUp") && !tap("resultPopUp/Box/NoBtn")) return;
+    // The last deal's result pop-up, when it still covers the table, offers the way out itself.
+    if (shown("resultPopUp")) {
+        tap("resultPopUp/Box/NoBtn");
+        return;
+    }
     if (!shown("GameBar/BackButton") || !tap("GameBar/BackButton")) return;
     if (!shown("MenuPanel") || !tap("MenuPanel/Box/LeaveBtn")) return;
     if (shown("QuitGamePanel")) tap("QuitGamePanel/Box/YesBtn");
