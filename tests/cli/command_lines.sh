@@ -94,6 +94,27 @@ for program in "$@"; do
   fi
 done
 
+# The headless player refuses a bad --play, --seats or --timeout before it reaches for any server: the
+# address given would answer nothing, so reaching it would fail with 1, not 2.
+for program in "$@"; do
+  [ "$(basename "$program")" = rummy-headless ] || continue
+  while IFS='|' read -r arguments expected; do
+    # shellcheck disable=SC2086
+    run "$scratch/out" "$scratch/err" "$program" --api http://127.0.0.1:9 $arguments
+    status=$?
+    [ "$status" -eq 2 ] || fail "rummy-headless $arguments exited $status, not 2"
+    grep -q -- "$expected" "$scratch/err" || fail "rummy-headless $arguments did not say \"$expected\": $(cat "$scratch/err")"
+  done <<'CASES'
+--play 0|--play needs a number of deals
+--play two|--play needs a number of deals
+--play 3x|--play needs a number of deals
+--play|--play needs a value
+--play 2 --seats 3|--seats takes 2 or 6
+--play 2 --no-room|--play needs the room server
+--play 1 --timeout 0|--timeout needs a positive number
+CASES
+done
+
 if [ "$failures" -eq 0 ]; then
   echo "every command line answers --help and refuses an unknown option"
   exit 0

@@ -24,6 +24,7 @@
 #include "roomclient/BeastRoomServerClient.h"
 #include "table/GameSceneLayout.h"
 #include "tools/headless/HeadlessPlatform.h"
+#include "tools/headless/TablePlayer.h"
 #include "webclient/CurlHttp.h"
 
 namespace {
@@ -122,8 +123,9 @@ HeadlessPlayer::~HeadlessPlayer() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-bool HeadlessPlayer::until(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.timeoutSeconds);
+bool HeadlessPlayer::until(const std::function<bool()>& condition, double seconds) {
+    if (seconds <= 0) seconds = options_.timeoutSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     auto last = std::chrono::steady_clock::now();
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -260,6 +262,38 @@ bool HeadlessPlayer::joinLobby() {
     return true;
 }
 
+bool HeadlessPlayer::playDeals() {
+    TablePlayer::Options table;
+    table.deals = options_.playDeals;
+    table.seats = options_.seats;
+    table.quietSeconds = options_.timeoutSeconds;
+    table.verbose = options_.verbose;
+    TablePlayer player(engine_, out_, table);
+    player.start();
+    // The table's own watchdog bounds each wait; this bound only stops a table that talks without end.
+    const double limit = options_.timeoutSeconds * 30 * options_.playDeals;
+    const bool ended = until(
+        [&player] {
+            player.step();
+            return player.finished() || player.failed();
+        },
+        limit);
+    if (player.failed()) {
+        out_ << "the game stopped after " << player.dealsDone() << " deal(s): " << player.failure() << "\n";
+        return false;
+    }
+    if (!ended) {
+        out_ << options_.playDeals << " deal(s) did not finish within " << limit << " s\n";
+        return false;
+    }
+    out_ << "played " << player.dealsDone() << " deal(s)\n";
+    player.leave();
+    // Leaving is a courtesy to the table: a slow answer does not fail the run.
+    const bool left = until([this] { return engine_.activeScreen() == "RummyLobby"; }, 3);
+    out_ << (left ? "left the table, back in the lobby\n" : "asked to leave the table\n");
+    return true;
+}
+
 int HeadlessPlayer::run() {
     if (options_.joinRoomServer) {
         engine::Node& services = engine_.createRoot("Services");
@@ -273,6 +307,7 @@ int HeadlessPlayer::run() {
     }
     if (!reachWebApi() || !signUp()) return 1;
     if (options_.joinRoomServer && !joinLobby()) return 1;
+    if (options_.joinRoomServer && options_.playDeals > 0 && !playDeals()) return 1;
     out_ << "done\n";
     return 0;
 }

@@ -14,7 +14,8 @@ class CurlHttp;
 
 // A player without a window: the real app's screens and clients run in the engine, and the player
 // fills the sign-up form and taps its button as a person would. It signs a new player up against the
-// web API, waits for the lobby, and then for the room server's lobby through the room-server link.
+// web API, waits for the lobby, and then for the room server's lobby through the room-server link; asked
+// to, it then plays deals at a practice table through the table screen (TablePlayer).
 class HeadlessPlayer {
 public:
     struct Options {
@@ -22,6 +23,9 @@ public:
         bool joinRoomServer = true;
         double timeoutSeconds = 20;
         bool verbose = false;
+        // Deals to play at a practice table after joining the lobby; 0 plays none.
+        int playDeals = 0;
+        int seats = 2;
     };
 
     HeadlessPlayer(Options options, std::ostream& out);
@@ -37,7 +41,9 @@ private:
     bool reachWebApi();
     bool signUp();
     bool joinLobby();
-    bool until(const std::function<bool()>& condition);
+    bool playDeals();
+    // Runs frames until the condition holds; false when `seconds` (default: the step timeout) pass first.
+    bool until(const std::function<bool()>& condition, double seconds = 0);
     void tap(const std::string& path);
     void type(const std::string& path, const std::string& text);
     void reportNotices();
