@@ -243,6 +243,9 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         if (phase_ == Phase::Finals && isPlaying(s) && s != declarer_ && !seat.finalSent) return acceptFinal(room, s);
         return refuse(room, s, userId, "COMMAND_REFUSED", "There is no show to send groups for now");
     }
+    // The result pop-up's "play again": the next deal starts by itself after the pause, so a player who
+    // says it is ready has nothing to be answered.
+    if (tag == "READY_FOR_NEXT_DEAL") return;
     const bool draw = tag == "REQUEST_NEW_CARD" || tag == "REQUEST_DEAL_CARD";
     const bool turnCommand = draw || tag == "MY_CARD" || tag == "DONE" || tag == "DROP";
     if (!turnCommand) return refuse(room, s, userId, "COMMAND_REFUSED", "This table does not take \"" + tag + "\"");

@@ -462,6 +462,10 @@ TEST_F(RummyTableTest, CommandsOutOfTurnForCardsNotHeldOrInTheWrongPhaseAreRefus
          "COMMAND_REFUSED",
          "This table does not take \"TAKE_ALL_CARDS\""},
     };
+    // The result pop-up's "play again" is no command to refuse: the table deals the next one by itself.
+    const std::size_t beforeReady = table->sent.size();
+    table->say(waiting, json{{"TAG", "READY_FOR_NEXT_DEAL"}, {"VALUE", "Ravi ready for the next game."}});
+    EXPECT_TRUE(table->received(waiting, beforeReady).empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.drawFirst && table->seatOf(holder).hand.size() == 13)

@@ -175,10 +175,6 @@ void TablePlayer::onMessage(const ChatMessage& message) {
             {textOf(msg, "DISPLAY_NAME"), textOf(msg, "PLAYER"), textOf(msg, "POINT"), truthy(msg, "WINNER")});
     } else if (tag == "ROUND_FINISH") {
         endOfDeal();
-    } else if (mine && tag == "COMMAND_REFUSED" &&
-               textOf(msg, "VALUE").find("READY_FOR_NEXT_DEAL") != std::string::npos) {
-        // The result pop-up's Play again asks for the next deal, which this table starts on its own.
-        trace("the table does not take the Play again request; it deals the next one anyway");
     } else if (mine && (tag == "COMMAND_REFUSED" || tag == "CANT_PICK")) {
         fail("the table refused a move (" + tag + "): " + textOf(msg, "VALUE"));
     } else if (mine && tag == "DONT_SHOW") {
