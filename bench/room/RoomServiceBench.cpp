@@ -34,7 +34,7 @@ struct Fixture {
         settings.requestBurst = 1e12;
         settings.requestsPerSecond = 1e12;
         settings.maxRooms = 1'000'000;
-        service = std::make_unique<RoomService>(settings, clock, RoomService::defaultLogicFactory(settings));
+        service = std::make_unique<RoomService>(settings, clock, RoomService::defaultLogicFactory(settings, clock));
         for (int i = 0; i < users; ++i) {
             peers.push_back(std::make_unique<CountingPeer>());
             service->onOpen(peers.back().get());

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.tokenSecret = kSecret;
     settings.apiKey = "fuzz-key";
     settings.emptyRoomLifetimeMillis = 0;
-    RoomService service(settings, clock, RoomService::defaultLogicFactory(settings));
+    RoomService service(settings, clock, RoomService::defaultLogicFactory(settings, clock));
     NullPeer member;
     NullPeer anonymous;
     service.onOpen(&member);

@@ -20,13 +20,13 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-std::unique_ptr<Settlement> makeSettlement(asio::io_context& io, const RoomServerSettings& settings) {
+std::shared_ptr<Settlement> makeSettlement(asio::io_context& io, const RoomServerSettings& settings) {
     if (settings.webApiUrl.empty()) return nullptr;
     ApiSettlement::Options options;
     options.url = settings.webApiUrl;
     options.serviceKey = settings.serviceKey;
     options.timeout = std::chrono::milliseconds(settings.settlementTimeoutMillis);
-    return std::make_unique<ApiSettlement>(io, std::move(options));
+    return std::make_shared<ApiSettlement>(io, std::move(options));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ struct RoomServer::Impl {
     Impl(RoomServerSettings s, const ServerClock& clock)
         : settings(std::move(s)),
           settlement(makeSettlement(io, settings)),
-          service(settings, clock, RoomService::defaultLogicFactory(settings, settlement.get())),
+          service(settings, clock, RoomService::defaultLogicFactory(settings, clock, settlement)),
           acceptor(io),
           timer(io) {
         const tcp::endpoint endpoint(asio::ip::make_address(settings.address),
@@ -85,7 +85,7 @@ struct RoomServer::Impl {
     RoomServerSettings settings;
     asio::io_context io{1};
     // Before the service, which its tables use it from, and after io, whose thread it answers on.
-    std::unique_ptr<Settlement> settlement;
+    std::shared_ptr<Settlement> settlement;
     RoomService service;
     tcp::acceptor acceptor;
     asio::steady_timer timer;

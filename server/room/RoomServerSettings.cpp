@@ -51,6 +51,20 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
         settings.benchIntervalMillis = parseInteger("RUMMY_ROOM_BENCH_INTERVAL_MS", *v, 10, 60'000);
     if (auto v = get("RUMMY_ROOM_TICK_MS"))
         settings.tickMillis = static_cast<int>(parseInteger("RUMMY_ROOM_TICK_MS", *v, 1, 10'000));
+    auto seconds = [&](const char* name, int& field, int low, int high) {
+        if (auto v = get(name)) field = static_cast<int>(parseInteger(name, *v, low, high));
+    };
+    TableSettings& table = settings.table;
+    seconds("RUMMY_ROOM_TURN_SECONDS", table.turnSeconds, 5, 600);
+    seconds("RUMMY_ROOM_EXTRA_SECONDS", table.extraSeconds, 0, 600);
+    seconds("RUMMY_ROOM_START_COUNTDOWN", table.startCountdownSeconds, 0, 600);
+    seconds("RUMMY_ROOM_DECLARE_SECONDS", table.declareSeconds, 5, 600);
+    seconds("RUMMY_ROOM_NEXT_DEAL_SECONDS", table.nextDealSeconds, 1, 600);
+    seconds("RUMMY_ROOM_DECKS_TWO", table.decksForTwo, 1, 4);
+    seconds("RUMMY_ROOM_DECKS_MORE", table.decksForMore, 1, 4);
+    seconds("RUMMY_ROOM_BOT_THINK_MIN_MS", table.botThinkMinMillis, 0, 60'000);
+    seconds("RUMMY_ROOM_BOT_THINK_MAX_MS", table.botThinkMaxMillis, 0, 60'000);
+    seconds("RUMMY_ROOM_FEE_PERCENT", table.feePercent, 0, 100);
     return settings;
 }
 
@@ -62,6 +76,8 @@ void RoomServerSettings::validate() const {
         throw std::invalid_argument(
             "the web API's service key (RUMMY_ROOM_SERVICE_KEY) must be set, 32 characters or more, with --api");
     if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
+    if (table.botThinkMaxMillis < table.botThinkMinMillis)
+        throw std::invalid_argument("RUMMY_ROOM_BOT_THINK_MAX_MS must not be below RUMMY_ROOM_BOT_THINK_MIN_MS");
 }
 
 }  // namespace roomserver

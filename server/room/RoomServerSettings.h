@@ -1,10 +1,39 @@
 #pragma once
+#include "server/room/DealDeck.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace roomserver {
+
+class Settlement;
+
+// How a rummy table plays; every duration is on the server's clock, so tests run it in virtual time.
+struct TableSettings {
+    int turnSeconds = 30;           // a turn's normal time
+    int extraSeconds = 30;          // each player's extra-time bank for a deal, spent after the normal time
+    int startCountdownSeconds = 5;  // from two seated players to the deal
+    int declareSeconds = 30;        // to send the final groups after a show
+    int nextDealSeconds = 10;       // from the result to the next deal
+    int decksForTwo = 1;            // packs (each with one printed joker) for a two-seat deal
+    int decksForMore = 2;           // for three to six seats
+    int missedTurnsToDrop = 3;      // turns that time out before the player is dropped
+    int botThinkMinMillis = 1000;   // a practice bot's pause before each move
+    int botThinkMaxMillis = 4000;
+    int feePercent = 10;        // the platform's share of a cash deal's winnings, rounded down to the paisa
+    int refusalsPerSecond = 4;  // refusals one player can make the table send; more are dropped unanswered
+    // The deck seed of each deal; random unless a test fixes it.
+    std::function<DealDeck::Seed(int dealNumber)> seedSource;
+    // Tests only: rearranges the seeded order to give chosen hands (the record's seed then no longer
+    // explains the deal). A real table never sets it.
+    std::function<void(std::vector<DealDeck::Card>& order)> stackDeck;
+    // Money for cash tables ("GameType" 1); without one, cash tables play for points only.
+    std::shared_ptr<Settlement> settlement;
+};
 
 struct RoomServerSettings {
     std::string address = "127.0.0.1";
@@ -30,6 +59,7 @@ struct RoomServerSettings {
     std::int64_t keepAliveMillis = 5'000;     // "CONNECTION" from the table logic
     bool benchRooms = false;                  // rooms named "load" run the load-test logic
     std::int64_t benchIntervalMillis = 1000;  // how often a load-test room broadcasts
+    TableSettings table;
 
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.

@@ -4,8 +4,8 @@
 #include "protocol/Push.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/BenchTableLogic.h"
-#include "server/room/MinimalTableLogic.h"
 #include "server/room/ProtocolFrames.h"
+#include "server/room/RummyTableLogic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,14 +55,16 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
 
 RoomService::~RoomService() = default;
 
-RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, Settlement* settlement) {
-    // The present rummy logic plays no cash deals; the game logic that does takes `settlement` here.
-    static_cast<void>(settlement);
+RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock,
+                                                           std::shared_ptr<Settlement> settlement) {
     const std::int64_t keepAlive = settings.keepAliveMillis;
     const bool bench = settings.benchRooms;
     const std::int64_t interval = settings.benchIntervalMillis;
-    return [keepAlive, bench, interval](const Room& room) -> std::unique_ptr<TableLogic> {
-        if (room.name() == "rummy") return std::make_unique<MinimalTableLogic>(keepAlive);
+    TableSettings table = settings.table;
+    if (!table.settlement) table.settlement = std::move(settlement);
+    const ServerClock* tableClock = &clock;
+    return [keepAlive, bench, interval, table, tableClock](const Room& room) -> std::unique_ptr<TableLogic> {
+        if (room.name() == "rummy") return std::make_unique<RummyTableLogic>(table, keepAlive, *tableClock);
         if (bench && room.name() == "load")
             return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % interval),
                                                      interval);

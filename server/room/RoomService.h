@@ -32,9 +32,10 @@ public:
     RoomService& operator=(const RoomService&) = delete;
 
     // The standard rooms: "rummy" hosts the table logic; "load" the load-test logic when configured.
-    // `settlement` (may be null: no cash play) is what the rummy tables hold and settle stakes through;
-    // it must outlive the service.
-    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings, Settlement* settlement = nullptr);
+    // `settlement` (may be null: no cash play) is what the rummy tables hold and settle stakes through,
+    // unless the table settings already name one; it must outlive the service.
+    static LogicFactory defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock,
+                                            std::shared_ptr<Settlement> settlement = nullptr);
 
     void onOpen(Peer* peer);
     void onFrame(Peer* peer, std::string_view text);

@@ -35,7 +35,18 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_KEEPALIVE_MS        how often a table sends its keep-alive message (5000)\n"
     "  RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST  each connection's request rate limit\n"
     "  RUMMY_ROOM_TICK_MS             the tables' clock step in milliseconds (2)\n"
-    "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n";
+    "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n"
+    "\n"
+    "The rummy tables (docs/room-protocol.md, The table):\n"
+    "  RUMMY_ROOM_TURN_SECONDS        a turn's normal time (30)\n"
+    "  RUMMY_ROOM_EXTRA_SECONDS       each player's extra-time bank per deal (30)\n"
+    "  RUMMY_ROOM_START_COUNTDOWN     seconds from two seated players to the deal (5)\n"
+    "  RUMMY_ROOM_DECLARE_SECONDS     to send the final groups after a show (30)\n"
+    "  RUMMY_ROOM_NEXT_DEAL_SECONDS   from a deal's result to the next countdown (10)\n"
+    "  RUMMY_ROOM_DECKS_TWO           packs for a two-player deal (1)\n"
+    "  RUMMY_ROOM_DECKS_MORE          packs for three to six players (2)\n"
+    "  RUMMY_ROOM_BOT_THINK_MIN_MS, RUMMY_ROOM_BOT_THINK_MAX_MS  a practice bot's pause per move (1000, 4000)\n"
+    "  RUMMY_ROOM_FEE_PERCENT         the platform's share of a cash deal's winnings, rounded down (10)\n";
 
 int refuse(const std::string& problem) {
     std::cerr << "rummy-room-server: " << problem << "\n(rummy-room-server --help lists the options and settings)\n";
@@ -84,6 +95,8 @@ int main(int argc, char** argv) {
         sigaddset(&signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+        // Cash tables move money through the web API server when --api names it (RoomServer makes the
+        // settlement); without it, cash tables play for points only.
         roomserver::SystemClock clock;
         roomserver::RoomServer server(settings, clock);
         server.start();

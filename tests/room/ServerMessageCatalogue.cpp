@@ -115,6 +115,10 @@ const std::map<std::string, std::vector<FieldSpec>>& serverMessageCatalogue() {
         {"SYNCHRONIZE_GAME", {{"RESULT_PANEL", T::Flag}, {"NEW_GAME", T::Flag}}},
         {"GAME_OBJECT_STATUS", {{"PLAYER", T::Text}, {"OBJECT", T::Integer}, {"VALUE", T::Flag}}},
         {"SYNCHRONIZED_PLAYER", {{"PLAYER_ID", T::Text}, {"STATUS", T::Flag}, {"CARDS", T::CardArray}}},
+        // The server's own: a refused command, and the deck's commitment and seed.
+        {"COMMAND_REFUSED", {{"PLAYER", T::Text}, {"VALUE", T::Text}}},
+        {"DECK_COMMIT", {{"VALUE", T::Text}}},
+        {"DECK_REVEAL", {{"VALUE", T::Text}}},
     };
     return catalogue;
 }

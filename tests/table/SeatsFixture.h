@@ -91,7 +91,12 @@ public:
     GameManager& game() { return *GameManager::getInstance(); }
     Pellora::Player& local() { return *h.node(kLocal).getComponent<Pellora::Player>(); }
     Pellora::CardHolderScript& holder() { return *h.node(kRow).getComponent<Pellora::CardHolderScript>(); }
-    static std::string seatPath(int number) { return std::string(kCanvas) + "/chairs/Seat" + std::to_string(number); }
+    static std::string seatPath(int number) {
+        // Appended piece by piece: g++ 12 warns wrongly (array-bounds) about the chained + of short strings.
+        std::string path = kCanvas;
+        path.append("/chairs/Seat").append(std::to_string(number));
+        return path;
+    }
     Pellora::Opponent& seat(int number) { return *h.node(seatPath(number)).getComponent<Pellora::Opponent>(); }
 
     // Seats a player as the table screen does for every other entry of a room's data.

@@ -1,0 +1,40 @@
+#include "server/room/DealRecorder.h"
+
+namespace roomserver {
+
+using nlohmann::json;
+
+void DealRecorder::begin(const Header& header, std::int64_t startMillis) {
+    startMillis_ = startMillis;
+    record_ = json::object();
+    record_["dealId"] = header.dealId;
+    record_["table"] = header.table;
+    record_["gameType"] = header.gameType;
+    record_["variant"] = header.variant;
+    record_["stakePaise"] = header.stakePaise;
+    record_["decks"] = header.decks;
+    record_["seed"] = header.seed;
+    record_["commitment"] = header.commitment;
+    record_["players"] = json::array();
+    record_["moves"] = json::array();
+    record_["result"] = json::array();
+    record_["feePaise"] = 0;
+}
+
+void DealRecorder::addPlayer(int seat, const std::string& userId, const std::string& name) {
+    record_["players"].push_back(json{{"seat", seat}, {"userId", userId}, {"name", name}});
+}
+
+void DealRecorder::move(std::int64_t nowMillis, const char* kind, json fields) {
+    json entry = json::object();
+    entry["t"] = nowMillis - startMillis_;
+    entry["kind"] = kind;
+    for (auto& [key, value] : fields.items()) entry[key] = std::move(value);
+    record_["moves"].push_back(std::move(entry));
+}
+
+void DealRecorder::addResult(const std::string& userId, int points, bool winner, std::int64_t paise) {
+    record_["result"].push_back(json{{"userId", userId}, {"points", points}, {"winner", winner}, {"paise", paise}});
+}
+
+}  // namespace roomserver

@@ -1,0 +1,38 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace roomserver {
+
+// The record of one deal, in the format the deal verifier reads (docs/deal-record.md): who sat where,
+// the seed and its commitment, every move with its time since the deal began, and the result.
+class DealRecorder {
+public:
+    struct Header {
+        std::string dealId;
+        std::string table;
+        int gameType = 0;
+        int variant = 0;
+        std::int64_t stakePaise = 0;
+        int decks = 1;
+        std::string seed;
+        std::string commitment;
+    };
+
+    void begin(const Header& header, std::int64_t startMillis);
+    void addPlayer(int seat, const std::string& userId, const std::string& name);
+    // kind and its fields; "t" is added here.
+    void move(std::int64_t nowMillis, const char* kind, nlohmann::json fields);
+    void addResult(const std::string& userId, int points, bool winner, std::int64_t paise);
+    void setFee(std::int64_t paise) { record_["feePaise"] = paise; }
+    const nlohmann::json& record() const { return record_; }
+
+private:
+    nlohmann::json record_;
+    std::int64_t startMillis_ = 0;
+};
+
+}  // namespace roomserver
