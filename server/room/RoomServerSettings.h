@@ -31,6 +31,9 @@ struct TableSettings {
     // Tests only: rearranges the seeded order to give chosen hands (the record's seed then no longer
     // explains the deal). A real table never sets it.
     std::function<void(std::vector<DealDeck::Card>& order)> stackDeck;
+    // Load tests only (set in process by the table load tool, never from the environment): a practice
+    // table seats a bot in every seat as soon as anyone joins and plays on with bots alone.
+    bool botsOnly = false;
     // Money for cash tables ("GameType" 1); without one, cash tables play for points only.
     std::shared_ptr<Settlement> settlement;
 };

@@ -131,6 +131,10 @@ void RummyTableLogic::onJoin(TableRoom& room, const std::string& userId, bool) {
     meta.price = price_;
     meta.room = room.roomId();
     room.sendTo(userId, ServerMessages::roomMeta(meta));
+    if (settings_.botsOnly && isPractice() && phase_ == Phase::Waiting) {
+        fillWithBots(room);
+        updateWaiting(room);
+    }
     // A seated player coming back (its link broke and it resumed) gets the table as it is now.
     if (seatOf(userId) >= 0) resync(room, userId);
 }
@@ -404,7 +408,7 @@ void RummyTableLogic::leaveSeat(TableRoom& room, int seatIndex) {
     } else {
         seat = TableSeat{};
     }
-    if (isPractice() &&
+    if (isPractice() && !settings_.botsOnly &&
         std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; }) &&
         !inPlay)
         for (auto& t : seats_)
@@ -420,7 +424,7 @@ void RummyTableLogic::freeLeavingSeats(TableRoom& room) {
             !t.bot && t.occupied() && std::find(members.begin(), members.end(), t.userId) == members.end();
         if (t.leaving || gone) t = TableSeat{};
     }
-    if (isPractice() &&
+    if (isPractice() && !settings_.botsOnly &&
         std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; }))
         for (auto& t : seats_)
             if (t.bot) t = TableSeat{};
@@ -927,7 +931,7 @@ void RummyTableLogic::afterPlayerOut(TableRoom& room, int seatIndex, bool wasTur
             if (isPlaying(static_cast<int>(i)) && !seats_[i].bot) return true;
         return false;
     }();
-    if (playingCount() == 1 || (isPractice() && !personPlaying)) {
+    if (playingCount() == 1 || (isPractice() && !personPlaying && !settings_.botsOnly)) {
         turnSeat_ = -1;
         return finishDeal(room, nextPlaying(seatIndex));
     }

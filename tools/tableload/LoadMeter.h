@@ -14,7 +14,7 @@ public:
 
     // Where the two clocks stood when the run started.
     void anchor(std::int64_t wallNanos, std::int64_t tableMillis);
-    // Called before every tick of the service: the table time all the tables see in it.
+    // The table time the logic about to run acts at (TimedTableLogic tells it).
     void beginTick(std::int64_t tableMillis) { tableNow_ = tableMillis; }
     std::int64_t tableNow() const { return tableNow_; }
     std::int64_t wallOf(std::int64_t tableMillis) const;

@@ -1,6 +1,7 @@
 #include "tools/tableload/TableLoad.h"
 
 #include "server/auth/SessionToken.h"
+#include "tools/tableload/TimedTableLogic.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,13 @@ TableLoad::TableLoad(Options options) : options_(std::move(options)), meter_(opt
         options_.seats > 6)
         throw std::invalid_argument("tables, scale and tick must be positive, seats 2 to 6");
     const roomserver::RoomServerSettings s = settings();
-    service_ = std::make_unique<roomserver::RoomService>(s, clock_, roomserver::RoomService::defaultLogicFactory(s));
+    auto logic = roomserver::RoomService::defaultLogicFactory(s, clock_);
+    auto timed = [logic, this](const roomserver::Room& room) -> std::unique_ptr<roomserver::TableLogic> {
+        auto inner = logic(room);
+        if (!inner) return nullptr;
+        return std::make_unique<TimedTableLogic>(std::move(inner), meter_, clock_);
+    };
+    service_ = std::make_unique<roomserver::RoomService>(s, clock_, timed);
 }
 
 TableLoad::~TableLoad() = default;
@@ -52,6 +59,7 @@ roomserver::RoomServerSettings TableLoad::settings() const {
     s.maxRooms = static_cast<std::size_t>(options_.tables) + 16;
     s.benchRooms = !isRummy(options_);
     s.benchIntervalMillis = 1000;
+    s.table.botsOnly = true;
     return s;
 }
 
@@ -100,7 +108,6 @@ std::string TableLoad::createTable(TableObserver& observer, int index) {
 
 void TableLoad::advance(std::int64_t tableMillis) {
     clock_.advanceMillis(tableMillis);
-    meter_.beginTick(clock_.nowMillis());
     service_->tick();
 }
 
@@ -114,7 +121,6 @@ void TableLoad::run(double wallSeconds, bool measure) {
         const auto table = table0 + static_cast<std::int64_t>(std::floor(static_cast<double>(wall - start) *
                                                                          options_.scale / 1e6));
         if (table > clock_.nowMillis()) clock_.advanceMillis(table - clock_.nowMillis());
-        meter_.beginTick(clock_.nowMillis());
         service_->tick();
         // As the server's timer does: the next tick a step after this one ended.
         sleepUntil(wallNanos() + options_.tickMicros * 1000LL);
