@@ -20,8 +20,8 @@ void tableStep(benchmark::State& state, const char* logic) {
     load.meter().setMeasuring(true);
     for (auto _ : state) load.advance(100);
     const auto& meter = load.meter();
-    state.counters["per_move"] =
-        benchmark::Counter(static_cast<double>(meter.moves()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_move"] = benchmark::Counter(static_cast<double>(meter.moves()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["moves_per_step"] = static_cast<double>(meter.moves()) / static_cast<double>(state.iterations());
     state.counters["frames_per_step"] = static_cast<double>(meter.frames()) / static_cast<double>(state.iterations());
 }

@@ -23,8 +23,12 @@ public:
     bool measuring() const { return measuring_; }
     // A "TIME" (or load-test) tick that was due at `dueTableMillis` leaves now.
     void tickSent(std::int64_t dueTableMillis);
-    void moveMade() { if (measuring_) ++moves_; }
-    void dealStarted() { if (measuring_) ++deals_; }
+    void moveMade() {
+        if (measuring_) ++moves_;
+    }
+    void dealStarted() {
+        if (measuring_) ++deals_;
+    }
     void frameSent(std::size_t bytes) {
         if (!measuring_) return;
         ++frames_;

@@ -18,8 +18,7 @@ const std::string kSecret = "table-load-secret-0123456789";
 const std::string kApiKey = "table-load-key";
 
 std::int64_t wallNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -118,8 +117,8 @@ void TableLoad::run(double wallSeconds, bool measure) {
     meter_.anchor(start, table0);
     meter_.setMeasuring(measure);
     for (std::int64_t wall = start; wall < end; wall = wallNanos()) {
-        const auto table = table0 + static_cast<std::int64_t>(std::floor(static_cast<double>(wall - start) *
-                                                                         options_.scale / 1e6));
+        const auto table =
+            table0 + static_cast<std::int64_t>(std::floor(static_cast<double>(wall - start) * options_.scale / 1e6));
         if (table > clock_.nowMillis()) clock_.advanceMillis(table - clock_.nowMillis());
         service_->tick();
         // As the server's timer does: the next tick a step after this one ended.

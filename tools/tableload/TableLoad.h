@@ -19,8 +19,8 @@ public:
     struct Options {
         std::string logic = "rummy";  // "rummy": six-seat practice tables of bots; "bench": the load-test logic
         int tables = 2000;
-        double scale = 100;      // table milliseconds per wall millisecond
-        int tickMicros = 1000;   // wall time between two ticks of the service
+        double scale = 100;     // table milliseconds per wall millisecond
+        int tickMicros = 1000;  // wall time between two ticks of the service
         int seats = 6;
     };
 

@@ -12,7 +12,8 @@ namespace tableload {
 // service may give as the tick slot's millisecond rather than the clock's.
 class TimedTableLogic final : public roomserver::TableLogic {
 public:
-    TimedTableLogic(std::unique_ptr<roomserver::TableLogic> logic, LoadMeter& meter, const roomserver::ServerClock& clock)
+    TimedTableLogic(std::unique_ptr<roomserver::TableLogic> logic, LoadMeter& meter,
+                    const roomserver::ServerClock& clock)
         : logic_(std::move(logic)), meter_(meter), clock_(clock) {}
 
     void onJoin(roomserver::TableRoom& room, const std::string& userId, bool rejoin) override {

@@ -131,15 +131,17 @@ void report(const Arguments& a, tableload::TableLoad& load, long rssBefore, long
     std::printf("cpu             %.1f%% of one core (%.2f s in %.2f s)\n", 100.0 * cpu / wall, cpu, wall);
     const long rssEnd = residentKilobytes();
     const double tables = static_cast<double>(load.tables());
-    std::printf("memory          %.1f KB per table after creating, %.1f KB per table after the run "
-                "(VmRSS %ld -> %ld -> %ld kB)\n",
-                static_cast<double>(rssAfterCreate - rssBefore) / tables, static_cast<double>(rssEnd - rssBefore) / tables,
-                rssBefore, rssAfterCreate, rssEnd);
-    std::printf("summary tables=%zu scale=%g moves_per_s=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f cpu_pct=%.1f "
-                "kb_per_table=%.1f\n",
-                load.tables(), a.load.scale, static_cast<double>(m.moves()) / wall, h.percentileMicros(0.50) / 1000,
-                h.percentileMicros(0.99) / 1000, h.maxMicros() / 1000, 100.0 * cpu / wall,
-                static_cast<double>(rssEnd - rssBefore) / tables);
+    std::printf(
+        "memory          %.1f KB per table after creating, %.1f KB per table after the run "
+        "(VmRSS %ld -> %ld -> %ld kB)\n",
+        static_cast<double>(rssAfterCreate - rssBefore) / tables, static_cast<double>(rssEnd - rssBefore) / tables,
+        rssBefore, rssAfterCreate, rssEnd);
+    std::printf(
+        "summary tables=%zu scale=%g moves_per_s=%.0f p50_ms=%.3f p99_ms=%.3f max_ms=%.3f cpu_pct=%.1f "
+        "kb_per_table=%.1f\n",
+        load.tables(), a.load.scale, static_cast<double>(m.moves()) / wall, h.percentileMicros(0.50) / 1000,
+        h.percentileMicros(0.99) / 1000, h.maxMicros() / 1000, 100.0 * cpu / wall,
+        static_cast<double>(rssEnd - rssBefore) / tables);
 }
 
 }  // namespace
