@@ -56,7 +56,7 @@ roomserver::RoomServerSettings TableLoad::settings() const {
     s.tokenSecret = kSecret;
     s.apiKey = kApiKey;
     s.maxRooms = static_cast<std::size_t>(options_.tables) + 16;
-    s.benchRooms = !isRummy(options_);
+    s.benchRooms = true;  // also what lets the rummy tables seat bots only
     s.benchIntervalMillis = 1000;
     s.table.botsOnly = true;
     return s;
