@@ -43,9 +43,17 @@ TEST(RoomServiceTick, ARoomIsTickedEvery100MsOnItsSlotsMillisecondHoweverTheTime
     QuietPeer peer;
     service.onOpen(&peer);
     const auto send = [&](const nlohmann::json& body) { service.onFrame(&peer, body.dump()); };
-    send({{"id", 1}, {"op", "connect"}, {"user", "7"}, {"auth", SessionToken::issue("7", clock.nowSeconds() + 60, kSecret)},
+    send({{"id", 1},
+          {"op", "connect"},
+          {"user", "7"},
+          {"auth", SessionToken::issue("7", clock.nowSeconds() + 60, kSecret)},
           {"appKey", "key"}});
-    send({{"id", 2}, {"op", "createRoom"}, {"name", "t"}, {"owner", ""}, {"maxUsers", 2}, {"properties", nlohmann::json::object()}});
+    send({{"id", 2},
+          {"op", "createRoom"},
+          {"name", "t"},
+          {"owner", ""},
+          {"maxUsers", 2},
+          {"properties", nlohmann::json::object()}});
     const std::string room = nlohmann::json::parse(*peer.last)["room"]["id"];
     send({{"id", 3}, {"op", "joinRoom"}, {"room", room}});
 
