@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/room/RummyTableLogic.h"
+
+#include <malloc.h>
 #include <time.h>
 #include <chrono>
 #include <cmath>
@@ -44,7 +47,9 @@ TableLoad::TableLoad(Options options) : options_(std::move(options)), meter_(opt
     auto timed = [logic, this](const roomserver::Room& room) -> std::unique_ptr<roomserver::TableLogic> {
         auto inner = logic(room);
         if (!inner) return nullptr;
-        return std::make_unique<TimedTableLogic>(std::move(inner), meter_, clock_);
+        auto timedLogic = std::make_unique<TimedTableLogic>(std::move(inner), meter_, clock_);
+        logics_.push_back(timedLogic.get());
+        return timedLogic;
     };
     service_ = std::make_unique<roomserver::RoomService>(s, clock_, timed);
 }
@@ -103,6 +108,17 @@ std::string TableLoad::createTable(TableObserver& observer, int index) {
     const auto answer = nlohmann::json::parse(*observer.last());
     if (answer.value("result", -1) != 0) throw std::runtime_error("the service refused a table: " + answer.dump());
     return answer["room"]["id"].get<std::string>();
+}
+
+double TableLoad::dealRecordBytesPerTable() const {
+    std::vector<nlohmann::json> copies;
+    copies.reserve(logics_.size());
+    const auto before = mallinfo2().uordblks;
+    for (const TimedTableLogic* logic : logics_)
+        if (const auto* rummy = dynamic_cast<const roomserver::RummyTableLogic*>(&logic->inner()))
+            copies.push_back(rummy->lastDealRecord());
+    const auto after = mallinfo2().uordblks;
+    return copies.empty() ? 0 : static_cast<double>(after - before) / static_cast<double>(copies.size());
 }
 
 void TableLoad::advance(std::int64_t tableMillis) {

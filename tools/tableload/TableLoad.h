@@ -14,6 +14,8 @@ namespace tableload {
 // Room service tables driven in this process on this thread, with no sockets: every table is a room
 // with one observer member, its logic the real one ("rummy") or the load-test one ("bench"), on a clock
 // that runs `scale` times faster than the wall.
+class TimedTableLogic;
+
 class TableLoad {
 public:
     struct Options {
@@ -39,6 +41,9 @@ public:
     const roomserver::RoomService& service() const { return *service_; }
     std::size_t tables() const { return observers_.size(); }
     const Options& options() const { return options_; }
+    // Heap bytes per table that a copy of each rummy table's last finished deal record takes: what the
+    // table holds twice over (the record of the deal in play and the last one).
+    double dealRecordBytesPerTable() const;
 
 private:
     roomserver::RoomServerSettings settings() const;
@@ -50,6 +55,7 @@ private:
     LoadMeter meter_;
     std::unique_ptr<roomserver::RoomService> service_;
     std::vector<std::unique_ptr<TableObserver>> observers_;
+    std::vector<const TimedTableLogic*> logics_;
 };
 
 }  // namespace tableload

@@ -33,6 +33,8 @@ public:
         logic_->onTick(room, nowMillis);
     }
 
+    const roomserver::TableLogic& inner() const { return *logic_; }
+
 private:
     std::unique_ptr<roomserver::TableLogic> logic_;
     LoadMeter& meter_;

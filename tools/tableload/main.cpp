@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: rummy-tableload [--logic rummy|bench] [--tables 2000] [--scale 100] [--seconds 10]\n"
-    "                       [--warmup 3] [--tick-us 1000] [--seats 6] [--core N]\n"
+    "                       [--warmup 3] [--tick-us 1000] [--seats 6] [--core N] [--virtual SECONDS]\n"
     "\n"
     "Runs the room service's tables in this process on one thread, without sockets: every table is a room\n"
     "with one in-process observer member, and the service is ticked as the server's timer ticks it.\n"
@@ -32,12 +32,15 @@ constexpr const char* kUsage =
     "  --tick-us U   wall microseconds between the end of one service tick and the next (default 1000)\n"
     "  --seats N     seats per table, 2 to 6 (default 6)\n"
     "  --core N      pin the thread to core N (or run it under taskset -c N)\n"
+    "  --virtual S   instead: play S table seconds in virtual time (100 ms steps) as fast as the core\n"
+    "                can, and report moves per CPU second and the memory per table at the end\n"
     "  --help, -h    print this and exit\n";
 
 struct Arguments {
     tableload::TableLoad::Options load;
     double seconds = 10;
     double warmup = 3;
+    double virtualSeconds = 0;
     int core = -1;
 };
 
@@ -72,6 +75,8 @@ std::string read(int argc, char** argv, Arguments& a, bool& help) {
             ok = parse(value, a.load.tickMicros) && a.load.tickMicros > 0;
         else if (arg == "--seats")
             ok = parse(value, a.load.seats);
+        else if (arg == "--virtual")
+            ok = parse(value, a.virtualSeconds) && a.virtualSeconds > 0;
         else if (arg == "--core")
             ok = parse(value, a.core) && a.core >= 0;
         else
@@ -144,6 +149,32 @@ void report(const Arguments& a, tableload::TableLoad& load, long rssBefore, long
         static_cast<double>(rssEnd - rssBefore) / tables);
 }
 
+// Capacity without a clock to keep: every table plays the given table seconds in 100 ms steps.
+int playVirtual(const Arguments& a, tableload::TableLoad& load, long rssBefore, long rssAfterCreate) {
+    load.meter().setMeasuring(true);
+    const double cpu0 = cpuSeconds();
+    const auto steps = static_cast<long>(a.virtualSeconds * 10);
+    for (long i = 0; i < steps; ++i) load.advance(100);
+    const double cpu = cpuSeconds() - cpu0;
+    const auto& m = load.meter();
+    const double tables = static_cast<double>(load.tables());
+    const long rssEnd = residentKilobytes();
+    std::printf("logic %s, %zu tables of %d seats, %g table seconds in virtual time\n", a.load.logic.c_str(),
+                load.tables(), a.load.seats, a.virtualSeconds);
+    std::printf("moves           %llu, %.0f per CPU second (%.1f us each, all table work included); %llu deals\n",
+                static_cast<unsigned long long>(m.moves()), static_cast<double>(m.moves()) / cpu,
+                1e6 * cpu / static_cast<double>(m.moves()), static_cast<unsigned long long>(m.deals()));
+    std::printf("real time       %.0f tables of bots fit one core (%.2f CPU s for %g table seconds of %zu tables)\n",
+                tables * a.virtualSeconds / cpu, cpu, a.virtualSeconds, load.tables());
+    std::printf(
+        "memory          %.1f KB per table after creating, %.1f KB per table at the end (VmRSS %ld -> %ld -> %ld kB)\n",
+        static_cast<double>(rssAfterCreate - rssBefore) / tables, static_cast<double>(rssEnd - rssBefore) / tables,
+        rssBefore, rssAfterCreate, rssEnd);
+    std::printf("deal record     %.1f KB per table for one copy of the last deal's record\n",
+                load.dealRecordBytesPerTable() / 1024);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +194,7 @@ int main(int argc, char** argv) {
         const long rssBefore = residentKilobytes();
         load.createTables();
         const long rssAfterCreate = residentKilobytes();
+        if (a.virtualSeconds > 0) return playVirtual(a, load, rssBefore, rssAfterCreate);
         load.run(a.warmup, false);
         const double cpu0 = cpuSeconds();
         const double wall0 = wallSeconds();
