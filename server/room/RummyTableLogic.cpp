@@ -1211,10 +1211,11 @@ void RummyTableLogic::botMove(TableRoom& room) {
         if (refillClosed()) return drawClosed(room, s);
         return;  // nothing to draw: the clock runs out as for anyone
     }
-    const std::int32_t declare = Pellora::BotStrategy::declareWith(faces, wild);
-    if (declare >= 0 && static_cast<std::size_t>(declare) < seat.hand.size())
-        return show(room, s, seat.hand[static_cast<std::size_t>(declare)].id);
-    std::int32_t position = Pellora::BotStrategy::chooseDiscard(faces, wild);
+    // One search serves both decisions: it is most of what a table's step costs.
+    const auto play = Pellora::BotStrategy::playAfterDraw(faces, wild);
+    std::int32_t position = play.position;
+    if (play.declare && position >= 0 && static_cast<std::size_t>(position) < seat.hand.size())
+        return show(room, s, seat.hand[static_cast<std::size_t>(position)].id);
     if (position < 0 || static_cast<std::size_t>(position) >= seat.hand.size()) position = 0;
     discard(room, s, seat.hand[static_cast<std::size_t>(position)].id);
 }
