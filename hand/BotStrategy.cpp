@@ -66,6 +66,14 @@ std::int32_t BotStrategy::declareWith(std::span<const std::int32_t> hand14, std:
     return HandSolver::best(without(hand14, finishing), wildRank).declarable ? finishing : -1;
 }
 
+BotStrategy::Play BotStrategy::playAfterDraw(std::span<const std::int32_t> hand14, std::int32_t wildRank) {
+    Play play;
+    play.position = HandSolver::bestDiscard(hand14, wildRank);
+    play.declare = hand14.size() == 14 && play.position >= 0 &&
+                   HandSolver::best(without(hand14, play.position), wildRank).declarable;
+    return play;
+}
+
 // A first hand is dropped only when it holds nothing to build on: no joker, no two cards of a suit in
 // consecutive ranks (so no pure sequence and none one card away) and at least 60 points. About one
 // dealt hand in a hundred (two decks, a random wild rank) is that bad.

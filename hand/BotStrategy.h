@@ -18,6 +18,14 @@ public:
     static std::int32_t chooseDiscard(std::span<const std::int32_t> hand14, std::int32_t wildRank);
     // Position of the card to finish with when the other 13 make a valid declaration, else -1.
     static std::int32_t declareWith(std::span<const std::int32_t> hand14, std::int32_t wildRank);
+    // After a draw, both decisions from one search of the 14 cards: the card to let go of (the same card
+    // is best to discard and to finish a declaration with) and whether the other 13 declare. Equals
+    // chooseDiscard and declareWith >= 0, at the cost of one of them.
+    struct Play {
+        std::int32_t position = -1;
+        bool declare = false;
+    };
+    static Play playAfterDraw(std::span<const std::int32_t> hand14, std::int32_t wildRank);
     // Whether a freshly dealt 13-card hand is hopeless enough to drop before the first draw.
     static bool dropFirstHand(std::span<const std::int32_t> hand13, std::int32_t wildRank);
 };

@@ -33,9 +33,14 @@ std::vector<std::string> Room::memberIds() const {
 }
 
 void Room::sendTo(const std::string& userId, const nlohmann::json& message) {
-    const Frame frame = ProtocolFrames::chat(id_, kGameSender, message.dump());
-    for (const Session* s : members_)
-        if (s->userId == userId) s->send(frame);
+    // The frame is built only for a member: the logic also addresses seats that have no connection (the
+    // practice bots, a player whose link broke), and serialising a hand for nobody is most of a deal's cost.
+    Frame frame;
+    for (const Session* s : members_) {
+        if (s->userId != userId) continue;
+        if (!frame) frame = ProtocolFrames::chat(id_, kGameSender, message.dump());
+        s->send(frame);
+    }
 }
 
 void Room::broadcast(const nlohmann::json& message) {

@@ -49,6 +49,9 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     if (auto v = get("RUMMY_ROOM_BENCH_ROOMS")) settings.benchRooms = *v == "1";
     if (auto v = get("RUMMY_ROOM_BENCH_INTERVAL_MS"))
         settings.benchIntervalMillis = parseInteger("RUMMY_ROOM_BENCH_INTERVAL_MS", *v, 10, 60'000);
+    if (auto v = get("RUMMY_ROOM_CLOCK_SCALE"))
+        settings.clockScale = static_cast<double>(parseInteger("RUMMY_ROOM_CLOCK_SCALE", *v, 1, 1000));
+    if (auto v = get("RUMMY_ROOM_BOT_TABLES")) settings.table.botsOnly = *v == "1";
     if (auto v = get("RUMMY_ROOM_TICK_MS"))
         settings.tickMillis = static_cast<int>(parseInteger("RUMMY_ROOM_TICK_MS", *v, 1, 10'000));
     auto seconds = [&](const char* name, int& field, int low, int high) {
@@ -76,6 +79,10 @@ void RoomServerSettings::validate() const {
         throw std::invalid_argument(
             "the web API's service key (RUMMY_ROOM_SERVICE_KEY) must be set, 32 characters or more, with --api");
     if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
+    // A fast clock and tables of bots alone are for load tests; a real server never runs them.
+    if (!benchRooms && (clockScale != 1 || table.botsOnly))
+        throw std::invalid_argument("RUMMY_ROOM_CLOCK_SCALE and RUMMY_ROOM_BOT_TABLES need --bench-rooms");
+    if (clockScale < 1 || clockScale > 1000) throw std::invalid_argument("the clock scale is 1 to 1000");
     if (table.botThinkMaxMillis < table.botThinkMinMillis)
         throw std::invalid_argument("RUMMY_ROOM_BOT_THINK_MAX_MS must not be below RUMMY_ROOM_BOT_THINK_MIN_MS");
 }

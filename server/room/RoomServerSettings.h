@@ -31,6 +31,9 @@ struct TableSettings {
     // Tests only: rearranges the seeded order to give chosen hands (the record's seed then no longer
     // explains the deal). A real table never sets it.
     std::function<void(std::vector<DealDeck::Card>& order)> stackDeck;
+    // Load tests only (with the server's benchRooms): a practice table seats a bot in every seat as soon
+    // as anyone joins and plays on with bots alone.
+    bool botsOnly = false;
     // Money for cash tables ("GameType" 1); without one, cash tables play for points only.
     std::shared_ptr<Settlement> settlement;
 };
@@ -59,6 +62,9 @@ struct RoomServerSettings {
     std::int64_t keepAliveMillis = 5'000;     // "CONNECTION" from the table logic
     bool benchRooms = false;                  // rooms named "load" run the load-test logic
     std::int64_t benchIntervalMillis = 1000;  // how often a load-test room broadcasts
+    // Load tests only (with benchRooms): the server's clock runs this many times faster than the wall, so
+    // turns, bot pauses and countdowns shrink by as much.
+    double clockScale = 1;
     TableSettings table;
 
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws

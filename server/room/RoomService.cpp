@@ -474,7 +474,7 @@ void RoomService::tick() {
     const std::int64_t now = clock_.nowMillis();
     // Every slot whose millisecond passed since the last tick, each at most once.
     const std::int64_t due = std::min<std::int64_t>(now - lastTickMillis_, static_cast<std::int64_t>(kSlots));
-    for (std::int64_t ms = now - due + 1; ms <= now; ++ms) tickSlot(static_cast<std::size_t>(ms % kSlots), now);
+    for (std::int64_t ms = now - due + 1; ms <= now; ++ms) tickSlot(static_cast<std::size_t>(ms % kSlots), ms);
     if (due > 0) lastTickMillis_ = now;
     if (now - lastSweepMillis_ >= 250) sweep(now);
 }

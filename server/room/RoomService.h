@@ -45,6 +45,9 @@ public:
     // belongs to one of a hundred millisecond slots and is ticked every 100 ms in its slot, so the rooms'
     // once-a-second messages spread over the second instead of leaving in one burst that would hold up
     // every other connection's requests.
+    // A room's tick hands it its slot's millisecond, not the clock's, so all the times a room sees keep
+    // one phase: a turn a tick starts then has each of its seconds fall due exactly on a later tick of
+    // the room instead of up to 100 ms before it, however late or uneven the server's timer runs.
     void tick();
 
     std::size_t sessionCount() const { return sessions_.size(); }

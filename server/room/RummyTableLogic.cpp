@@ -131,6 +131,10 @@ void RummyTableLogic::onJoin(TableRoom& room, const std::string& userId, bool) {
     meta.price = price_;
     meta.room = room.roomId();
     room.sendTo(userId, ServerMessages::roomMeta(meta));
+    if (settings_.botsOnly && isPractice() && phase_ == Phase::Waiting) {
+        fillWithBots(room);
+        updateWaiting(room);
+    }
     // A seated player coming back (its link broke and it resumed) gets the table as it is now.
     if (seatOf(userId) >= 0) resync(room, userId);
 }
@@ -407,7 +411,7 @@ void RummyTableLogic::leaveSeat(TableRoom& room, int seatIndex) {
     } else {
         seat = TableSeat{};
     }
-    if (isPractice() &&
+    if (isPractice() && !settings_.botsOnly &&
         std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; }) &&
         !inPlay)
         for (auto& t : seats_)
@@ -423,7 +427,7 @@ void RummyTableLogic::freeLeavingSeats(TableRoom& room) {
             !t.bot && t.occupied() && std::find(members.begin(), members.end(), t.userId) == members.end();
         if (t.leaving || gone) t = TableSeat{};
     }
-    if (isPractice() &&
+    if (isPractice() && !settings_.botsOnly &&
         std::none_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.bot; }))
         for (auto& t : seats_)
             if (t.bot) t = TableSeat{};
@@ -930,7 +934,7 @@ void RummyTableLogic::afterPlayerOut(TableRoom& room, int seatIndex, bool wasTur
             if (isPlaying(static_cast<int>(i)) && !seats_[i].bot) return true;
         return false;
     }();
-    if (playingCount() == 1 || (isPractice() && !personPlaying)) {
+    if (playingCount() == 1 || (isPractice() && !personPlaying && !settings_.botsOnly)) {
         turnSeat_ = -1;
         return finishDeal(room, nextPlaying(seatIndex));
     }
@@ -1210,10 +1214,11 @@ void RummyTableLogic::botMove(TableRoom& room) {
         if (refillClosed()) return drawClosed(room, s);
         return;  // nothing to draw: the clock runs out as for anyone
     }
-    const std::int32_t declare = Pellora::BotStrategy::declareWith(faces, wild);
-    if (declare >= 0 && static_cast<std::size_t>(declare) < seat.hand.size())
-        return show(room, s, seat.hand[static_cast<std::size_t>(declare)].id);
-    std::int32_t position = Pellora::BotStrategy::chooseDiscard(faces, wild);
+    // One search serves both decisions: it is most of what a table's step costs.
+    const auto play = Pellora::BotStrategy::playAfterDraw(faces, wild);
+    std::int32_t position = play.position;
+    if (play.declare && position >= 0 && static_cast<std::size_t>(position) < seat.hand.size())
+        return show(room, s, seat.hand[static_cast<std::size_t>(position)].id);
     if (position < 0 || static_cast<std::size_t>(position) >= seat.hand.size()) position = 0;
     discard(room, s, seat.hand[static_cast<std::size_t>(position)].id);
 }

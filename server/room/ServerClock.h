@@ -22,6 +22,23 @@ public:
     }
 };
 
+// Load tests: starts at the wall clock's time and runs `scale` times faster.
+class ScaledClock final : public ServerClock {
+public:
+    ScaledClock(const ServerClock& wall, double scale) : scale_(scale), start_(wall.nowMillis()) {}
+    std::int64_t nowMillis() const override {
+        using namespace std::chrono;
+        // The steady clock, so the fast time never jumps back with the wall clock.
+        const double elapsed = duration<double, std::milli>(steady_clock::now() - startSteady_).count();
+        return start_ + static_cast<std::int64_t>(elapsed * scale_);
+    }
+
+private:
+    double scale_;
+    std::int64_t start_;
+    std::chrono::steady_clock::time_point startSteady_ = std::chrono::steady_clock::now();
+};
+
 // A clock that moves only when told to; safe to move from a test thread while the server reads it.
 class ManualClock final : public ServerClock {
 public:

@@ -36,6 +36,8 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST  each connection's request rate limit\n"
     "  RUMMY_ROOM_TICK_MS             the tables' clock step in milliseconds (2)\n"
     "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n"
+    "  RUMMY_ROOM_CLOCK_SCALE         with --bench-rooms: the clock runs this many times faster (1)\n"
+    "  RUMMY_ROOM_BOT_TABLES          with --bench-rooms, 1: practice tables seat bots only and play alone\n"
     "\n"
     "The rummy tables (docs/room-protocol.md, The table):\n"
     "  RUMMY_ROOM_TURN_SECONDS        a turn's normal time (30)\n"
@@ -97,7 +99,10 @@ int main(int argc, char** argv) {
 
         // Cash tables move money through the web API server when --api names it (RoomServer makes the
         // settlement); without it, cash tables play for points only.
-        roomserver::SystemClock clock;
+        roomserver::SystemClock systemClock;
+        roomserver::ScaledClock scaledClock(systemClock, settings.clockScale);
+        const roomserver::ServerClock& clock =
+            settings.clockScale == 1 ? static_cast<const roomserver::ServerClock&>(systemClock) : scaledClock;
         roomserver::RoomServer server(settings, clock);
         server.start();
         std::cout << "listening on " << settings.address << ":" << server.port() << std::endl;

@@ -322,6 +322,21 @@ TEST(BotStrategyTest, DeclaresWithTheCardLeftOverAndOnlyWhenTheRestIsValid) {
     EXPECT_EQ(BotStrategy::declareWith(faces("AH 2H 3H | 5C 6C 7C 8C | 9S 9D 9C | KD KH KS"), 4), -1);
 }
 
+TEST(BotStrategyTest, PlayAfterDrawDecidesAsChooseDiscardAndDeclareWith) {
+    const char* const hands[] = {
+        "AH 2H 3H | 5C 6C 7C 8C | 9S 9D 9C | KD KH KS | QD",  // declares with the queen
+        "AH 2H 3H | 5C 6C 7C 8C | 9S 9D 9C | KD KH QS | QD",  // no declaration
+        "AH 2H 4D* | 5C 6C 4H* | 9S 9D 9C | KD KH KS 2C | QD", "AH 2H 3H | 5C 6C 7C | 9S 9D 9C | 2D 3S | KD 8H 4C",
+        "AH 2H 3H | 5C 6C 7C 8C | 9S 9D 9C | KD KH KS | 4D*",
+    };
+    for (const char* text : hands) {
+        const auto hand = faces(text);
+        const auto play = BotStrategy::playAfterDraw(hand, 4);
+        EXPECT_EQ(play.position, BotStrategy::chooseDiscard(hand, 4)) << text;
+        EXPECT_EQ(play.declare, BotStrategy::declareWith(hand, 4) >= 0) << text;
+    }
+}
+
 TEST(BotStrategyTest, DropsOnlyAFirstHandWithNothingToBuildOn) {
     EXPECT_TRUE(BotStrategy::dropFirstHand(faces("AH 4H 7H 10H | 2C 5C 8C JC | 3D 6D 9D QD | 4S"), 13));
     // A joker or a near sequence keeps it.

@@ -1,5 +1,6 @@
 #include "tools/roomload/LoadClient.h"
 #include "protocol/Operation.h"
+#include "tools/tableload/TableObserver.h"
 
 #include <charconv>
 #include <chrono>
@@ -88,6 +89,7 @@ void LoadClient::onFrame(const std::string& frame) {
         return;
     }
     if (frame.starts_with("{\"push\"")) {
+        if (tableSecondNanos_ > 0) return onTableFrame(frame, now);
         if (!measuring_) return;
         if (const auto sent = numberAfter(frame, R"(SENT\":)"); sent > 0)
             stats_.broadcast.record(now - sent);
@@ -101,6 +103,30 @@ void LoadClient::onFrame(const std::string& frame) {
         pending_ = nullptr;
         answer(static_cast<int>(result), frame);
     }
+}
+
+void LoadClient::onTableFrame(std::string_view frame, std::int64_t now) {
+    using tableload::TableObserver;
+    const std::string_view tag = TableObserver::tagOf(frame);
+    if (tag == "YOUR_NEW_CARD" || tag == "YOUR_DEAL_CARD" || tag == "MY_CARD" || tag == "PACK_PLAYER" ||
+        tag == "REQUEST_SHOW_CARD") {
+        if (measuring_) ++stats_.moves;
+        return;
+    }
+    if (tag != "TIME") return;
+    if (measuring_) ++stats_.timeTicks;
+    const std::string_view turn = TableObserver::textField(frame, "TURN_ID");
+    const std::int64_t value = numberAfter(frame, R"(VALUE\":)");
+    if (turn != turnId_) {
+        // The server's clock is not ours: a turn's later seconds are timed against its first "TIME".
+        turnId_.assign(turn);
+        turnFirstNanos_ = now;
+        turnFirstValue_ = value;
+        return;
+    }
+    if (frame.find(R"(TIMER_TYPE\":true)") == std::string_view::npos) return;  // the extra time counts apart
+    const std::int64_t due = turnFirstNanos_ + (turnFirstValue_ - value) * tableSecondNanos_;
+    if (measuring_) stats_.timeTick.record(now - due);
 }
 
 void LoadClient::write(std::string frame) {

@@ -11,12 +11,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // What one load thread's connections record into; only that thread touches it.
 struct LoadThreadStats {
     LatencyHistogram broadcast;  // server stamp -> delivery
     LatencyHistogram chat;       // member's send -> delivery to each member
     LatencyHistogram echo;       // round trip through the echo server
+    LatencyHistogram timeTick;   // a turn's "TIME" against its first one and the table's second
+    std::uint64_t moves = 0;     // draws, discards, shows and drops seen at the tables
+    std::uint64_t timeTicks = 0;
     std::uint64_t framesIn = 0;
     std::uint64_t errors = 0;
 };
@@ -34,10 +38,13 @@ public:
     void request(const std::string& frame, Answer answer);
     void sendChatStamp();
     void sendEchoStamp();
+    // Watches a rummy table: times its "TIME" ticks, one every `tableSecondNanos` of wall time.
+    void watchTable(std::int64_t tableSecondNanos) { tableSecondNanos_ = tableSecondNanos; }
 
 private:
     void read();
     void onFrame(const std::string& frame);
+    void onTableFrame(std::string_view frame, std::int64_t now);
     void write(std::string frame);
     void writeNext();
 
@@ -48,4 +55,8 @@ private:
     const std::atomic<bool>& measuring_;
     Answer pending_;
     std::int64_t nextId_ = 1000;
+    std::int64_t tableSecondNanos_ = 0;
+    std::string turnId_;
+    std::int64_t turnFirstNanos_ = 0;
+    std::int64_t turnFirstValue_ = 0;
 };

@@ -1,6 +1,7 @@
 // Load generator for the room server (and for the bare echo harness it is compared with).
 //
 //   rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
+//   rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]
 //   rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]
 //
 // Room mode: every connection authenticates with a token signed with RUMMY_ROOM_TOKEN_SECRET, one member per
@@ -40,6 +41,7 @@ struct Options {
     unsigned short port = 0;
     int serverPid = 0;
     int rooms = 2000;
+    int clockScale = 1;
     int seats = 6;
     int connections = 12000;
     int intervalMs = 720;
@@ -51,6 +53,7 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
+    "       rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]\n"
     "       rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]\n"
     "\n"
     "Puts a load on a room server (room) or on the bare echo yardstick rummy-room-echo (echo) on 127.0.0.1\n"
@@ -59,11 +62,16 @@ constexpr const char* kUsage =
     "\n"
     "  room              connections sign in with tokens signed with RUMMY_ROOM_TOKEN_SECRET and the key\n"
     "                    RUMMY_ROOM_API_KEY (else --api-key); the server must run with --bench-rooms\n"
+    "  tables            one connection per room creates a six-seat practice table (\"rummy\") and watches it;\n"
+    "                    the server must run with --bench-rooms, RUMMY_ROOM_BOT_TABLES=1 and\n"
+    "                    RUMMY_ROOM_CLOCK_SCALE equal to --clock-scale; reports the moves and how late each\n"
+    "                    turn's \"TIME\" arrives against the turn's first one (tools/tableload/run-tables.sh)\n"
     "  echo              each connection sends a stamped frame every --interval-ms\n"
     "  --port P          the server's port on 127.0.0.1\n"
     "  --server-pid PID  the server's process, for its CPU and memory figures (0: none)\n"
     "  --rooms N         rooms, each of --seats connections (room mode)\n"
     "  --connections N   connections (echo mode)\n"
+    "  --clock-scale K   the server's clock scale (tables mode)\n"
     "  --seconds N       how long the measured window lasts (after 5 s of warm-up)\n"
     "  --threads N       the load generator's threads (default 4)\n"
     "  --api-key KEY     the room server's application key (default load-key)\n"
@@ -83,8 +91,8 @@ Options parse(int argc, char** argv) {
     Options o;
     if (argc < 2) throw std::invalid_argument("say which load: room or echo");
     o.mode = argv[1];
-    if (o.mode != "room" && o.mode != "echo")
-        throw std::invalid_argument("the load is room or echo, not \"" + o.mode + "\"");
+    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables")
+        throw std::invalid_argument("the load is room, tables or echo, not \"" + o.mode + "\"");
     if (argc % 2 != 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -95,6 +103,8 @@ Options parse(int argc, char** argv) {
             o.serverPid = number(key, value);
         else if (key == "--rooms")
             o.rooms = number(key, value);
+        else if (key == "--clock-scale")
+            o.clockScale = number(key, value);
         else if (key == "--seats")
             o.seats = number(key, value);
         else if (key == "--connections")
@@ -113,6 +123,8 @@ Options parse(int argc, char** argv) {
     if (const char* key = std::getenv("RUMMY_ROOM_API_KEY")) o.apiKey = key;
     if (o.port == 0) throw std::invalid_argument("--port needs the port the server listens on");
     if (o.threads < 1) throw std::invalid_argument("--threads needs at least 1");
+    if (o.mode == "tables") o.seats = 1;
+    if (o.clockScale < 1) throw std::invalid_argument("--clock-scale needs at least 1");
     return o;
 }
 
@@ -156,9 +168,12 @@ public:
 
     int run() {
         const long long idleKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
-        const int total = options_.mode == "room" ? options_.rooms * options_.seats : options_.connections;
+        const bool rooms = options_.mode != "echo";
+        const int total = rooms ? options_.rooms * options_.seats : options_.connections;
         if (!openAll(total)) return 1;
-        if (options_.mode == "room" && !seatEveryone()) return 1;
+        if (options_.mode == "tables")
+            for (auto& client : clients_) client->watchTable(1'000'000'000LL / options_.clockScale);
+        if (rooms && !seatEveryone()) return 1;
         const long long loadedKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
         std::cout << "connections " << clients_.size() << ", server RSS idle " << idleKiB << " KiB, loaded "
                   << loadedKiB << " KiB, " << (loadedKiB - idleKiB) * 1024.0 / static_cast<double>(clients_.size())
@@ -166,7 +181,7 @@ public:
 
         if (options_.mode == "room")
             startChats();
-        else
+        else if (options_.mode == "echo")
             startEchoes();
         std::this_thread::sleep_for(std::chrono::seconds(options_.warmupSeconds));
         const long long ticks0 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
@@ -211,7 +226,7 @@ private:
             clients_[i] = std::make_shared<LoadClient>(ioFor(i), statsFor(i), measuring_);
             auto client = clients_[i];
             client->open(options_.port, [this, i, client, done](bool ok) {
-                if (!ok || options_.mode != "room") return done(ok);
+                if (!ok || options_.mode == "echo") return done(ok);
                 const std::string user = std::to_string(500000 + i);
                 const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
                 const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
@@ -233,20 +248,24 @@ private:
     bool seatEveryone() {
         roomIds_.resize(static_cast<std::size_t>(options_.rooms));
         const auto seats = static_cast<std::size_t>(options_.seats);
-        const bool created =
-            forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
-                const std::string frame = R"({"id":2,"op":")" + std::string(protocol::Operation::CreateRoom) +
-                                          R"(","name":"load","owner":"game","maxUsers":)" + std::to_string(seats) +
-                                          R"(,"properties":{"Table":"6"}})";
-                // The creator's thread must run its request: post to it.
-                asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
-                    clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
-                        if (result == protocol::ResultCode::Success)
-                            roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
-                        done(result == protocol::ResultCode::Success);
-                    });
+        const bool created = forEach(roomIds_.size(), 256, [this, seats](std::size_t r, std::function<void(bool)> done) {
+            // A table mode room is a six-seat practice table ("GameType" 3) that its creator watches.
+            const bool tables = options_.mode == "tables";
+            const std::string frame =
+                R"({"id":2,"op":")" + std::string(protocol::Operation::CreateRoom) + R"(","name":")" +
+                (tables ? "rummy" : "load") + R"(","owner":"game","maxUsers":)" + std::to_string(tables ? 6 : seats) +
+                (tables
+                     ? R"(,"properties":{"GameType":"3","Table":"6","Verient":"1","VerientType":"0","GameMode":"0","Price":"0"}})"
+                     : R"(,"properties":{"Table":"6"}})");
+            // The creator's thread must run its request: post to it.
+            asio::post(ioFor(r * seats), [this, r, seats, frame, done] {
+                clients_[r * seats]->request(frame, [this, r, done](int result, const std::string& answer) {
+                    if (result == protocol::ResultCode::Success)
+                        roomIds_[r] = nlohmann::json::parse(answer)["room"]["id"];
+                    done(result == protocol::ResultCode::Success);
                 });
             });
+        });
         if (!created) return false;
         return forEach(clients_.size(), 256, [this, seats](std::size_t i, std::function<void(bool)> done) {
             const std::string frame = R"({"id":3,"op":")" + std::string(protocol::Operation::JoinRoom) +
@@ -304,9 +323,13 @@ private:
             all.chat.merge(s.chat);
             all.echo.merge(s.echo);
             all.framesIn += s.framesIn;
+            all.timeTick.merge(s.timeTick);
+            all.moves += s.moves;
+            all.timeTicks += s.timeTicks;
             all.errors += s.errors;
         }
         LatencyHistogram combined;
+        combined.merge(all.timeTick);
         combined.merge(all.broadcast);
         combined.merge(all.chat);
         combined.merge(all.echo);
@@ -315,7 +338,11 @@ private:
                       << "/s), p50 " << h.percentileMicros(0.5) << " us, p99 " << h.percentileMicros(0.99)
                       << " us, p99.9 " << h.percentileMicros(0.999) << " us, max " << h.maxMicros() << " us\n";
         };
-        if (options_.mode == "room") {
+        if (options_.mode == "tables") {
+            line("TIME after the turn's first", all.timeTick);
+            std::cout << "moves " << static_cast<double>(all.moves) / elapsed << "/s, TIME ticks "
+                      << static_cast<double>(all.timeTicks) / elapsed << "/s\n";
+        } else if (options_.mode == "room") {
             line("server broadcast", all.broadcast);
             line("chat relay", all.chat);
         } else {
