@@ -16,7 +16,7 @@ void DealRecorder::begin(const Header& header, std::int64_t startMillis) {
     record_["seed"] = header.seed;
     record_["commitment"] = header.commitment;
     record_["players"] = json::array();
-    record_["moves"] = json::array();
+    moves_.clear();
     record_["result"] = json::array();
     record_["feePaise"] = 0;
 }
@@ -30,7 +30,15 @@ void DealRecorder::move(std::int64_t nowMillis, const char* kind, json fields) {
     entry["t"] = nowMillis - startMillis_;
     entry["kind"] = kind;
     for (auto& [key, value] : fields.items()) entry[key] = std::move(value);
-    record_["moves"].push_back(std::move(entry));
+    if (!moves_.empty()) moves_ += ',';
+    moves_ += entry.dump();
+}
+
+json DealRecorder::record() const {
+    json whole = record_;
+    if (whole.is_null()) return whole;
+    whole["moves"] = json::parse("[" + moves_ + "]");
+    return whole;
 }
 
 void DealRecorder::addResult(const std::string& userId, int points, bool winner, std::int64_t paise) {

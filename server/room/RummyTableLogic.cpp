@@ -1131,7 +1131,7 @@ void RummyTableLogic::finishDeal(TableRoom& room, int winnerSeat) {
     json message = tagged("RESULT_MESSAGE");
     message["ROOM_MESSAGE"] = seats_[static_cast<std::size_t>(winnerSeat)].name + " won the deal";
     room.broadcast(message);
-    for (const auto& result : lastRecord_["result"]) {
+    for (const auto& result : lastResults_) {
         const std::string userId = result["userId"];
         json m = tagged(result["winner"].get<bool>() ? "WINNER" : "LOSS_GAME");
         m["PLAYER"] = userId;
@@ -1185,14 +1185,17 @@ void RummyTableLogic::settleDeal(TableRoom& room, int winnerSeat) {
         recorder_.addResult(change.userId, seats_[static_cast<std::size_t>(s)].points, s == winnerSeat, change.paise);
     }
     recorder_.setFee(fee);
-    lastRecord_ = recorder_.record();
+    json record = recorder_.record();
+    lastResults_ = record["result"];
+    lastRecord_ = record.dump();
+    lastDealId_ = dealId_;
     if (!money) return;
     Settlement::Deal deal;
     deal.dealId = dealId_;
     deal.tableId = room.roomId();
     deal.changes = changes;
     deal.feePaise = fee;
-    deal.record = lastRecord_;
+    deal.record = std::move(record);
     const std::string dealId = dealId_;
     settings_.settlement->settle(deal, [dealId](bool ok) {
         if (!ok) std::cerr << "rummy-room-server: the settlement of deal " << dealId << " failed\n";

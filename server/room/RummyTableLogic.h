@@ -44,7 +44,12 @@ public:
     int turnSeat() const { return turnSeat_; }
     std::size_t closedCount() const { return closed_.size(); }
     const std::vector<DealDeck::Card>& openPile() const { return pile_; }
-    const nlohmann::json& lastDealRecord() const { return lastRecord_; }
+    // The id of the deal played last, empty before any.
+    const std::string& lastDealId() const { return lastDealId_; }
+    // The record of the deal played last (null before any), as sent with its settlement.
+    nlohmann::json lastDealRecord() const {
+        return lastRecord_.empty() ? nlohmann::json() : nlohmann::json::parse(lastRecord_);
+    }
     // Empty when every card of the deal is in exactly one place and the turn is held by one player.
     std::string checkInvariants() const;
 
@@ -149,7 +154,9 @@ private:
     int declarer_ = -1;
     std::int64_t botActAt_ = 0;
     DealRecorder recorder_;
-    nlohmann::json lastRecord_;
+    std::string lastDealId_;
+    std::string lastRecord_;      // the last deal's record as text: tables keep it, so it is kept small
+    nlohmann::json lastResults_;  // its result rows, which the end of the deal announces
 };
 
 }  // namespace roomserver

@@ -154,7 +154,7 @@ TEST_F(RummyTableTest, AWholeDealRunsFromSeatsToResultAndEveryMessageFollowsTheC
     EXPECT_TRUE(table->last("NEW_GAME_WAITING", first));
 
     // The deal record: every move in order, the result and the fee.
-    const json& record = table->logic->lastDealRecord();
+    const json record = table->logic->lastDealRecord();
     EXPECT_EQ(record["seed"], DealDeck::hex(testSeed(1)));
     EXPECT_EQ(record["decks"], 1);
     EXPECT_EQ(record["players"].size(), 2u);
@@ -194,7 +194,7 @@ TEST_F(RummyTableTest, ADropCosts20BeforeTheFirstDrawAnd40After) {
         EXPECT_EQ(table->last("PACK_MESSAGE", dropper)->at("VALUE"),
                   "You dropped this deal: " + std::to_string(c.points) + " points");
         EXPECT_FALSE(table->last("PACK_MESSAGE", other(dropper)).has_value());
-        const json& record = table->logic->lastDealRecord();
+        const json record = table->logic->lastDealRecord();
         for (const auto& row : record["result"])
             EXPECT_EQ(row["points"], row["userId"] == dropper ? c.points : 0) << row.dump();
         for (const auto& m : table->received(dropper))
@@ -239,7 +239,7 @@ TEST_F(RummyTableTest, AValidShowWinsAndTheOthersCountTheirOwnGroups) {
     EXPECT_FALSE(table->last("GAME_FINISH", "101").has_value());
     table->say("102", json{{"TAG", "FINAL_CARD_DONE"}});
     ASSERT_EQ(table->logic->phase(), Phase::Result);
-    const json& record = table->logic->lastDealRecord();
+    const json record = table->logic->lastDealRecord();
     for (const auto& row : record["result"]) {
         EXPECT_EQ(row["winner"], row["userId"] == "101");
         if (row["userId"] == "102") {
@@ -277,7 +277,8 @@ TEST_F(RummyTableTest, AWrongShowCosts80AndTheDealGoesOnForTheOthers) {
     const std::string dropper = table->turnHolder();
     table->say(dropper, json{{"TAG", "DROP"}});
     ASSERT_EQ(table->logic->phase(), Phase::Result);
-    for (const auto& row : table->logic->lastDealRecord()["result"]) {
+    const json last = table->logic->lastDealRecord();
+    for (const auto& row : last["result"]) {
         if (row["userId"] == shower) {
             EXPECT_EQ(row["points"], 80);
         }
@@ -306,7 +307,8 @@ TEST_F(RummyTableTest, WhenTheClosedDeckRunsOutTheOpenPileButItsTopIsReshuffled)
     const json* reshuffle = nullptr;
     // The record of the deal so far is not public until the end: finish it with a drop.
     table->say(table->turnHolder(), json{{"TAG", "DROP"}});
-    for (const auto& move : table->logic->lastDealRecord()["moves"])
+    const json played = table->logic->lastDealRecord();
+    for (const auto& move : played["moves"])
         if (move["kind"] == "reshuffle") reshuffle = &move;
     ASSERT_NE(reshuffle, nullptr);
     EXPECT_EQ((*reshuffle)["number"], 1);
@@ -353,8 +355,8 @@ TEST_F(RummyTableTest, ThreeMissedTurnsDropThePlayerAndTheClockRunsIntoTheExtraT
     ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Result; }));
     EXPECT_EQ(table->seatOf(first).missedTurns, 3);
     EXPECT_EQ(table->last("PACK_PLAYER", other(first))->at("PLAYER"), first);
-    for (const auto& row : table->logic->lastDealRecord()["result"])
-        EXPECT_EQ(row["points"], row["userId"] == first ? 20 : 0);
+    const json settled = table->logic->lastDealRecord();
+    for (const auto& row : settled["result"]) EXPECT_EQ(row["points"], row["userId"] == first ? 20 : 0);
 }
 
 TEST_F(RummyTableTest, APlayerWhoseLinkBrokeKeepsItsSeatAndGetsTheExactTableBackMidTurn) {
