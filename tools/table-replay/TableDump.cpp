@@ -23,13 +23,13 @@ const std::vector<std::string_view> kSeatBalance = {"Coin", "Balance"};
 const std::vector<std::string_view> kSeatUnit = {"Symbol"};
 const std::vector<std::string_view> kSeatTimer = {"timerValue", "TimerText", "Timer"};
 // A seat's status words, each shown while its node is: the empty chair, the dropped mark, the dealer
-// mark, the running timer badge.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSeatMarks = {{
-    {"chair", "empty"},
-    {"PackIcon", "dropped"},
-    {"dealerSymbol", "dealer"},
-    {"TimeObject", "turn"},
-}};
+// mark, the running timer badge. Each under the field's name or the node name the seat layout gives it.
+const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> kSeatMarks = {
+    {{"chair", "Chair"}, "empty"},
+    {{"PackIcon"}, "dropped"},
+    {{"dealerSymbol", "Dealer"}, "dealer"},
+    {{"TimeObject"}, "turn"},
+};
 constexpr std::string_view kHandRow = "Hand/CardHolder";
 constexpr std::string_view kHandPoints = "Hand/Point_Score";
 constexpr std::array<std::string_view, 4> kDecks = {"closeDeck", "openDeck", "WildJoker", "FinishSlot"};
@@ -166,8 +166,8 @@ void TableDump::writeSeat(std::ostream& out, const Node& seat) const {
         return;
     }
     std::string status;
-    for (const auto& [node, word] : kSeatMarks) {
-        if (!shown(findPath(seat, node))) continue;
+    for (const auto& [names, word] : kSeatMarks) {
+        if (!shown(findAny(seat, names))) continue;
         if (!status.empty()) status += ',';
         status += word;
     }
