@@ -234,6 +234,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         if (BendCard && BendCard->image()) BendCard->image()->sprite = "cards/-1";
         setShown(TableIDPopUp, false);
         setShown(TableJoinPopUp, false);
+        // The last deal's finishing card leaves the slot with the rest of that deal.
+        GameDelegate::clearFinish();
     } else if (tag == "TOSS_CARD") {
         setShown(MessagePanel, false);
         setBestFit(true);

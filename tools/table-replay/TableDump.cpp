@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 6> kPanels = {"MessagePanel",       "NotD
                                                      "NewGameStartedText", "GameFinishPanel", "DropPanel"};
 constexpr std::string_view kMessageText = "MessagePanel/MessageText";
 constexpr std::string_view kNewGameText = "NewGameStartedText";
-constexpr std::string_view kResultRows = "ResultPanel/Result_Container";
+// The rows' container anywhere under the result board: the table's board keeps it inside its card.
+constexpr std::string_view kResultPanel = "ResultPanel";
+constexpr std::string_view kResultRows = "Result_Container";
 
 bool shown(const Node* node) { return node && node->activeInHierarchy(); }
 
@@ -259,7 +261,8 @@ void TableDump::writeMessages(std::ostream& out) const {
 }
 
 void TableDump::writeResults(std::ostream& out) const {
-    const Node* rows = findPath(root_, kResultRows);
+    const Node* panel = findPath(root_, kResultPanel);
+    const Node* rows = panel ? findPath(*panel, kResultRows) : nullptr;
     if (!shown(rows)) return;
     for (const auto& row : rows->children()) {
         if (!row->activeSelf()) continue;
