@@ -297,7 +297,11 @@ void BasePlayer::onRoomInfo(const nlohmann::json& message) {
         if (MessageFields::text(entry, "PLAYER_ID") != player_id) continue;
         playerStatus = MessageFields::int32(entry, "PLAYER_STATUS");
         if (isLocal()) GameController::isPlayerActive = MessageFields::flag(entry, "STATUS");
-        UpdatePlayer(entry);
+        // A room state for every member carries nobody's hand, each being private: its empty list (sent
+        // again whenever someone drops or leaves mid-deal) is not an empty hand.
+        const bool handUnsaid = addressee == -1 && MessageFields::has(entry, "CARDS") && entry.at("CARDS").is_array() &&
+                                entry.at("CARDS").empty();
+        if (!handUnsaid) UpdatePlayer(entry);
         updateStatus();
         return;
     }

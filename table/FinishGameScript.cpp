@@ -9,6 +9,7 @@
 #include "hand/CardHolderScript.h"
 #include "link/FaceCode.h"
 #include "link/GameController.h"
+#include "table/DropCardFinish.h"
 
 using engine::Debug;
 
@@ -22,7 +23,11 @@ void FinishGameScript::yesAction() {
     }
     Debug::Log(std::to_string(chosen->CardID) + " sending card " + std::to_string(chosen->Index));
     TableCommands::allCardAreDone(chosen->CardID);
-    if (cardImage && cardImage->image()) cardImage->image()->sprite = FaceCode::pictureName(chosen->Index);
+    // The slot shows the card in place of its outline and hint, as it does for the rest of the show.
+    if (DropCardFinish* finish = slot())
+        finish->setSpriteForCard(FaceCode::pictureName(chosen->Index));
+    else if (cardImage && cardImage->image())
+        cardImage->image()->sprite = FaceCode::pictureName(chosen->Index);
     close();
 }
 
@@ -44,7 +49,15 @@ void FinishGameScript::putCardBack() {
         GameController::resetCards();
     }
     if (cardImage && cardImage->image()) cardImage->image()->sprite = kEmptySlot;
+    if (DropCardFinish* finish = slot()) finish->resetImage();
     card = nullptr;
+}
+
+// The slot's own component, on the picture node or on the slot it belongs to.
+DropCardFinish* FinishGameScript::slot() const {
+    if (!cardImage) return nullptr;
+    if (auto* own = cardImage->getComponent<DropCardFinish>()) return own;
+    return cardImage->parent() ? cardImage->parent()->getComponent<DropCardFinish>() : nullptr;
 }
 
 void FinishGameScript::close() {

@@ -8,6 +8,7 @@ class Node;
 namespace Pellora {
 
 class CardHolderScript;
+class DropCardFinish;
 
 // The confirmation after the player chose a card to finish with: yes sends it as the finishing card,
 // no puts it back into the hand.
@@ -27,6 +28,7 @@ public:
     void cancel();
 
 private:
+    DropCardFinish* slot() const;
     void putCardBack();
     void close();
 };

@@ -235,6 +235,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
         if (BendCard && BendCard->image()) BendCard->image()->sprite = "cards/-1";
         setShown(TableIDPopUp, false);
         setShown(TableJoinPopUp, false);
+        // The last deal's finishing card leaves the slot with the rest of that deal.
+        GameDelegate::clearFinish();
     } else if (tag == "TOSS_CARD") {
         setShown(MessagePanel, false);
         setBestFit(true);
@@ -251,6 +253,8 @@ bool GameScene::handleTurn(const std::string& tag, const json& msg, bool me) {
     } else if (tag == "TURN" || tag == "CURRENT_TURN") {
         setShown(ShowBtn, false);
         setShown(DisCardBtn, false);
+        // The discard control of a card picked in the turn before goes with that turn.
+        setShown(Discard, false);
         if (me) {
             // The vibration is the screen's alone: the seat starting its turn does not vibrate again.
             if (tag == "TURN" && engine().prefs().GetInt(PrefKeys::VIBRATION) == 1) engine().platform().vibrate();
@@ -838,6 +842,8 @@ void GameScene::addCard(const CardSet& card, Node* source) {
 
 void GameScene::onShowGameFinish(Node* card) {
     if (!GameFinishPanel) return;
+    // The card is out of the hand while the confirmation asks: nothing is left to discard or group.
+    for (Node* control : {Discard, DisCardBtn, ShowBtn, GroupBtn}) setShown(control, false);
     if (auto* finish = GameFinishPanel->getComponent<FinishGameScript>()) finish->card = card;
     GameFinishPanel->setActive(true);
 }

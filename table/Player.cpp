@@ -320,6 +320,14 @@ void Player::landDiscard(Card& card) {
     GameController::createGroup();
 }
 
+void Player::ShowCard(const CardSet& card) {
+    BasePlayer::ShowCard(card);
+    engine::Node* deck = openDeckNode();
+    if (!deck || !deck->image() || card.index <= 0) return;
+    deck->image()->sprite = FaceCode::pictureName(card.index);
+    deck->image()->tint = engine::Color{1, 1, 1, 1};
+}
+
 void Player::DiscardExtraCard(const std::string& extraCard, const std::string& /*cardPosition*/) {
     isTurnOn = false;
     if (handCount() < kFullHand) return;

@@ -48,6 +48,9 @@ public:
     void addDealCard(const CardSet& card) override;
     void UpdatePlayer(const nlohmann::json& data) override;
     void ResetPlayer() override;
+    // The server's word on the local discard: the open deck shows it even when the server made it (a
+    // turn that ran out after the draw), which no flight from the hand put there.
+    void ShowCard(const CardSet& card) override;
     void DiscardExtraCard(const std::string& extraCard, const std::string& cardPosition) override;
 
     // Controls.

@@ -82,6 +82,9 @@ void buildStandIn(engine::Node& root) {
     me.addChild("Coin").addText("1,250.0");
     me.addChild("Symbol").addText("Rs");
     me.addChild("PackIcon").setActive(false);
+    // The table's own seats name their marks as the layout does, not as the seat's fields.
+    me.addChild("Dealer");
+    me.addChild("Chair").setActive(false);
     engine::Node& chairs = canvas.addChild("chairs");
     engine::Node& seat1 = area(chairs, "Seat1", 100, 100);
     seat1.addChild("UserData").addChild("userName").addText("Bot \"One\"");
@@ -157,7 +160,7 @@ TEST(TableReplay, DumpsTheTableAsThePlayerSeesIt) {
     const std::string out = run(std::string(kDeal) + "dump\n");
     const std::string expected =
         "dump line 7 at 0.00 s\n"
-        "seat currentPlayer: name \"Asha\" balance \"1,250.0\" unit \"Rs\" timer \"\" status -\n"
+        "seat currentPlayer: name \"Asha\" balance \"1,250.0\" unit \"Rs\" timer \"\" status dealer\n"
         "seat Seat1: name \"Bot \\\"One\\\"\" balance \"\" unit \"\" timer \"25\" status dealer,turn\n"
         "seat Seat2: hidden\n"
         "hand: QH KH 7S* <-> | ...";

@@ -159,6 +159,55 @@ TEST_F(GameSceneDealTest, ASixSeatDealFromTheRoomToTheResults) {
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(seat(n).player_id, kOthers[n - 1]);
 }
 
+// What the room server's own game sends around a turn that ran out and a finish: the table follows it.
+TEST_F(GameSceneDealTest, TheServersMovesAroundATurnAndAFinishShowOnTheTable) {
+    dealt();
+    const std::string finishSlot = kCanvas + "FinishSlot/Card";
+    auto myTurnWith = [this](int face, int id) {
+        h.chat(about("TURN", kMe, {{"DISPLAY_NAME", "Asha"}, {"TIME", 30}}));
+        h.chat(about("TIME", kMe, {{"VALUE", 30}, {"TIMER_TYPE", true}, {"TURN_ID", "t"}}));
+        h.chat(withCard(about("YOUR_NEW_CARD", kMe), face, id));
+        h.advance(0.5);
+        ASSERT_EQ(scene->cardHolder->shownCardCount(), 14);
+    };
+    myTurnWith(39, 42);
+
+    // The room state sent to everyone when a player drops lists every hand empty: hands are private.
+    json everyone = roomInfo();
+    for (json& entry : everyone["ROOM_DATA"]) entry["CARDS"] = json::array();
+    h.chat(everyone);
+    EXPECT_EQ(scene->cardHolder->shownCardCount(), 14) << "the hand is not emptied by a room state";
+
+    // The turn runs out with a card picked: the server discards the drawn card and passes the turn on.
+    h.tap(held(42)->node().path());
+    ASSERT_TRUE(shown("Discard"));
+    h.chat(about("TURN", kRavi, {{"DISPLAY_NAME", "Ravi"}, {"TIME", 30}}));
+    EXPECT_FALSE(shown("Discard")) << "no discard control in another player's turn";
+    h.chat(about("MY_CARD", kMe, {{"INDEX", 39}, {"VALUE", "42"}}));
+    EXPECT_EQ(h.sprite(kCanvas + "openDeck"), "cards/39") << "the server's discard is on the open deck";
+    h.chat(about("TIME", kRavi, {{"VALUE", 29}, {"TIMER_TYPE", true}, {"TURN_ID", "u"}}));
+    EXPECT_EQ(scene->cardHolder->shownCardCount(), 13);
+
+    // The next turn finishes on the slot: the question hides the play buttons, "Declare" shows the card.
+    myTurnWith(40, 43);
+    h.tap(held(43)->node().path());
+    ASSERT_TRUE(shown("ShowBtn"));
+    h.drag(held(43)->node().path(), kCanvas + "FinishSlot");
+    ASSERT_TRUE(h.shown(kCanvas + "GameFinishPanel"));
+    EXPECT_FALSE(shown("Discard"));
+    EXPECT_FALSE(shown("ShowBtn"));
+    h.tap(kCanvas + "GameFinishPanel/Box/YesBtn");
+    EXPECT_EQ(sent("DONE"), 1);
+    EXPECT_TRUE(h.shown(finishSlot));
+    EXPECT_EQ(h.sprite(finishSlot), "cards/40");
+    EXPECT_FALSE(h.shown(kCanvas + "FinishSlot/Hint"));
+
+    // The next deal starts with the slot free again.
+    h.chat(json{{"TAG", "START_DEAL"}});
+    EXPECT_FALSE(h.shown(finishSlot));
+    EXPECT_TRUE(h.shown(kCanvas + "FinishSlot/Hint"));
+}
+
 // A player back at the table in the middle of a turn: the room state gives the hand, the synchroniser the
 // panels, and the turn goes on from where it was.
 TEST_F(GameSceneDealTest, AReconnectMidTurnRestoresTheTableFromTheRoomStateAndTheSyncMessages) {

@@ -23,13 +23,13 @@ const std::vector<std::string_view> kSeatBalance = {"Coin", "Balance"};
 const std::vector<std::string_view> kSeatUnit = {"Symbol"};
 const std::vector<std::string_view> kSeatTimer = {"timerValue", "TimerText", "Timer"};
 // A seat's status words, each shown while its node is: the empty chair, the dropped mark, the dealer
-// mark, the running timer badge.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSeatMarks = {{
-    {"chair", "empty"},
-    {"PackIcon", "dropped"},
-    {"dealerSymbol", "dealer"},
-    {"TimeObject", "turn"},
-}};
+// mark, the running timer badge. Each under the field's name or the node name the seat layout gives it.
+const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> kSeatMarks = {
+    {{"chair", "Chair"}, "empty"},
+    {{"PackIcon"}, "dropped"},
+    {{"dealerSymbol", "Dealer"}, "dealer"},
+    {{"TimeObject"}, "turn"},
+};
 constexpr std::string_view kHandRow = "Hand/CardHolder";
 constexpr std::string_view kHandPoints = "Hand/Point_Score";
 constexpr std::array<std::string_view, 4> kDecks = {"closeDeck", "openDeck", "WildJoker", "FinishSlot"};
@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 6> kPanels = {"MessagePanel",       "NotD
                                                      "NewGameStartedText", "GameFinishPanel", "DropPanel"};
 constexpr std::string_view kMessageText = "MessagePanel/MessageText";
 constexpr std::string_view kNewGameText = "NewGameStartedText";
-constexpr std::string_view kResultRows = "ResultPanel/Result_Container";
+// The rows' container anywhere under the result board: the table's board keeps it inside its card.
+constexpr std::string_view kResultPanel = "ResultPanel";
+constexpr std::string_view kResultRows = "Result_Container";
 
 bool shown(const Node* node) { return node && node->activeInHierarchy(); }
 
@@ -166,8 +168,8 @@ void TableDump::writeSeat(std::ostream& out, const Node& seat) const {
         return;
     }
     std::string status;
-    for (const auto& [node, word] : kSeatMarks) {
-        if (!shown(findPath(seat, node))) continue;
+    for (const auto& [names, word] : kSeatMarks) {
+        if (!shown(findAny(seat, names))) continue;
         if (!status.empty()) status += ',';
         status += word;
     }
@@ -259,7 +261,8 @@ void TableDump::writeMessages(std::ostream& out) const {
 }
 
 void TableDump::writeResults(std::ostream& out) const {
-    const Node* rows = findPath(root_, kResultRows);
+    const Node* panel = findPath(root_, kResultPanel);
+    const Node* rows = panel ? findPath(*panel, kResultRows) : nullptr;
     if (!shown(rows)) return;
     for (const auto& row : rows->children()) {
         if (!row->activeSelf()) continue;

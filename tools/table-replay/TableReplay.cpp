@@ -148,6 +148,8 @@ void TableReplay::openTable(const nlohmann::json& roomMeta) {
     session->Price = MessageFields::amount(roomMeta, "Price");
     session->Table = TableType::None;
     session->isPreRoom = false;
+    // The script plays a room that confirmed the join: a live link, so the table shows no "connecting".
+    session->connectionState = RoomConnectionState::Connected;
     engine().prefs().SetInt(PrefKeys::GameType, Game::Rummy);
     engine().prefs().SetInt(PrefKeys::GameMode, Game::Public);
     driver_.open(kTableScreen);
