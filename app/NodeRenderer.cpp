@@ -193,6 +193,15 @@ void NodeRenderer::drawPicture(const Node& node, const SDL_FRect& box, Color col
             return;
         }
     }
+    // The colour goes into the picture once, so the copy is a plain blend.
+    if (rotation == 0) {
+        const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+        if (SDL_Texture* tinted = pictures_.findTinted(name, whole.w, whole.h, tint)) {
+            setModulation(tinted, Color{1, 1, 1, 1});
+            copy(tinted, nullptr, box, 0);
+            return;
+        }
+    }
     setModulation(picture, color);
     copy(picture, nullptr, box, rotation);
 }
@@ -208,6 +217,8 @@ void NodeRenderer::drawText(const Node& node, const SDL_FRect& box, Color tint, 
                                text.alignment,
                                std::max(1, static_cast<int>(box.w)),
                                std::max(1, static_cast<int>(box.h))};
+    const Color ink = times(tint, text.color);
+    request.color = SDL_Color{channel(ink.r), channel(ink.g), channel(ink.b), channel(ink.a)};
     const TextCache::Entry* entry = texts_.get(request);
     if (!entry) return;
     const float w = static_cast<float>(entry->width);
@@ -221,10 +232,15 @@ void NodeRenderer::drawText(const Node& node, const SDL_FRect& box, Color tint, 
     if (text.shadow.a > 0 && rotation == 0) {
         const float drop = std::max(1.0f, std::round(2 * viewport_.scale));
         const SDL_FRect under{place.x, place.y + drop, place.w, place.h};
-        setModulation(entry->texture, Color{text.shadow.r, text.shadow.g, text.shadow.b, text.shadow.a * tint.a});
-        copy(entry->texture, nullptr, under, 0);
+        TextCache::Request shadowed = request;
+        shadowed.color = SDL_Color{channel(text.shadow.r), channel(text.shadow.g), channel(text.shadow.b),
+                                   channel(text.shadow.a * tint.a)};
+        if (const TextCache::Entry* shade = texts_.get(shadowed)) {
+            setModulation(shade->texture, Color{1, 1, 1, 1});
+            copy(shade->texture, nullptr, under, 0);
+        }
     }
-    setModulation(entry->texture, times(tint, text.color));
+    setModulation(entry->texture, Color{1, 1, 1, 1});
     // A turned text turns about its node's centre, as the node's picture does.
     const SDL_FPoint centre{box.x + box.w / 2 - place.x, box.y + box.h / 2 - place.y};
     copy(entry->texture, nullptr, place, rotation, &centre);

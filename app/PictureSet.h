@@ -27,6 +27,10 @@ public:
     // The picture scaled once to exactly this many output pixels, so drawing it is a plain copy (the
     // software renderer blends a scaled copy pixel by pixel, many times slower). nullptr when unknown.
     SDL_Texture* find(std::string_view name, int width, int height);
+    // The same with a colour multiplied into its pixels once (red, green, blue, alpha from 0 to 255):
+    // the software renderer's tinted copies take a per-pixel path some five times slower than plain
+    // ones. Opaque white is the picture itself.
+    SDL_Texture* findTinted(std::string_view name, int width, int height, SDL_Color tint);
     // The picture scaled to this size and turned by this many degrees (clockwise), on a transparent
     // square-cornered texture of its bounding box; the turn is made once and then copied like any
     // other picture. Sets the texture's size; nullptr when unknown or when turning is unavailable.
@@ -36,6 +40,8 @@ public:
     std::size_t size() const { return painters_.size(); }
     std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
+    // Multiplies every pixel of an ARGB8888 surface by the colour, alpha included.
+    static void multiply(SDL_Surface& surface, SDL_Color tint);
 
     static constexpr std::size_t kMaxScaled = 400;
     static constexpr int kSizedDefault = 64;
@@ -49,6 +55,8 @@ private:
     const Picture* picture(std::string_view name);
     void add(const std::string& name, SDL_Surface* surface);
     void dropScaled();
+    void dropTinted();
+
     SDL_Texture* findSized(std::string_view name, int width, int height);
 
     SDL_Renderer* renderer_;
@@ -57,6 +65,7 @@ private:
     std::unordered_map<std::string, Paint> painters_;
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, SDL_Texture*> scaled_;
+    std::unordered_map<std::string, SDL_Texture*> tinted_;
     struct Turned {
         SDL_Texture* texture = nullptr;
         int width = 0;

@@ -1,5 +1,7 @@
 #include "app/TextCache.h"
 
+#include "app/PictureSet.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ std::string TextCache::keyOf(const Request& r) {
     key += std::to_string(r.pixelSize) + (r.bold ? "b" : "r") + (r.bestFit ? "f" : "n") + (r.wrap ? "w" : "s") +
            std::to_string(static_cast<int>(r.align));
     if (r.bestFit || r.wrap) key += std::to_string(r.boxWidth) + "x" + std::to_string(r.boxHeight);
+    const SDL_Color c = r.color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255)
+        key += '#' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
+               std::to_string(c.a);
     return key;
 }
 
@@ -29,6 +35,14 @@ const TextCache::Entry* TextCache::get(const Request& request) {
     SDL_Surface* surface = render(request);
     if (!surface) return nullptr;
     ++renders_;
+    const SDL_Color c = request.color;
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) {
+        SDL_Surface* coloured = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!coloured) return nullptr;
+        PictureSet::multiply(*coloured, c);
+        surface = coloured;
+    }
     Entry entry;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.width = surface->w;

@@ -8,9 +8,9 @@
 
 class FontSet;
 
-// Rendered texts as textures, white so one texture serves every colour (tinted when drawn). A text is
-// rendered once per size, style, alignment and box; entries that have not been drawn for a while are
-// dropped once the cache grows past its limit.
+// Rendered texts as textures in the colour they are drawn in (a tinted copy takes the software
+// renderer's slow per-pixel path). A text is rendered once per size, style, alignment, box and colour;
+// entries that have not been drawn for a while are dropped once the cache grows past its limit.
 class TextCache {
 public:
     struct Entry {
@@ -28,6 +28,7 @@ public:
         engine::Text::Align align;
         int boxWidth;
         int boxHeight;
+        SDL_Color color{255, 255, 255, 255};
     };
     static constexpr std::size_t kSoftLimit = 768;
     static constexpr long kKeepFrames = 240;
