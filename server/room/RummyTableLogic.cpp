@@ -78,6 +78,15 @@ int numericId(const std::string& userId) {
     return error == std::errc() && end == userId.data() + userId.size() ? value : -1;
 }
 
+// The longest prefix of at most `limit` bytes that ends between two characters: the name came in as
+// valid UTF-8 and must go out as valid UTF-8, or the room cannot write the messages that carry it.
+std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
 double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
 
 }  // namespace
@@ -194,17 +203,15 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
     const int s = seatOf(userId);
     if (tag == "GAME_REQUEST") {
         std::string name = textValue(body, "DISPLAY_NAME");
-        if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+        if (name.size() > kMaxNameLength) name.resize(utf8Prefix(name, kMaxNameLength));
         if (name.empty()) name = "Player " + userId;
+        // A seated player asking again gets the table back, as with RE_JOIN and under the same limit.
+        if (s >= 0) return askedResync(room, s);
         return requestSeat(room, userId, name);
     }
     if (tag == "RE_JOIN" || tag == "PLAYER_STATE") {
-        // A resync is some twenty messages: one a second is all a player can ask for.
-        if (s < 0) return;
-        TableSeat& asking = seats_[static_cast<std::size_t>(s)];
-        if (asking.resyncedAt != 0 && now_ - asking.resyncedAt < 1000) return;
-        asking.resyncedAt = std::max<std::int64_t>(1, now_);
-        return resync(room, userId);
+        if (s >= 0) askedResync(room, s);
+        return;
     }
     if (tag == "LEAVE_ROOM") {
         if (s >= 0) leaveSeat(room, s);
@@ -268,6 +275,14 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         return refuse(room, s, userId, refusalTag, "You do not hold that card");
     if (tag == "MY_CARD") return discard(room, s, *cardId);
     show(room, s, *cardId);
+}
+
+void RummyTableLogic::askedResync(TableRoom& room, int seatIndex) {
+    // A resync is some twenty messages: one a second is all a player can ask for.
+    TableSeat& asking = seats_[static_cast<std::size_t>(seatIndex)];
+    if (asking.resyncedAt != 0 && now_ - asking.resyncedAt < 1000) return;
+    asking.resyncedAt = std::max<std::int64_t>(1, now_);
+    resync(room, asking.userId);
 }
 
 void RummyTableLogic::refuse(TableRoom& room, int seatIndex, const std::string& userId, const char* tag,
