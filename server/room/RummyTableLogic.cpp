@@ -1008,6 +1008,12 @@ void RummyTableLogic::judgeShow(TableRoom& room) {
             info["VALUE"] = judgement.verdicts[g];
             room.broadcast(info);
         }
+    } else {
+        // No arrangement that covers the hand: the record still shows the cards the show was made with,
+        // as one group, so the verifier can follow them and judge the show wrong as the table did.
+        json one = json::array();
+        for (const auto& c : seat.hand) one.push_back(c.id);
+        groupIds.push_back(one);
     }
     const bool valid = groups && judgement.declarable;
     recorder_.move(now_, "declare", json{{"user", seat.userId}, {"groups", groupIds}, {"valid", valid}});

@@ -1,10 +1,12 @@
 #include "link/FaceCode.h"
 #include "tests/room/TableDriver.h"
+#include "tools/verify-deal/VerifyDealTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 using namespace roomtest;
 using nlohmann::json;
@@ -285,6 +287,11 @@ TEST_F(RummyTableTest, AWrongShowCosts80AndTheDealGoesOnForTheOthers) {
             EXPECT_EQ(row["points"], 20);
         }
     }
+    // The show without an arrangement is recorded with the hand it was made with, and the record holds up.
+    std::ostringstream report;
+    EXPECT_EQ(VerifyDealTool::verifyText(table->logic->lastDealRecord().dump(), "the table", report),
+              VerifyDealTool::kAllGood)
+        << report.str();
 }
 
 TEST_F(RummyTableTest, WhenTheClosedDeckRunsOutTheOpenPileButItsTopIsReshuffled) {
