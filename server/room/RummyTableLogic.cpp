@@ -1,6 +1,7 @@
 #include "server/room/RummyTableLogic.h"
 
 #include "hand/BotStrategy.h"
+#include "hand/HandSolver.h"
 #include "link/FaceCode.h"
 #include "server/room/ServerMessages.h"
 #include "server/room/Settlement.h"
@@ -1228,12 +1229,14 @@ void RummyTableLogic::botMove(TableRoom& room) {
         if (refillClosed()) return drawClosed(room, s);
         return;  // nothing to draw: the clock runs out as for anyone
     }
-    const std::int32_t declare = Pellora::BotStrategy::declareWith(faces, wild);
-    if (declare >= 0 && static_cast<std::size_t>(declare) < seat.hand.size())
-        return show(room, s, seat.hand[static_cast<std::size_t>(declare)].id);
+    // The card to let go is the one to finish with too (as BotStrategy::declareWith picks it): searched
+    // once, since each search solves the hand once per card.
     std::int32_t position = Pellora::BotStrategy::chooseDiscard(faces, wild);
     if (position < 0 || static_cast<std::size_t>(position) >= seat.hand.size()) position = 0;
-    discard(room, s, seat.hand[static_cast<std::size_t>(position)].id);
+    const std::int32_t card = seat.hand[static_cast<std::size_t>(position)].id;
+    faces.erase(faces.begin() + position);
+    if (Pellora::HandSolver::best(faces, wild).declarable) return show(room, s, card);
+    discard(room, s, card);
 }
 
 // ---- helpers -------------------------------------------------------------------------------------
@@ -1312,8 +1315,17 @@ std::string RummyTableLogic::checkInvariants() const {
             if (!t.hand.empty()) return "a hand holds cards between deals";
         return {};
     }
-    std::map<std::int32_t, int> seen;
-    auto count = [&](const DealDeck::Card& c) { ++seen[c.id]; };
+    // One counter per card id: the fuzz target checks this after every command, so it must not allocate
+    // per card.
+    const int total = deck_->decks() * 53;
+    std::vector<int> seen(static_cast<std::size_t>(total), 0);
+    std::optional<std::int32_t> stray;
+    auto count = [&](const DealDeck::Card& c) {
+        if (c.id < 0 || c.id >= total)
+            stray = c.id;
+        else
+            ++seen[static_cast<std::size_t>(c.id)];
+    };
     for (const auto& c : closed_) count(c);
     for (const auto& c : pile_) count(c);
     for (const auto& c : dead_) count(c);
@@ -1321,11 +1333,11 @@ std::string RummyTableLogic::checkInvariants() const {
         for (const auto& c : t.hand) count(c);
     count(joker_);
     if (finish_) count(*finish_);
-    const int total = deck_->decks() * 53;
-    if (static_cast<int>(seen.size()) != total) return "cards missing: " + std::to_string(seen.size());
-    for (const auto& [id, times] : seen)
-        if (times != 1 || id < 0 || id >= total)
-            return "card " + std::to_string(id) + " is in " + std::to_string(times) + " places";
+    if (stray) return "card " + std::to_string(*stray) + " is not in the pack";
+    for (std::size_t id = 0; id < seen.size(); ++id) {
+        if (seen[id] == 0) return "card " + std::to_string(id) + " is missing";
+        if (seen[id] > 1) return "card " + std::to_string(id) + " is in " + std::to_string(seen[id]) + " places";
+    }
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const auto& t = seats_[i];
         if (!isPlaying(static_cast<int>(i))) continue;
