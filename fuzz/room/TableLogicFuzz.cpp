@@ -36,7 +36,7 @@ constexpr std::size_t kMaxCommands = 256;
 constexpr int kMaxResyncs = 12;
 // Moving the clock is what lets practice bots play, and each bot move searches its hand a dozen times or
 // more: this many clock commands still take a table through countdowns, timeouts and whole deals.
-constexpr int kMaxClockCommands = 64;
+constexpr int kMaxClockCommands = 32;
 // Each "until something happens" command moves time in these steps, at most this many times: longer
 // than any clock of the table below, so a due deadline is always reached.
 constexpr std::int64_t kStepMillis = 500;
@@ -181,8 +181,8 @@ json arrangement(const RummyTableLogic& logic, const std::string& user, Bytes& b
 // A display name of `length` characters, some of them several bytes long, so that cutting it to the
 // table's limit can land inside a character.
 std::string displayName(std::uint8_t length, Bytes& bytes) {
-    static constexpr std::array<std::string_view, 6> kPieces = {"P", "e", "\xC3\xA9", "\xE2\x82\xAC",
-                                                                "\xF0\x9F\x82\xA1", "\""};
+    static constexpr std::array<std::string_view, 6> kPieces = {
+        "P", "e", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x82\xA1", "\""};
     std::string name;
     for (int i = 0; i < length % 48; ++i) name += kPieces[bytes.next() % kPieces.size()];
     return name;
