@@ -528,8 +528,8 @@ TEST_F(RummyTableTest, ASeatedPlayerRepeatingItsSeatRequestGetsTheTableBackOnceA
 TEST_F(RummyTableTest, ALongNameIsCutBetweenCharactersSoEveryMessageStaysWritable) {
     // 31 ASCII letters then two-, three- and four-byte characters: a cut at 32 bytes lands inside one.
     const std::string base(31, 'a');
-    for (const std::string& tail : {std::string("\xC3\xA9\xC3\xA9"), std::string("\xE2\x82\xAC"),
-                                    std::string("b\xF0\x9F\x82\xA1")}) {
+    for (const std::string& tail :
+         {std::string("\xC3\xA9\xC3\xA9"), std::string("\xE2\x82\xAC"), std::string("b\xF0\x9F\x82\xA1")}) {
         table = std::make_unique<TableDriver>(kFreeTable);
         table->sit("101", base + tail);
         table->sit("102", "Bala");

@@ -96,7 +96,16 @@ TEST_F(RummyTableSocketTest, TwoPlayersAreDealtAndPlayOverRealSocketsAndAResumed
     ASSERT_EQ(holder.listener.connectResults.back(), roomclient::ResultCode::Resumed);
     const std::size_t from = holder.listener.chats.size();
     holder.client.joinRoom(roomId);
-    ASSERT_TRUE(queue.waitUntil([&] { return lastTagged(holder, "SYNCHRONIZED_PLAYER", from).has_value(); }));
+    // The table comes back seat by seat and ends with the turn's time: wait for the holder's own seat and
+    // the time after it, not just the first seat, which may be the other player's.
+    ASSERT_TRUE(queue.waitUntil([&] {
+        bool ownSeat = false;
+        for (const auto& m : gameMessages(holder, from)) {
+            ownSeat = ownSeat || (m["TAG"] == "SYNCHRONIZED_PLAYER" && m["PLAYER_ID"] == holder.userId);
+            if (ownSeat && m["TAG"] == "TIME") return true;
+        }
+        return false;
+    }));
     std::vector<int> hand;
     for (const auto& m : gameMessages(holder, from))
         if (m["TAG"] == "SYNCHRONIZED_PLAYER" && m["PLAYER_ID"] == holder.userId)
