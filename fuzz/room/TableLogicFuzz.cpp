@@ -36,7 +36,7 @@ constexpr std::size_t kMaxCommands = 256;
 constexpr int kMaxResyncs = 12;
 // Moving the clock is what lets practice bots play, and each bot move searches its hand a dozen times or
 // more: this many clock commands still take a table through countdowns, timeouts and whole deals.
-constexpr int kMaxClockCommands = 32;
+constexpr int kMaxClockCommands = 16;
 // Each "until something happens" command moves time in these steps, at most this many times: longer
 // than any clock of the table below, so a due deadline is always reached.
 constexpr std::int64_t kStepMillis = 500;
