@@ -1,6 +1,7 @@
 #include "server/room/RummyTableLogic.h"
 
 #include "hand/BotStrategy.h"
+#include "hand/HandSolver.h"
 #include "link/FaceCode.h"
 #include "server/room/ServerMessages.h"
 #include "server/room/Settlement.h"
@@ -76,6 +77,15 @@ int numericId(const std::string& userId) {
     int value = -1;
     const auto [end, error] = std::from_chars(userId.data(), userId.data() + userId.size(), value);
     return error == std::errc() && end == userId.data() + userId.size() ? value : -1;
+}
+
+// The longest prefix of at most `limit` bytes that ends between two characters: the name came in as
+// valid UTF-8 and must go out as valid UTF-8, or the room cannot write the messages that carry it.
+std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return end;
 }
 
 double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
@@ -198,17 +208,15 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
     const int s = seatOf(userId);
     if (tag == "GAME_REQUEST") {
         std::string name = textValue(body, "DISPLAY_NAME");
-        if (name.size() > kMaxDisplayNameLength) name.resize(kMaxDisplayNameLength);
+        if (name.size() > kMaxDisplayNameLength) name.resize(utf8Prefix(name, kMaxDisplayNameLength));
         if (name.empty()) name = "Player " + userId;
+        // A seated player asking again gets the table back, as with RE_JOIN and under the same limit.
+        if (s >= 0) return askedResync(room, s);
         return requestSeat(room, userId, name);
     }
     if (tag == "RE_JOIN" || tag == "PLAYER_STATE") {
-        // A resync is some twenty messages: one a second is all a player can ask for.
-        if (s < 0) return;
-        TableSeat& asking = seats_[static_cast<std::size_t>(s)];
-        if (asking.resyncedAt != 0 && now_ - asking.resyncedAt < 1000) return;
-        asking.resyncedAt = std::max<std::int64_t>(1, now_);
-        return resync(room, userId);
+        if (s >= 0) askedResync(room, s);
+        return;
     }
     if (tag == "LEAVE_ROOM") {
         if (s >= 0) leaveSeat(room, s);
@@ -275,6 +283,14 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         return refuse(room, s, userId, refusalTag, "You do not hold that card");
     if (tag == "MY_CARD") return discard(room, s, *cardId);
     show(room, s, *cardId);
+}
+
+void RummyTableLogic::askedResync(TableRoom& room, int seatIndex) {
+    // A resync is some twenty messages: one a second is all a player can ask for.
+    TableSeat& asking = seats_[static_cast<std::size_t>(seatIndex)];
+    if (asking.resyncedAt != 0 && now_ - asking.resyncedAt < 1000) return;
+    asking.resyncedAt = std::max<std::int64_t>(1, now_);
+    resync(room, asking.userId);
 }
 
 void RummyTableLogic::refuse(TableRoom& room, int seatIndex, const std::string& userId, const char* tag,
@@ -1000,6 +1016,12 @@ void RummyTableLogic::judgeShow(TableRoom& room) {
             info["VALUE"] = judgement.verdicts[g];
             room.broadcast(info);
         }
+    } else {
+        // No arrangement that covers the hand: the record still shows the cards the show was made with,
+        // as one group, so the verifier can follow them and judge the show wrong as the table did.
+        json one = json::array();
+        for (const auto& c : seat.hand) one.push_back(c.id);
+        groupIds.push_back(one);
     }
     const bool valid = groups && judgement.declarable;
     recorder_.move(now_, "declare", json{{"user", seat.userId}, {"groups", groupIds}, {"valid", valid}});
@@ -1302,8 +1324,17 @@ std::string RummyTableLogic::checkInvariants() const {
             if (!t.hand.empty()) return "a hand holds cards between deals";
         return {};
     }
-    std::map<std::int32_t, int> seen;
-    auto count = [&](const DealDeck::Card& c) { ++seen[c.id]; };
+    // One counter per card id: the fuzz target checks this after every command, so it must not allocate
+    // per card.
+    const int total = deck_->decks() * 53;
+    std::vector<int> seen(static_cast<std::size_t>(total), 0);
+    std::optional<std::int32_t> stray;
+    auto count = [&](const DealDeck::Card& c) {
+        if (c.id < 0 || c.id >= total)
+            stray = c.id;
+        else
+            ++seen[static_cast<std::size_t>(c.id)];
+    };
     for (const auto& c : closed_) count(c);
     for (const auto& c : pile_) count(c);
     for (const auto& c : dead_) count(c);
@@ -1311,11 +1342,11 @@ std::string RummyTableLogic::checkInvariants() const {
         for (const auto& c : t.hand) count(c);
     count(joker_);
     if (finish_) count(*finish_);
-    const int total = deck_->decks() * 53;
-    if (static_cast<int>(seen.size()) != total) return "cards missing: " + std::to_string(seen.size());
-    for (const auto& [id, times] : seen)
-        if (times != 1 || id < 0 || id >= total)
-            return "card " + std::to_string(id) + " is in " + std::to_string(times) + " places";
+    if (stray) return "card " + std::to_string(*stray) + " is not in the pack";
+    for (std::size_t id = 0; id < seen.size(); ++id) {
+        if (seen[id] == 0) return "card " + std::to_string(id) + " is missing";
+        if (seen[id] > 1) return "card " + std::to_string(id) + " is in " + std::to_string(seen[id]) + " places";
+    }
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const auto& t = seats_[i];
         if (!isPlaying(static_cast<int>(i))) continue;

@@ -92,6 +92,7 @@ private:
 
     // Commands.
     void handle(TableRoom& room, const std::string& userId, const Command& command);
+    void askedResync(TableRoom& room, int seatIndex);
     void refuse(TableRoom& room, int seatIndex, const std::string& userId, const char* tag, const std::string& why);
     bool takeRefusalToken(TableSeat& seat);
     void storeGroups(TableSeat& seat, const nlohmann::json& value);

@@ -1,10 +1,12 @@
 #include "link/FaceCode.h"
 #include "tests/room/TableDriver.h"
+#include "tools/verify-deal/VerifyDealTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 using namespace roomtest;
 using nlohmann::json;
@@ -286,6 +288,11 @@ TEST_F(RummyTableTest, AWrongShowCosts80AndTheDealGoesOnForTheOthers) {
             EXPECT_EQ(row["points"], 20);
         }
     }
+    // The show without an arrangement is recorded with the hand it was made with, and the record holds up.
+    std::ostringstream report;
+    EXPECT_EQ(VerifyDealTool::verifyText(table->logic->lastDealRecord().dump(), "the table", report),
+              VerifyDealTool::kAllGood)
+        << report.str();
 }
 
 TEST_F(RummyTableTest, WhenTheClosedDeckRunsOutTheOpenPileButItsTopIsReshuffled) {
@@ -511,6 +518,34 @@ TEST_F(RummyTableTest, OnePlayerCannotMakeTheTableTalkWithoutLimit) {
     table->advanceMillis(1000);
     table->say(waiting, json{{"TAG", "REQUEST_NEW_CARD"}});
     EXPECT_GE(table->count("CANT_PICK", waiting, from), 2u);
+}
+
+TEST_F(RummyTableTest, ASeatedPlayerRepeatingItsSeatRequestGetsTheTableBackOnceASecond) {
+    startTwo();
+    const std::size_t from = table->sent.size();
+    for (int i = 0; i < 50; ++i) table->say("101", json{{"TAG", "GAME_REQUEST"}, {"DISPLAY_NAME", "Asha"}});
+    table->say("101", json{{"TAG", "RE_JOIN"}});
+    EXPECT_EQ(table->count("SYNCHRONIZE", "101", from), 1u);
+    table->advanceMillis(1000);
+    table->say("101", json{{"TAG", "GAME_REQUEST"}, {"DISPLAY_NAME", "Asha"}});
+    EXPECT_EQ(table->count("SYNCHRONIZE", "101", from), 2u);
+}
+
+TEST_F(RummyTableTest, ALongNameIsCutBetweenCharactersSoEveryMessageStaysWritable) {
+    // 31 ASCII letters then two-, three- and four-byte characters: a cut at 32 bytes lands inside one.
+    const std::string base(31, 'a');
+    for (const std::string& tail :
+         {std::string("\xC3\xA9\xC3\xA9"), std::string("\xE2\x82\xAC"), std::string("b\xF0\x9F\x82\xA1")}) {
+        table = std::make_unique<TableDriver>(kFreeTable);
+        table->sit("101", base + tail);
+        table->sit("102", "Bala");
+        ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; }));
+        const std::string& name = table->seatOf("101").name;
+        EXPECT_LE(name.size(), 32u);
+        EXPECT_EQ(name.substr(0, 31), base);
+        EXPECT_EQ((base + tail).rfind(name, 0), 0u) << "the name is a prefix of the one asked for";
+        for (const auto& sent : table->sent) EXPECT_NO_THROW(static_cast<void>(sent.message.dump()));
+    }
 }
 
 TEST_F(RummyTableTest, APracticeTableSeatsBotsThatThinkOneToFourSecondsAndPlayTheDeal) {

@@ -60,15 +60,19 @@ int VerifyDealTool::verifyText(const std::string& text, const std::string& sourc
     const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !blank(l); });
     json value;
     // Neither one record nor a first line that is one: report the text as a whole, not every line of it.
-    if (first == lines.end() || !parseJson(*first, value)) {
+    // A text of one line is that line, already read and refused as a whole.
+    const bool oneLine = text.find('\n') == std::string::npos;
+    if (first == lines.end() || oneLine || !parseJson(*first, value)) {
         out << "error: " << source << ": " << (first == lines.end() ? "no deal record" : "not JSON") << '\n';
         return kUnreadable;
     }
     int status = kAllGood;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto firstIndex = static_cast<std::size_t>(first - lines.begin());
+    for (std::size_t i = firstIndex; i < lines.size(); ++i) {
         if (blank(lines[i])) continue;
         const std::string where = source + " line " + std::to_string(i + 1);
-        if (!parseJson(lines[i], value)) {
+        // The first line was read above; the others are read here.
+        if (i != firstIndex && !parseJson(lines[i], value)) {
             out << "error: " << where << ": not JSON\n";
             status = std::max(status, kUnreadable);
             continue;
