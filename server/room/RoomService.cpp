@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iostream>
+
 #include <algorithm>
 
 namespace roomserver {
@@ -406,7 +408,7 @@ void RoomService::join(Session& session, Room& room, const Request& request) {
         notifyLobby(ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
         onRoomPropertiesChanged(room);
     }
-    if (TableLogic* logic = room.logic()) logic->onJoin(room, session.userId, rejoin);
+    if (TableLogic* logic = room.logic()) guarded(room, "join", [&] { logic->onJoin(room, session.userId, rejoin); });
 }
 
 void RoomService::leaveRoom(Session& session) {
@@ -417,7 +419,7 @@ void RoomService::leaveRoom(Session& session) {
     if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
     notifyLobby(ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
     onRoomPropertiesChanged(*room);
-    if (TableLogic* logic = room->logic()) logic->onLeave(*room, session.userId);
+    if (TableLogic* logic = room->logic()) guarded(*room, "leave", [&] { logic->onLeave(*room, session.userId); });
 }
 
 void RoomService::onRoomPropertiesChanged(Room& room) {
@@ -455,7 +457,7 @@ void RoomService::handleChat(Session& session, const Request& request) {
     reply(session, request, Result::Success, json::object());
     // The sender is the authenticated user; a room with game logic hands the text to it alone.
     if (TableLogic* logic = room->logic())
-        logic->onChat(*room, session.userId, *text);
+        guarded(*room, "chat", [&] { logic->onChat(*room, session.userId, *text); });
     else
         room->relay(session.userId, *text);
 }
@@ -483,7 +485,18 @@ void RoomService::tickSlot(std::size_t slot, std::int64_t now) {
     // Copied: a logic may end its room's life from inside its tick in the future.
     const std::vector<Room*> rooms = slots_[slot];
     for (Room* room : rooms)
-        if (TableLogic* logic = room->logic(); logic && room->memberCount() > 0) logic->onTick(*room, now);
+        if (TableLogic* logic = room->logic(); logic && room->memberCount() > 0)
+            guarded(*room, "tick", [&] { logic->onTick(*room, now); });
+}
+
+template <class Call>
+void RoomService::guarded(Room& room, const char* what, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        std::cerr << "rummy-room-server: the game of room " << room.roomId() << " failed in its " << what << ": "
+                  << error.what() << "\n";
+    }
 }
 
 void RoomService::sweep(std::int64_t now) {

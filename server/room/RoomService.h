@@ -55,6 +55,11 @@ public:
     std::size_t connectionCount() const { return connections_.size(); }
 
 private:
+    // A table's game logic that throws (a message it could not write, a fault of its own) loses that one
+    // reaction; the server and every other room go on. The failure is reported on the error stream.
+    template <class Call>
+    static void guarded(Room& room, const char* what, Call&& call);
+
     struct Connection {
         Session* session = nullptr;
         double tokens = 0;

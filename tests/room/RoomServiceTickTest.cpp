@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -70,6 +71,68 @@ TEST(RoomServiceTick, ARoomIsTickedEvery100MsOnItsSlotsMillisecondHoweverTheTime
         EXPECT_LE(ticks[i], clock.nowMillis());
         EXPECT_GT(ticks[i], ticks[i - 1]);
     }
+}
+
+class KeepingPeer final : public Peer {
+public:
+    void send(Frame frame) override { frames.push_back(nlohmann::json::parse(*frame)); }
+    void close() override {}
+    std::vector<nlohmann::json> frames;
+};
+
+class ThrowingLogic final : public TableLogic {
+public:
+    void onJoin(TableRoom&, const std::string&, bool) override { throw std::runtime_error("join"); }
+    void onLeave(TableRoom&, const std::string&) override { throw std::runtime_error("leave"); }
+    void onChat(TableRoom&, const std::string&, const std::string&) override { throw std::runtime_error("chat"); }
+    void onTick(TableRoom&, std::int64_t) override {
+        ++ticks;
+        throw std::runtime_error("tick");
+    }
+    int ticks = 0;
+};
+
+TEST(RoomServiceTick, AGameThatThrowsLosesOnlyThatReactionAndTheServiceGoesOn) {
+    ManualClock clock;
+    RoomServerSettings settings;
+    settings.tokenSecret = kSecret;
+    settings.apiKey = "key";
+    ThrowingLogic* logic = nullptr;
+    RoomService service(settings, clock, [&](const Room&) {
+        auto made = std::make_unique<ThrowingLogic>();
+        logic = made.get();
+        return made;
+    });
+    KeepingPeer peer;
+    service.onOpen(&peer);
+    // The answer to the request, whatever pushes came after it.
+    const auto send = [&](const nlohmann::json& body) {
+        service.onFrame(&peer, body.dump());
+        for (const auto& frame : peer.frames)
+            if (frame.contains("id") && frame["id"] == body["id"]) return frame;
+        return nlohmann::json();
+    };
+    send({{"id", 1},
+          {"op", "connect"},
+          {"user", "7"},
+          {"auth", SessionToken::issue("7", clock.nowSeconds() + 60, kSecret)},
+          {"appKey", "key"}});
+    const std::string room = send({{"id", 2},
+                                   {"op", "createRoom"},
+                                   {"name", "t"},
+                                   {"owner", ""},
+                                   {"maxUsers", 2},
+                                   {"properties", nlohmann::json::object()}})["room"]["id"];
+    EXPECT_EQ(send({{"id", 3}, {"op", "joinRoom"}, {"room", room}})["result"], 0);
+    EXPECT_EQ(send({{"id", 4}, {"op", "chat"}, {"text", "{}"}})["result"], 0);
+    for (int i = 0; i < 5; ++i) {
+        clock.advanceMillis(100);
+        service.tick();
+    }
+    ASSERT_NE(logic, nullptr);
+    EXPECT_GE(logic->ticks, 4) << "a room keeps being ticked after its game threw";
+    EXPECT_EQ(send({{"id", 5}, {"op", "leaveRoom"}, {"room", room}})["result"], 0);
+    EXPECT_EQ(send({{"id", 6}, {"op", "getAllRooms"}})["id"], 6) << "the service still answers";
 }
 
 }  // namespace
