@@ -1,5 +1,8 @@
 #include "hand/HandLayout.h"
 
+#include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "chrome/Widgets.h"
 #include "engine/Node.h"
 #include "hand/Card.h"
 #include "hand/CardGroupManager.h"
@@ -58,7 +61,10 @@ void HandLayout::buildCard(engine::Node& widget) {
     engine::Node& jokerIcon = widget.addChild("JokerIcon");
     jokerIcon.position = {kCardWidth - 24, 4};
     jokerIcon.size = {20, 20};
-    jokerIcon.addImage("icons/joker");
+    // A round purple badge with a "J": the wild cards of the deal, whatever their face says.
+    jokerIcon.addImage(Pictures::pill);
+    jokerIcon.color = Palette::cardJoker;
+    Widgets::label(jokerIcon, "Text", "J", {0, 0}, jokerIcon.size, 13, Palette::onDark);
     jokerIcon.setActive(false);
     auto& card = widget.addComponent<Card>();
     card.Strip = &strip;
