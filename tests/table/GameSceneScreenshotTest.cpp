@@ -1,36 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <string>
 
 #include "app/SdlFrontEnd.h"
+#include "tests/support/PictureColours.h"
 #include "tests/table/GameSceneFixture.h"
 
 namespace {
 
 using namespace gamescene;
-
-std::size_t colours(const std::filesystem::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return 0;
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!pixels) return 0;
-    std::set<Uint32> seen;
-    for (int y = 0; y < pixels->h; y += 3) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < pixels->w; x += 3) seen.insert(row[x] & 0xffffff);
-    }
-    SDL_FreeSurface(pixels);
-    return seen.size();
-}
 
 struct Shot {
     const char* script;
@@ -68,7 +51,7 @@ TEST_P(GameSceneScreenshot, AReplayedDealDrawsTheWholeTable) {
     std::filesystem::create_directories(out.parent_path());
     front.savePng(out);
     ASSERT_TRUE(std::filesystem::exists(out));
-    EXPECT_GE(colours(out), 64u);
+    EXPECT_GE(pictureColours(out), 64u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, GameSceneScreenshot,

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 
 #include "app/SdlFrontEnd.h"
+#include "tests/support/PictureColours.h"
 #include "tests/table/SeatsFixture.h"
 
 using json = nlohmann::json;
@@ -33,22 +32,6 @@ void midDeal(SeatsFixture& f) {
     // An opponent's discard on its way to the open deck.
     f.h.chat(json{{"TAG", "MY_CARD"}, {"PLAYER", "201"}, {"INDEX", "23"}});
     f.h.advance(0.5);
-}
-
-std::size_t colours(const std::filesystem::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return 0;
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!pixels) return 0;
-    std::set<Uint32> seen;
-    for (int y = 0; y < pixels->h; y += 3) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < pixels->w; x += 3) seen.insert(row[x] & 0xffffff);
-    }
-    SDL_FreeSurface(pixels);
-    return seen.size();
 }
 
 }  // namespace
@@ -78,6 +61,6 @@ TEST(SeatsScreenshot, ASixSeatTableMidDealDrawsOnADesktopAndAPhoneWindow) {
         std::filesystem::create_directories(out.parent_path());
         front.savePng(out);
         ASSERT_TRUE(std::filesystem::exists(out));
-        EXPECT_GE(colours(out), 64u);
+        EXPECT_GE(pictureColours(out), 64u);
     }
 }
