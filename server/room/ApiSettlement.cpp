@@ -285,6 +285,12 @@ void ApiSettlement::reserve(const std::string& dealId, const std::vector<Hold>& 
     call->start();
 }
 
+void ApiSettlement::record(const std::string&, const std::string&, const nlohmann::json&,
+                           std::function<void(bool ok)> done) {
+    // The web API keeps no record without money yet: say so rather than claim it was stored.
+    boost::asio::post(io_, [done = std::move(done)] { done(false); });
+}
+
 void ApiSettlement::settle(const Deal& deal, std::function<void(bool ok)> done) {
     Fields fields{{"TAG", "ROOM_SETTLE"},
                   {"deal_id", deal.dealId},

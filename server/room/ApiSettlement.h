@@ -40,6 +40,8 @@ public:
     void reserve(const std::string& dealId, const std::vector<Hold>& holds,
                  std::function<void(bool ok, std::vector<std::string> refused)> done) override;
     void settle(const Deal& deal, std::function<void(bool ok)> done) override;
+    void record(const std::string& dealId, const std::string& tableId, const nlohmann::json& record,
+                std::function<void(bool ok)> done) override;
 
     // Attempts repeated after a failure to reach the server, since the start.
     std::uint64_t retries() const;

@@ -26,11 +26,22 @@ void MemorySettlement::settle(const Deal& deal, std::function<void(bool)> done) 
     const bool first =
         std::none_of(settled.begin(), settled.end(), [&](const Deal& d) { return d.dealId == deal.dealId; });
     if (first) {
-        for (const auto& hold : holds_[deal.dealId]) held[hold.userId] -= hold.paise;
-        holds_.erase(deal.dealId);
+        const auto ids = deal.holdIds.empty() ? std::vector<std::string>{deal.dealId} : deal.holdIds;
+        for (const auto& id : ids) {
+            for (const auto& hold : holds_[id]) held[hold.userId] -= hold.paise;
+            holds_.erase(id);
+        }
         for (const auto& change : deal.changes) balances[change.userId] += change.paise;
         settled.push_back(deal);
     }
+    answers_.push_back([done = std::move(done)] { done(true); });
+}
+
+void MemorySettlement::record(const std::string& dealId, const std::string&, const nlohmann::json& record,
+                              std::function<void(bool)> done) {
+    const bool first = std::none_of(records.begin(), records.end(),
+                                    [&](const nlohmann::json& r) { return r.value("dealId", "") == dealId; });
+    if (first) records.push_back(record);
     answers_.push_back([done = std::move(done)] { done(true); });
 }
 

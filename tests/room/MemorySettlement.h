@@ -15,11 +15,14 @@ public:
     std::map<std::string, std::int64_t> balances;  // spendable paise
     std::map<std::string, std::int64_t> held;
     std::vector<Deal> settled;
+    std::vector<nlohmann::json> records;  // stored by `record`, in order
 
     void balance(const std::string& userId, std::function<void(std::int64_t)> done) override;
     void reserve(const std::string& dealId, const std::vector<Hold>& holds,
                  std::function<void(bool, std::vector<std::string>)> done) override;
     void settle(const Deal& deal, std::function<void(bool)> done) override;
+    void record(const std::string& dealId, const std::string& tableId, const nlohmann::json& record,
+                std::function<void(bool)> done) override;
 
     // Runs the answers queued so far; returns how many.
     std::size_t deliver();
