@@ -13,4 +13,5 @@ inline constexpr int TooLarge = 7;          // frame over the size limit; the se
 inline constexpr int Resumed = 8;           // connect: connected again with the old session
 inline constexpr int Recoverable = 9;       // client only, connect: the link broke, the session can be resumed
 inline constexpr int ConnectionError = 10;  // client only, connect: no connection could be made; start afresh
+inline constexpr int NotOffered = 11;       // createRoom: the table matches none of the web API's table offers
 }  // namespace protocol::ResultCode

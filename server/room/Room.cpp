@@ -57,6 +57,16 @@ void Room::setLocked(bool locked) {
     if (propertyListener_) propertyListener_(*this);
 }
 
+bool Room::isPrivate() const {
+    const auto it = properties_.find("GameType");
+    return it != properties_.end() && it->second == "4";
+}
+
+bool Room::isPractice() const {
+    const auto it = properties_.find("GameType");
+    return it != properties_.end() && it->second == "3";
+}
+
 bool Room::hasMember(const Session* session) const {
     return std::find(members_.begin(), members_.end(), session) != members_.end();
 }

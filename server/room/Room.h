@@ -37,6 +37,15 @@ public:
     void relay(const std::string& senderId, const std::string& text) override;
     void setLocked(bool locked) override;
 
+    // Who asked for the room: a private table's creator starts its games.
+    const std::string& creatorId() const { return creatorId_; }
+    void setCreatorId(std::string userId) { creatorId_ = std::move(userId); }
+    // A private table ("GameType" 4) is found only by its id, which is its code: the lobby never hears of
+    // it and a join by properties never lands in it.
+    bool isPrivate() const;
+    // A practice table ("GameType" 3) admits its creator alone: every practice game gets a room of its own.
+    bool isPractice() const;
+
     bool locked() const { return locked_; }
     bool full() const { return static_cast<int>(members_.size()) >= maxUsers_; }
     bool hasMember(const Session* session) const;
@@ -68,6 +77,7 @@ private:
     std::string id_;
     std::string name_;
     std::string owner_;
+    std::string creatorId_;
     int maxUsers_;
     Properties properties_;
     std::uint64_t sequence_;

@@ -1,6 +1,7 @@
 #include "server/room/RoomServer.h"
 
 #include "server/room/ApiSettlement.h"
+#include "server/room/PreRoomsClient.h"
 
 #include "server/room/RoomService.h"
 #include "server/room/ServerConnection.h"
@@ -29,6 +30,17 @@ std::shared_ptr<Settlement> makeSettlement(asio::io_context& io, const RoomServe
     return std::make_shared<ApiSettlement>(io, std::move(options));
 }
 
+// With a web API, every new table must be one of its offers, fetched from the address of these settings.
+std::unique_ptr<PreRoomsClient> makeOffersClient(asio::io_context& io, const RoomServerSettings& settings,
+                                                 const std::shared_ptr<TableOffers>& offers) {
+    if (settings.webApiUrl.empty()) return nullptr;
+    PreRoomsClient::Options options;
+    options.url = settings.webApiUrl;
+    options.refresh = std::chrono::seconds(settings.offersRefreshSeconds);
+    options.timeout = std::chrono::milliseconds(settings.settlementTimeoutMillis);
+    return std::make_unique<PreRoomsClient>(io, std::move(options), offers);
+}
+
 }  // namespace
 
 struct RoomServer::Impl {
@@ -37,7 +49,12 @@ struct RoomServer::Impl {
           settlement(makeSettlement(io, settings)),
           service(settings, clock, RoomService::defaultLogicFactory(settings, clock, settlement)),
           acceptor(io),
-          timer(io) {
+          timer(io),
+          offersClient(makeOffersClient(io, settings, offers)) {
+        if (offersClient) {
+            service.setOffers(offers);
+            offersClient->start();
+        }
         const tcp::endpoint endpoint(asio::ip::make_address(settings.address),
                                      static_cast<unsigned short>(settings.port));
         acceptor.open(endpoint.protocol());
@@ -76,6 +93,7 @@ struct RoomServer::Impl {
         boost::system::error_code ignored;
         acceptor.close(ignored);
         timer.cancel();
+        if (offersClient) offersClient->stop();
         auto open = connections;
         for (auto& [raw, weak] : open)
             if (auto connection = weak.lock()) connection->abort();
@@ -90,6 +108,8 @@ struct RoomServer::Impl {
     tcp::acceptor acceptor;
     asio::steady_timer timer;
     std::unordered_map<ServerConnection*, std::weak_ptr<ServerConnection>> connections;
+    std::shared_ptr<TableOffers> offers = std::make_shared<TableOffers>();
+    std::unique_ptr<PreRoomsClient> offersClient;
     int port = 0;
     std::thread thread;
 };

@@ -38,6 +38,9 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     if (auto v = get("RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS"))
         settings.settlementTimeoutMillis =
             static_cast<int>(parseInteger("RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS", *v, 100, 120'000));
+    if (auto v = get("RUMMY_ROOM_OFFERS_REFRESH_SECONDS"))
+        settings.offersRefreshSeconds =
+            static_cast<int>(parseInteger("RUMMY_ROOM_OFFERS_REFRESH_SECONDS", *v, 1, 86'400));
     if (auto v = get("RUMMY_ROOM_IDLE_TIMEOUT"))
         settings.idleTimeoutSeconds = static_cast<int>(parseInteger("RUMMY_ROOM_IDLE_TIMEOUT", *v, 2, 3600));
     if (auto v = get("RUMMY_ROOM_KEEPALIVE_MS"))

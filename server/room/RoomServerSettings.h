@@ -47,6 +47,9 @@ struct RoomServerSettings {
     std::string webApiUrl;
     std::string serviceKey;  // the web API's service_key; required with webApiUrl, never logged
     int settlementTimeoutMillis = 5000;
+    // How often the table offers ("PRE_ROOMS") that new table rooms are checked against are fetched
+    // again from the web API; only with webApiUrl.
+    int offersRefreshSeconds = 60;
 
     std::size_t maxFrameBytes = 64 * 1024;
     std::size_t maxChatBytes = 8 * 1024;

@@ -4,12 +4,15 @@
 #include "protocol/Push.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/BenchTableLogic.h"
+#include "server/room/PrivateTableStart.h"
 #include "server/room/ProtocolFrames.h"
 #include "server/room/RummyTableLogic.h"
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 #include <iostream>
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -27,6 +30,10 @@ constexpr std::size_t kMaxPropertyKey = 64;
 constexpr std::size_t kMaxPropertyValue = 1024;
 constexpr int kMaxUsersLimit = 64;
 constexpr std::size_t kMaxUserName = 64;
+// Room ids that do not exist one user may look up in a minute: enough for typing mistakes and tables
+// that closed, far too few to find a private table's code by trying.
+constexpr int kMissesPerWindow = 10;
+constexpr std::int64_t kMissWindowMillis = 60'000;
 
 std::optional<std::string> stringField(const json& body, const char* key, std::size_t maxLength) {
     auto it = body.find(key);
@@ -53,6 +60,8 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
       random_(std::random_device{}()),
       lastTickMillis_(clock.nowMillis()) {
     settings_.validate();
+    // Private tables' codes come from libsodium's random source.
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
 RoomService::~RoomService() = default;
@@ -66,7 +75,11 @@ RoomService::LogicFactory RoomService::defaultLogicFactory(const RoomServerSetti
     if (!table.settlement) table.settlement = std::move(settlement);
     const ServerClock* tableClock = &clock;
     return [keepAlive, bench, interval, table, tableClock](const Room& room) -> std::unique_ptr<TableLogic> {
-        if (room.name() == "rummy") return std::make_unique<RummyTableLogic>(table, keepAlive, *tableClock);
+        if (room.name() == "rummy") {
+            auto logic = std::make_unique<RummyTableLogic>(table, keepAlive, *tableClock);
+            if (room.isPrivate()) logic->setPrivateStart(std::make_unique<PrivateTableStart>(room.creatorId()));
+            return logic;
+        }
         if (bench && room.name() == "load")
             return std::make_unique<BenchTableLogic>(static_cast<std::int64_t>(room.sequence() * 7919 % interval),
                                                      interval);
@@ -271,7 +284,8 @@ void RoomService::notifyLobby(const Frame& frame) {
 void RoomService::handleGetAllRooms(Session& session, const Request& request) {
     std::vector<const Room*> ordered;
     ordered.reserve(rooms_.size());
-    for (const auto& [id, room] : rooms_) ordered.push_back(room.get());
+    for (const auto& [id, room] : rooms_)
+        if (!room->isPrivate()) ordered.push_back(room.get());
     std::sort(ordered.begin(), ordered.end(),
               [](const Room* a, const Room* b) { return a->sequence() < b->sequence(); });
     json ids = json::array();
@@ -280,8 +294,8 @@ void RoomService::handleGetAllRooms(Session& session, const Request& request) {
 }
 
 void RoomService::handleLiveRoomInfo(Session& session, const Request& request) {
-    Room* room = findRoom(request.body);
-    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    Room* room = findRoomFor(session, request);
+    if (!room) return;
     reply(session, request, Result::Success,
           json{{"room", room->describe()},
                {"properties", ProtocolFrames::properties(*room)},
@@ -295,6 +309,37 @@ Room* RoomService::findRoom(const json& body) {
     if (!id) return nullptr;
     auto it = rooms_.find(*id);
     return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+// A room looked up by the id a user gave: an unknown id is answered 2 and counted against the user.
+Room* RoomService::findRoomFor(Session& session, const Request& request) {
+    if (missesExhausted(session)) {
+        reply(session, request, Result::RateLimited,
+              json{{"error", "too many lookups of rooms that do not exist; wait a minute"}});
+        return nullptr;
+    }
+    Room* room = findRoom(request.body);
+    if (!room) {
+        noteMiss(session);
+        reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    }
+    return room;
+}
+
+bool RoomService::missesExhausted(const Session& session) {
+    auto it = missesByUser_.find(session.userId);
+    if (it == missesByUser_.end()) return false;
+    if (clock_.nowMillis() - it->second.sinceMillis >= kMissWindowMillis) {
+        missesByUser_.erase(it);
+        return false;
+    }
+    return it->second.count >= kMissesPerWindow;
+}
+
+void RoomService::noteMiss(const Session& session) {
+    Misses& misses = missesByUser_[session.userId];
+    if (misses.count == 0) misses.sinceMillis = clock_.nowMillis();
+    ++misses.count;
 }
 
 std::optional<Room::Properties> RoomService::readProperties(const json& body, std::string& why) const {
@@ -335,6 +380,15 @@ std::string RoomService::newRoomId() {
     return id;
 }
 
+std::string RoomService::newPrivateRoomId() {
+    // A private table's id is the code its creator shares: nine digits from the system's secure random
+    // source, so neither the public tables' ids nor the session ids say anything about it.
+    auto pick = [] { return std::to_string(100'000'000 + randombytes_uniform(900'000'000)); };
+    std::string id = pick();
+    while (rooms_.count(id)) id = pick();
+    return id;
+}
+
 void RoomService::handleCreateRoom(Session& session, const Request& request) {
     const auto name = stringField(request.body, "name", kMaxNameLength);
     const auto owner = stringField(request.body, "owner", kMaxNameLength);
@@ -352,21 +406,27 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
                          json{{"error", "\"" + key + "\" is kept by the server"}});
     if (rooms_.size() >= settings_.maxRooms)
         return reply(session, request, Result::Full, json{{"error", "the server holds too many rooms"}});
+    // A table is one the web API offers; the web API address a creator writes ("DOMAIN") is never used.
+    if (offers_ && *name == "rummy")
+        if (auto refused = offers_->refusal(*properties))
+            return reply(session, request, Result::NotOffered, json{{"error", "this table is not offered: " + *refused}});
 
-    auto room = std::make_unique<Room>(newRoomId(), *name, *owner, static_cast<int>(*maxUsers), *properties,
-                                       ++roomSequence_, clock_.nowMillis());
+    const bool isPrivate = properties->count("GameType") && properties->at("GameType") == "4";
+    auto room = std::make_unique<Room>(isPrivate ? newPrivateRoomId() : newRoomId(), *name, *owner,
+                                       static_cast<int>(*maxUsers), *properties, ++roomSequence_, clock_.nowMillis());
+    room->setCreatorId(session.userId);
     if (logicFactory_) room->setLogic(logicFactory_(*room));
     room->setPropertyListener([this](Room& changed) { onRoomPropertiesChanged(changed); });
     Room& created = *room;
     slots_[created.sequence() % kSlots].push_back(&created);
     rooms_.emplace(created.roomId(), std::move(room));
     reply(session, request, Result::Success, json{{"room", created.describe()}});
-    notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
+    if (!created.isPrivate()) notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
 }
 
 void RoomService::handleJoinRoom(Session& session, const Request& request) {
-    Room* room = findRoom(request.body);
-    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    Room* room = findRoomFor(session, request);
+    if (!room) return;
     if (!room->hasMember(&session) && room->full())
         return reply(session, request, Result::Full, json{{"room", room->describe()}, {"error", "the room is full"}});
     join(session, *room, request);
@@ -380,8 +440,10 @@ void RoomService::handleJoinWithProperties(Session& session, const Request& requ
     // The fullest open room first, so tables fill before new ones start; the oldest among equals.
     Room* best = nullptr;
     bool anyMatch = false;
+    // Private tables are joined by their code only, and a practice table is its creator's alone.
+    auto findable = [](const Room& room) { return !room.locked() && !room.isPrivate() && !room.isPractice(); };
     for (const auto& [id, room] : rooms_) {
-        if (room->locked() || !room->matches(*wanted)) continue;
+        if (!findable(*room) || !room->matches(*wanted)) continue;
         anyMatch = true;
         if (room->full() && !room->hasMember(&session)) continue;
         if (!best || room->memberCount() > best->memberCount() ||
@@ -389,7 +451,7 @@ void RoomService::handleJoinWithProperties(Session& session, const Request& requ
             best = room.get();
     }
     // A player already sitting at a matching table stays there.
-    if (session.room && !session.room->locked() && session.room->matches(*wanted)) best = session.room;
+    if (session.room && findable(*session.room) && session.room->matches(*wanted)) best = session.room;
     if (!best)
         return reply(session, request, anyMatch ? Result::Full : Result::NotFound,
                      json{{"error", anyMatch ? "every matching room is full" : "no room matches"}});
@@ -405,7 +467,7 @@ void RoomService::join(Session& session, Room& room, const Request& request) {
     }
     reply(session, request, Result::Success, json{{"room", room.describe()}});
     if (!rejoin) {
-        notifyLobby(ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
+        if (!room.isPrivate()) notifyLobby(ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
         onRoomPropertiesChanged(room);
     }
     if (TableLogic* logic = room.logic()) guarded(room, "join", [&] { logic->onJoin(room, session.userId, rejoin); });
@@ -417,20 +479,20 @@ void RoomService::leaveRoom(Session& session) {
     room->removeMember(&session);
     session.room = nullptr;
     if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
-    notifyLobby(ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
+    if (!room->isPrivate()) notifyLobby(ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
     onRoomPropertiesChanged(*room);
     if (TableLogic* logic = room->logic()) guarded(*room, "leave", [&] { logic->onLeave(*room, session.userId); });
 }
 
 void RoomService::onRoomPropertiesChanged(Room& room) {
     const Frame frame = ProtocolFrames::propertyChanged(room);
-    notifyLobby(frame);
+    if (!room.isPrivate()) notifyLobby(frame);
     room.sendToAudience(frame);
 }
 
 void RoomService::handleSubscribeRoom(Session& session, const Request& request) {
-    Room* room = findRoom(request.body);
-    if (!room) return reply(session, request, Result::NotFound, json{{"error", "no such room"}});
+    Room* room = findRoomFor(session, request);
+    if (!room) return;
     room->addSubscriber(&session);
     session.subscribedRooms.insert(room);
     reply(session, request, Result::Success, json{{"room", room->describe()}});

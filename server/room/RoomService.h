@@ -5,6 +5,7 @@
 #include "server/room/ServerClock.h"
 #include "server/room/Session.h"
 #include "server/room/Settlement.h"
+#include "server/room/TableOffers.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -36,6 +37,10 @@ public:
     // unless the table settings already name one; it must outlive the service.
     static LogicFactory defaultLogicFactory(const RoomServerSettings& settings, const ServerClock& clock,
                                             std::shared_ptr<Settlement> settlement = nullptr);
+
+    // The web API's table offers that every new table room must match; without them (no web API
+    // configured) table rooms are not checked. Shared with whatever keeps them fresh.
+    void setOffers(std::shared_ptr<const TableOffers> offers) { offers_ = std::move(offers); }
 
     void onOpen(Peer* peer);
     void onFrame(Peer* peer, std::string_view text);
@@ -100,9 +105,22 @@ private:
     void onRoomPropertiesChanged(Room& room);
     std::int64_t newSessionId();
     std::string newRoomId();
+    std::string newPrivateRoomId();
+    // Lookups of room ids that do not exist: a private table's id is its code, so one user may not try
+    // ids without limit. True when the user has used up its misses for now.
+    bool missesExhausted(const Session& session);
+    void noteMiss(const Session& session);
+    Room* findRoomFor(Session& session, const Request& request);
     std::optional<Room::Properties> readProperties(const nlohmann::json& body, std::string& why) const;
 
+    struct Misses {
+        int count = 0;
+        std::int64_t sinceMillis = 0;
+    };
+
     RoomServerSettings settings_;
+    std::shared_ptr<const TableOffers> offers_;
+    std::unordered_map<std::string, Misses> missesByUser_;
     const ServerClock& clock_;
     LogicFactory logicFactory_;
     std::mt19937_64 random_;

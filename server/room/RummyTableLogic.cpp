@@ -190,6 +190,7 @@ void RummyTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
         case Phase::Result:
             if (now_ >= deadline_) {
                 phase_ = Phase::Waiting;
+                if (privateStart_) privateStart_->gameOver();
                 freeLeavingSeats(room);
                 updateWaiting(room);
             }
@@ -257,6 +258,11 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
     }
     // The result pop-up's "play again": the next deal starts by itself after the pause, so a player who
     // says it is ready has nothing to be answered.
+    if (privateStart_ && PrivateTableStart::takes(tag)) {
+        if (auto why = privateStart_->command(userId, tag, PrivateTableStart::seatedPlayers(seats_)))
+            return refuse(room, s, userId, "COMMAND_REFUSED", *why);
+        return updateWaiting(room);
+    }
     if (tag == "READY_FOR_NEXT_DEAL") return;
     const bool draw = tag == "REQUEST_NEW_CARD" || tag == "REQUEST_DEAL_CARD";
     const bool turnCommand = draw || tag == "MY_CARD" || tag == "DONE" || tag == "DROP";
@@ -461,6 +467,8 @@ void RummyTableLogic::updateWaiting(TableRoom& room) {
         room.broadcast(ServerMessages::playerWaiting("Waiting for another player to join"));
         return;
     }
+    if (privateStart_ && !privateStart_->mayStart(room, PrivateTableStart::seatedPlayers(seats_)))
+        return void(phase_ = Phase::Waiting);
     if (phase_ == Phase::Countdown) return;
     phase_ = Phase::Countdown;
     deadline_ = now_ + settings_.startCountdownSeconds * 1000LL;

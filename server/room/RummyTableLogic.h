@@ -2,6 +2,7 @@
 #include "server/room/DealDeck.h"
 #include "server/room/DealRecorder.h"
 #include "server/room/DealScoring.h"
+#include "server/room/PrivateTableStart.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "server/room/TableLogic.h"
@@ -37,6 +38,8 @@ public:
     void onLeave(TableRoom& room, const std::string& userId) override;
     void onChat(TableRoom& room, const std::string& userId, const std::string& text) override;
     void onTick(TableRoom& room, std::int64_t nowMillis) override;
+    // A private table: its games start when its creator says so (PrivateTableStart).
+    void setPrivateStart(std::unique_ptr<PrivateTableStart> start) { privateStart_ = std::move(start); }
 
     // For tests and the fuzz target.
     Phase phase() const { return phase_; }
@@ -158,6 +161,7 @@ private:
     std::string lastDealId_;
     std::string lastRecord_;      // the last deal's record as text: tables keep it, so it is kept small
     nlohmann::json lastResults_;  // its result rows, which the end of the deal announces
+    std::unique_ptr<PrivateTableStart> privateStart_;
 };
 
 }  // namespace roomserver

@@ -47,6 +47,8 @@ protected:
             ASSERT_TRUE(queue.waitUntil([&] { return lastTagged(*c, "ROOM_META").has_value(); }));
             c->client.sendChat(json{{"TAG", "GAME_REQUEST"}, {"DISPLAY_NAME", "P" + c->userId}}.dump());
         }
+        // A private table: its creator starts the game.
+        a->client.sendChat(json{{"TAG", "START_GAME"}}.dump());
     }
 
     // Moves the server's clock a second at a time until the condition holds.

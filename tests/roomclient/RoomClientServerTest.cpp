@@ -143,7 +143,8 @@ TEST_F(RoomClientServerTest, JoinWithPropertiesFailsWithoutAMatchAndWhenEveryMat
     second->client.joinRoomWithProperties(other);
     second->client.joinRoom(id);
     ASSERT_TRUE(queue.waitUntil([&] { return second->listener.joined.size() == 3; }));
-    EXPECT_EQ(second->listener.joined[0].result, roomclient::ResultCode::Full);
+    // A practice table is its creator's alone: a search never lands in one.
+    EXPECT_EQ(second->listener.joined[0].result, roomclient::ResultCode::NotFound);
     EXPECT_EQ(second->listener.joined[1].result, roomclient::ResultCode::NotFound);
     EXPECT_EQ(second->listener.joined[2].result, roomclient::ResultCode::Full);
     EXPECT_EQ(second->listener.joined[2].room.id, id);

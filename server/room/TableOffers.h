@@ -1,0 +1,40 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace roomserver {
+
+// The tables the web API offers ("PRE_ROOMS"), as the room server last fetched them, and the check that
+// a new table room is one of them: a player cannot open a table of a kind, size or stake the service
+// does not sell by writing its own properties.
+class TableOffers {
+public:
+    struct Offer {
+        int gameType = 0;
+        int variant = 0;      // "Verient": 1 Points, 2 Deals, 3 Pool
+        int variantType = 0;  // "VerientType"
+        int seats = 0;        // "Table"
+        std::int64_t pricePaise = 0;
+    };
+
+    // Replaces the offers with those of a "PRE_ROOMS" answer. Returns false, keeping the offers it had,
+    // when the answer is not a successful one or a record cannot be read.
+    bool update(const nlohmann::json& answer);
+    bool loaded() const { return loaded_; }
+    const std::vector<Offer>& offers() const { return offers_; }
+
+    // Why a table room with these properties may not be made, or nothing when an offer matches it. A
+    // cash offer also covers the same table played for chips (practice) or among friends (private).
+    std::optional<std::string> refusal(const std::map<std::string, std::string>& properties) const;
+
+private:
+    std::vector<Offer> offers_;
+    bool loaded_ = false;
+};
+
+}  // namespace roomserver
