@@ -34,13 +34,16 @@ std::optional<std::string> PrivateTableStart::command(const std::string& userId,
 }
 
 bool PrivateTableStart::mayStart(TableRoom& room, const std::vector<std::string>& seated) {
-    if (!started_ && firstGamePlayed_ && seated.size() >= 2 &&
+    const bool enough = seated.size() >= 2;
+    if (!started_ && firstGamePlayed_ && enough &&
         std::all_of(seated.begin(), seated.end(), [this](const std::string& id) { return ready_.contains(id); }))
         started_ = true;
-    if (started_) return true;
-    room.broadcast(ServerMessages::gameState(1));
+    if (started_ && enough) return true;
+    // Phase 0: the table's code stays on its creator's screen while the friends gather.
+    room.broadcast(ServerMessages::gameState(0));
     room.broadcast(ServerMessages::waitingForPlayer());
-    room.broadcast(ServerMessages::playerWaiting("Waiting for the table's creator to start the game"));
+    room.broadcast(ServerMessages::playerWaiting(started_ ? "Waiting for another player to join"
+                                                          : "Waiting for the table's creator to start the game"));
     return false;
 }
 

@@ -26,8 +26,9 @@ public:
     std::optional<std::string> command(const std::string& userId, const std::string& tag,
                                        const std::vector<std::string>& seated);
 
-    // Whether the next game may start now. When it may not, the seated players are told whom they wait
-    // for (the table's waiting messages, with the private table's notice).
+    // Whether the next game may start now: it has been started and two or more are seated. When it may
+    // not, the seated players are told whom they wait for (the table's waiting messages in phase 0, which
+    // keeps the creator's code pop-up open).
     bool mayStart(TableRoom& room, const std::vector<std::string>& seated);
 
     // A game has ended: the next one waits for the players again.

@@ -460,6 +460,8 @@ void RummyTableLogic::updateWaiting(TableRoom& room) {
     if (phase_ != Phase::Waiting && phase_ != Phase::Countdown) return;
     const int seated = static_cast<int>(
         std::count_if(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.occupied() && !t.leaving; }));
+    if (privateStart_ && !privateStart_->mayStart(room, PrivateTableStart::seatedPlayers(seats_)))
+        return void(phase_ = Phase::Waiting);
     if (seated < 2) {
         phase_ = Phase::Waiting;
         room.broadcast(ServerMessages::gameState(1));
@@ -467,8 +469,6 @@ void RummyTableLogic::updateWaiting(TableRoom& room) {
         room.broadcast(ServerMessages::playerWaiting("Waiting for another player to join"));
         return;
     }
-    if (privateStart_ && !privateStart_->mayStart(room, PrivateTableStart::seatedPlayers(seats_)))
-        return void(phase_ = Phase::Waiting);
     if (phase_ == Phase::Countdown) return;
     phase_ = Phase::Countdown;
     deadline_ = now_ + settings_.startCountdownSeconds * 1000LL;
