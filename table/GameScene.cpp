@@ -118,22 +118,6 @@ void GameScene::Start() {
                    std::to_string(game->VarientType) + " Game_type : " + std::to_string(game->GameType));
     setShown(BackButton, true);
     InvokeRepeating(kHeartbeat, kHeartbeatSeconds, kHeartbeatSeconds, [this] { connectionstate(); });
-    askForSeat();
-}
-
-void GameScene::onRoomJoinDone(const RoomResult& result) {
-    const std::string table = engine().prefs().GetString(PrefKeys::TABLE_ID);
-    if (result.result == 0 || table.empty() || (!result.room.id.empty() && result.room.id != table)) return;
-    Debug::Log("GameScene: the table " + table + " could not be joined again (" + std::to_string(result.result) + ")");
-    engine().prefs().SetString(PrefKeys::TABLE_ID, "");
-    if (PopUpController* popup = PopUpController::getInstance())
-        popup->Show("Message", "This table has closed. Please pick a table from the lobby.");
-    openLobby();
-}
-
-void GameScene::askForSeat() {
-    if (engine().prefs().GetString(PrefKeys::TABLE_ID).empty()) return;
-    TableCommands::sendGameRequest();
 }
 
 void GameScene::OnEnable() {
@@ -151,7 +135,6 @@ void GameScene::OnEnable() {
     listen(GameController::onResetPlayer, [this] { onResetPlayer(); });
     listen(GameDelegate::onChangeGame, [this] { onChangeGame(); });
     listen(TurnManager::onCanLeaveGame, [this] { followCanLeave(false); });
-    listen(ListnerDelegate::onRoomJoinDone, [this](const RoomResult& result) { onRoomJoinDone(result); });
 }
 
 void GameScene::OnDisable() {
@@ -208,8 +191,6 @@ void GameScene::onRecivedMassage(const std::string& /*sender*/, const ChatMessag
 
 void GameScene::handle(const std::string& tag, const json& msg) {
     const bool me = isMe(msg);
-    // The room's answer to a join that finished after the screen opened (a resumed link joins again).
-    if (tag == "ROOM_META" && me) askForSeat();
     if (!me && isStranger(msg)) {
         Debug::Log("GameScene: " + tag + " about a player not at this table, ignored");
         return;

@@ -153,12 +153,6 @@ public:
     void Update() override;
 
 private:
-    // Asks the table for a seat: the room join only makes the player a watcher. The table answers a
-    // player already seated (one coming back) with the table as it stands, so asking twice is safe.
-    void askForSeat();
-    // The room server no longer has this table (it restarted, or the table closed while the link was
-    // down): the player is told and taken to the lobby instead of waiting at a table that is gone.
-    void onRoomJoinDone(const RoomResult& result);
     void handle(const std::string& tag, const nlohmann::json& msg);
     bool handleTurn(const std::string& tag, const nlohmann::json& msg, bool me);
     bool handleDeclaration(const std::string& tag, const nlohmann::json& msg, bool me);

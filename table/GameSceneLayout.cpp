@@ -35,6 +35,7 @@
 #include "table/RejoinPopUp.h"
 #include "table/SeatLayout.h"
 #include "table/SoundController.h"
+#include "table/TableEntryLayout.h"
 #include "table/TableResultRow.h"
 
 using engine::Color;
@@ -315,28 +316,6 @@ void buildResultPopUp(Node& canvas, GameScene& scene) {
         Palette::danger);
 }
 
-void buildPrivateTablePopUps(Node& canvas, GameScene& scene) {
-    {
-        Node& card = popUp(canvas, "TableIDPopUp", "Your private table", "Share this number with your friends:");
-        scene.TableIDPopUp = card.parent();
-        scene.TableIDText = &label(card, "TableIDText", "", {30, 150}, {560, 60}, TypeScale::title, Palette::ink);
-        scene.TableIDText->text()->bold = true;
-        closeButton(card, {220, 262}, "OK");
-    }
-    {
-        Node& card = popUp(canvas, "TableJoinPopUp", "Join a private table", "Enter the table number:");
-        scene.TableJoinPopUp = card.parent();
-        Node& code = Widgets::input(card, "TableCode", "Table number", {70, 140}, engine::InputField::Content::Number,
-                                    {480, 56});
-        button(card, "JoinBtn", "Join", {110, 262}, {180, 58}, [&code, panel = card.parent()] {
-            if (!code.inputField() || code.inputField()->text.empty()) return;
-            TableCommands::joinGame(code.inputField()->text);
-            panel->setActive(false);
-        });
-        closeButton(card, {330, 262});
-    }
-}
-
 void buildMoneyPopUps(Node& canvas, GameScene& scene) {
     {
         Node& card = popUp(canvas, "InsufficientPopUp", "Not enough balance",
@@ -571,7 +550,6 @@ void GameSceneLayout::build(Node& root) {
 
     buildResultPanel(canvas, scene);
     buildResultPopUp(canvas, scene);
-    buildPrivateTablePopUps(canvas, scene);
     buildMoneyPopUps(canvas, scene);
     buildSplitPanels(canvas, scene);
     buildGameFinishPanel(canvas, scene);
@@ -582,6 +560,7 @@ void GameSceneLayout::build(Node& root) {
     buildMenu(canvas, scene);
     buildSynchroniser(canvas, scene);
     buildConnectionPanels(canvas, scene, felt);
+    TableEntryLayout::build(canvas, scene);
 
     // Over the idle decks while the table waits for its players.
     Node& waiting = Widgets::panel(canvas, "MessageBar", {440, 246}, {400, 40}, Palette::bar, Pictures::pill);

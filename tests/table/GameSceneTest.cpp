@@ -48,39 +48,6 @@ TEST_F(GameSceneTest, OpensWithTheTableLaidOutAndThePlayControlsHidden) {
     }
 }
 
-TEST_F(GameSceneTest, AJoinedTableAsksForASeatWhenItOpensAndWhenTheRoomConfirmsAJoin) {
-    open();
-    EXPECT_EQ(sent("GAME_REQUEST"), 0) << "no table joined, no seat asked for";
-
-    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
-    user->RealName = "Asha R";
-    open();
-    ASSERT_EQ(sent("GAME_REQUEST"), 1);
-    EXPECT_EQ(h.sentMessages().back().value("DISPLAY_NAME", ""), "Asha R");
-
-    h.chat(about("ROOM_META", kRavi, {{"ROOM", "1042"}}));
-    EXPECT_EQ(sent("GAME_REQUEST"), 1) << "another player's join is not ours";
-    h.chat(about("ROOM_META", kMe, {{"ROOM", "1042"}}));
-    EXPECT_EQ(sent("GAME_REQUEST"), 2) << "a join that finished after the screen opened";
-}
-
-TEST_F(GameSceneTest, ATableTheRoomServerNoLongerHasSendsThePlayerToTheLobbyWithANotice) {
-    h.prefs().SetString(PrefKeys::TABLE_ID, "1042");
-    dealt();
-    ListnerDelegate::roomJoinDone(RoomResult{0, {"1042", "rummy", "game", 2}});
-    ListnerDelegate::roomJoinDone(RoomResult{2, {"977", "rummy", "game", 2}});
-    h.frame();
-    EXPECT_EQ(h.engine().activeScreen(), "GameScene") << "a join that worked, or of another room, changes nothing";
-
-    // The room server restarted: the link's join of the stored table fails.
-    ListnerDelegate::roomJoinDone(RoomResult{2, {"1042", "", "", 0}});
-    h.frame();
-    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
-    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
-    EXPECT_TRUE(h.popup().shown);
-    EXPECT_EQ(h.popup().description, "This table has closed. Please pick a table from the lobby.");
-}
-
 TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     open();
     h.chat(roomInfo());

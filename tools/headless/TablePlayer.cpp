@@ -22,7 +22,6 @@
 #include "link/ListnerDelegate.h"
 #include "link/RoomOperations.h"
 #include "link/RoomResults.h"
-#include "lobby/QuickPlay.h"
 #include "table/GameScene.h"
 #include "table/Player.h"
 
@@ -64,56 +63,36 @@ TablePlayer::~TablePlayer() = default;
 void TablePlayer::start() {
     const UserController* user = UserController::getInstance();
     userId_ = user ? user->ConnectionId : std::string();
-    // The lobby's choice of a practice Points table, written as its Play tiles write theirs.
+    // The lobby's choice of a practice Points table at its fixed stake, written as the lobby writes it;
+    // the table screen's own search then finds or makes the room, as it does for a player.
     if (GameManager* game = GameManager::getInstance()) {
         game->GameType = Game::PRACTICE;
         game->Varient = 1;
         game->VarientType = 0;
         game->NumberofUser = options_.seats;
-        game->Price = 0;
+        game->Price = 1;
         game->Table = TableType::None;
         game->isPreRoom = false;
     }
     engine_.prefs().SetInt(PrefKeys::GameMode, Game::Public);
-    wanted_ = QuickPlay::properties({1, 0, options_.seats, 0}, engine_.service<WebSettings>().ApiURL);
-    wanted_[Game::GameType] = std::to_string(Game::PRACTICE);
+    engine_.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
+    engine_.prefs().SetString(PrefKeys::TABLE_ID, "");
 
     chat_ = GameController::onRecivedMassage.subscribe(
         [this](const std::string&, const ChatMessage& message) { onMessage(message); });
     joined_ = ListnerDelegate::onRoomJoinDone.subscribe([this](const RoomResult& r) { onJoined(r); });
-    roomCreated_ = ListnerDelegate::onRoomCreatedDone.subscribe([this](const RoomResult& r) { onCreated(r); });
     lastProgress_ = std::chrono::steady_clock::now();
     out_ << "looking for a practice Points table for " << options_.seats << "\n";
-    engine_.service<RoomOperations>().joinRoomWithProperties(wanted_);
+    openTable();
 }
 
 void TablePlayer::onJoined(const RoomResult& result) {
-    if (!roomId_.empty()) return;
-    if (result.result == 0 && !result.room.id.empty()) {
-        roomId_ = result.room.id;
-        out_ << "joined table room " << roomId_ << "\n";
-        return openTable();
-    }
-    if (created_)
-        return fail("the room server refused to join the new practice table (code " + std::to_string(result.result) +
-                    ")");
-    // No practice table with a free place: a new one. A practice room admits its player alone, so
-    // nobody else's search finds it.
-    created_ = true;
-    engine_.service<RoomOperations>().createRoom(QuickPlay::kRoomName, QuickPlay::kRoomOwner, 1, wanted_);
+    if (!roomId_.empty() || result.result != 0 || result.room.id.empty()) return;
+    roomId_ = result.room.id;
+    out_ << "joined table room " << roomId_ << "\n";
 }
 
-void TablePlayer::onCreated(const RoomResult& result) {
-    if (!created_ || !roomId_.empty()) return;
-    if (result.result != 0 || result.room.id.empty())
-        return fail("the room server refused to open a practice table (code " + std::to_string(result.result) + ")");
-    engine_.service<RoomOperations>().joinRoom(result.room.id);
-}
-
-// As after the lobby's Play: the table is the player's stored table, and the table screen, opening on
-// it, asks for a seat.
 void TablePlayer::openTable() {
-    engine_.prefs().SetString(PrefKeys::TABLE_ID, roomId_);
     driver_.open("GameScene");
     engine::Node* canvas = engine_.find("GameScene/Canvas");
     scene_ = canvas ? canvas->getComponent<Pellora::GameScene>() : nullptr;

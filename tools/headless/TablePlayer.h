@@ -66,7 +66,6 @@ private:
 
     void onMessage(const ChatMessage& message);
     void onJoined(const RoomResult& result);
-    void onCreated(const RoomResult& result);
     void openTable();
     void fail(const std::string& reason);
     void trace(const std::string& line);
@@ -98,8 +97,6 @@ private:
     Pellora::GameScene* scene_ = nullptr;
     std::string userId_;
     std::string roomId_;
-    RoomOperations::Properties wanted_;
-    bool created_ = false;
 
     // What the table has told.
     std::int32_t openFace_ = -1;
@@ -114,5 +111,4 @@ private:
 
     engine::Subscription chat_;
     engine::Subscription joined_;
-    engine::Subscription roomCreated_;
 };
