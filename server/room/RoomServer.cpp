@@ -126,6 +126,16 @@ int RoomServer::port() const { return impl_->port; }
 
 Settlement* RoomServer::settlement() const { return impl_->settlement.get(); }
 
+bool RoomServer::waitForOffers(std::chrono::milliseconds limit) const {
+    if (!impl_->offersClient) return true;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!impl_->offers->loaded()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void RoomServer::run() { impl_->io.run(); }
 
 void RoomServer::start() {

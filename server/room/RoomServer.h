@@ -3,6 +3,7 @@
 #include "server/room/ServerClock.h"
 #include "server/room/Settlement.h"
 
+#include <chrono>
 #include <memory>
 
 namespace roomserver {
@@ -21,6 +22,9 @@ public:
     // The settlement with the web API the tables use (answers on the server thread); null when the
     // settings name no web API.
     Settlement* settlement() const;
+    // With a web API: waits until the table offers have been fetched once, at most `limit`; true when
+    // they have (or no web API is configured). Safe from any thread while the server runs.
+    bool waitForOffers(std::chrono::milliseconds limit) const;
     void run();
     void start();
     // Closes every connection and ends run(); safe from any thread.

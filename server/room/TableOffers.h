@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,7 +35,8 @@ public:
 
 private:
     std::vector<Offer> offers_;
-    bool loaded_ = false;
+    // Read from other threads too: the server waits for the first offers before it says it listens.
+    std::atomic<bool> loaded_{false};
 };
 
 }  // namespace roomserver

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -31,6 +32,8 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_API_KEY             required: the web API's room_api_key\n"
     "  RUMMY_ROOM_SERVICE_KEY         with --api: the web API's service_key, 32 characters or more\n"
     "  RUMMY_ROOM_SETTLEMENT_TIMEOUT_MS  how long one call to the web API may take (5000)\n"
+    "  RUMMY_ROOM_OFFERS_REFRESH_SECONDS  with --api: how often the table offers new tables must match are\n"
+    "                                 fetched again from the web API (60)\n"
     "  RUMMY_ROOM_IDLE_TIMEOUT        seconds a silent connection is kept, pinged at half of it (20)\n"
     "  RUMMY_ROOM_KEEPALIVE_MS        how often a table sends its keep-alive message (5000)\n"
     "  RUMMY_ROOM_REQUESTS_PER_SECOND, RUMMY_ROOM_REQUEST_BURST  each connection's request rate limit\n"
@@ -105,6 +108,11 @@ int main(int argc, char** argv) {
             settings.clockScale == 1 ? static_cast<const roomserver::ServerClock&>(systemClock) : scaledClock;
         roomserver::RoomServer server(settings, clock);
         server.start();
+        // New tables are checked against the web API's offers: the first ones are in before anyone is
+        // told the server listens, or the server says why tables are refused for now.
+        if (!server.waitForOffers(std::chrono::milliseconds(settings.settlementTimeoutMillis)))
+            std::cerr << "rummy-room-server: the table offers are not fetched yet; new tables are refused until "
+                         "they are\n";
         std::cout << "listening on " << settings.address << ":" << server.port() << std::endl;
         int received = 0;
         sigwait(&signals, &received);

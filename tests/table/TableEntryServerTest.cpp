@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "account/PrefKeys.h"
+#include "account/UserController.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
+#include "link/Game.h"
+#include "link/GameManager.h"
+#include "roomclient/BeastRoomServerClient.h"
+#include "server/auth/SessionToken.h"
+#include "server/room/RoomServer.h"
+#include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
+#include "table/GameSceneLayout.h"
+#include "tests/support/Harness.h"
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+const std::string kSecret = "table-entry-secret-0123456789abcdef";
+const std::string kApiKey = "table-entry-app-key";
+const std::string kCreator = "5201";
+const std::string kFriend = "5202";
+const std::string kCanvas = "GameScene/Canvas/";
+
+// Wakes the test thread when a client posts work for the main thread.
+struct PostSignal {
+    std::mutex mutex;
+    std::condition_variable wake;
+    long posted = 0;
+
+    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
+        return [this, &queue](std::function<void()> task) {
+            queue.post(std::move(task));
+            {
+                std::lock_guard lock(mutex);
+                ++posted;
+            }
+            wake.notify_all();
+        };
+    }
+    long count() {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
+    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(mutex);
+        wake.wait_until(lock, until, [&] { return posted != seen; });
+    }
+};
+
+// The friend's own client: what it joined and what the table told it.
+struct FriendEvents : roomclient::RoomServerListener {
+    std::vector<int> connects;
+    std::vector<roomclient::RoomEvent> joined;
+    std::vector<json> table;
+    void onConnectDone(int r) override { connects.push_back(r); }
+    void onJoinRoomDone(const roomclient::RoomEvent& e) override { joined.push_back(e); }
+    void onChatReceived(const roomclient::ChatEvent& e) override {
+        if (e.sender == "game") table.push_back(json::parse(e.text));
+    }
+    bool heard(const std::string& tag) const {
+        for (const json& m : table)
+            if (m.value("TAG", "") == tag) return true;
+        return false;
+    }
+};
+
+// The real table screen with the real room-server link and client, against the real room server on
+// 127.0.0.1 (port 0): the creator's app makes a private table; a friend joins it by its code.
+class TableEntryServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roomserver::RoomServerSettings settings;
+        settings.tokenSecret = kSecret;
+        settings.apiKey = kApiKey;
+        settings.tickMillis = 20;
+        settings.table.startCountdownSeconds = 1;
+        server = std::make_unique<roomserver::RoomServer>(settings, clock);
+        port = server->port();
+        server->start();
+
+        engine::Node& records = h.engine().createRoot("Records");
+        session = &records.addChild("GameManager").addComponent<GameManager>();
+        session->api_key = kApiKey;
+        session->ipAddress = "127.0.0.1";
+        session->port = port;
+        auto& user = records.addChild("UserController").addComponent<UserController>();
+        user.ConnectionId = kCreator;
+        user.RealName = "Asha";
+        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+        link = &RoomServerLinkLayout::build(records, std::move(real));
+        link->setSessionTokenSource([this] { return token(kCreator); });
+        h.engine().dontDestroyOnLoad(records);
+        h.registerScreen("RummyLobby", [](engine::Node&) {});
+        h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
+        h.open("RummyLobby");
+        link->startConnection();
+        ASSERT_TRUE(until([&] { return session->connectionState == RoomConnectionState::Connected; }));
+    }
+    void TearDown() override {
+        buddy.reset();
+        link->Close();
+        server->stop();
+    }
+
+    std::string token(const std::string& user) const {
+        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
+    }
+    // Frames in virtual time (dt each) until the condition holds or the real-time deadline passes.
+    bool until(const std::function<bool()>& done, double dt = 0, std::chrono::milliseconds deadline = 5s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (true) {
+            const long seen = signal.count();
+            h.frame(dt);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
+        }
+    }
+
+    roomserver::ManualClock clock;
+    std::unique_ptr<roomserver::RoomServer> server;
+    int port = 0;
+    PostSignal signal;
+    Harness h;
+    GameManager* session = nullptr;
+    Pellora::RoomServerLink* link = nullptr;
+    FriendEvents events;
+    std::unique_ptr<roomclient::BeastRoomServerClient> buddy;
+};
+
+TEST_F(TableEntryServerTest, APrivateTableMadeInTheAppIsJoinedByItsCodeAndStartedByItsCreator) {
+    // The lobby's choice of a private Points table to create.
+    session->GameType = Game::PRIVATE;
+    session->Varient = 1;
+    session->VarientType = 0;
+    session->NumberofUser = 2;
+    session->Price = 0.5f;
+    h.prefs().SetInt(PrefKeys::GameMode, Game::Private);
+    h.prefs().SetInt(PrefKeys::TableMode, Game::Create);
+    h.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 0);
+    h.open("GameScene");
+
+    // Created, joined two seconds later, confirmed: the creator sees the table's code.
+    ASSERT_TRUE(until([&] { return h.shown(kCanvas + "TableIDPopUp"); }, 0.05));
+    const std::string code = h.text(kCanvas + "TableIDPopUp/Box/CodeWell/TableCode");
+    EXPECT_EQ(code.size(), 9u);
+    EXPECT_EQ(code, h.prefs().GetString(PrefKeys::TABLE_ID));
+    EXPECT_FALSE(h.shown(kCanvas + "CreateRoom"));
+
+    // The friend types the code in an app of its own; here its client joins and asks for a seat.
+    buddy = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+    buddy->initialize(kApiKey, "127.0.0.1", port);
+    buddy->registerListener(&events);
+    buddy->connect(kFriend, token(kFriend));
+    ASSERT_TRUE(until([&] { return !events.connects.empty(); }));
+    buddy->joinRoom(code);
+    ASSERT_TRUE(until([&] { return !events.joined.empty(); }));
+    ASSERT_EQ(events.joined.back().result, 0);
+    buddy->sendChat(json{{"TAG", "GAME_REQUEST"}, {"DISPLAY_NAME", "Ravi"}}.dump());
+    ASSERT_TRUE(until([&] { return events.heard("WAITING_FOR_PLAYER"); }));
+
+    // Nothing is dealt until the creator starts, however long the friends wait.
+    for (int i = 0; i < 3; ++i) {
+        clock.advanceSeconds(1);
+        until([] { return false; }, 0.05, 100ms);
+    }
+    EXPECT_FALSE(events.heard("START_DEAL"));
+    EXPECT_TRUE(h.shown(kCanvas + "TableIDPopUp")) << "the code stays up while the table waits";
+    EXPECT_EQ(h.text(kCanvas + "NewGameStartedText"), "Waiting for Table Creator to start the game.");
+
+    h.tap(kCanvas + "TableIDPopUp/Box/StartBtn");
+    bool dealt = false;
+    for (int i = 0; i < 10 && !dealt; ++i) {
+        dealt = until([&] { return events.heard("START_DEAL"); }, 0.05, 300ms);
+        clock.advanceSeconds(1);
+    }
+    EXPECT_TRUE(dealt);
+    EXPECT_TRUE(until([&] { return !h.shown(kCanvas + "TableIDPopUp"); }, 0.05));
+}
+
+}  // namespace
