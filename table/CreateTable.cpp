@@ -98,6 +98,11 @@ void CreateTable::OnDisable() {
     Status("");
 }
 
+void CreateTable::Update() {
+    const bool stopped = status_ == kFull || status_ == kSubscribeFailed;
+    Nodes::setShown(RetryButton, stopped && !awaitingJoin_ && isRoomId(roomID));
+}
+
 void CreateTable::FixedUpdate() {
     if (Ring && Ring->activeInHierarchy()) Ring->rotation += kDegreesPerStep;
 }

@@ -48,6 +48,8 @@ public:
     // Set by the layout.
     engine::Node* Ring = nullptr;
     engine::Node* _statusText = nullptr;
+    // Shown only while a retry has a room to join: after a refused join or subscription.
+    engine::Node* RetryButton = nullptr;
 
     // The room a retry joins: one that was actually being joined, "0" while none is.
     std::string roomID = "0";
@@ -76,6 +78,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void Update() override;
 
     // Room-server callbacks.
     void onRoomCreatedDone(const RoomResult& room);

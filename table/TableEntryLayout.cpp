@@ -35,8 +35,9 @@ CreateTable& buildSearch(Node& canvas) {
     Node& status = Widgets::label(panel, "Status", "", {108, 10}, {356, 48}, TypeScale::body, Palette::onDark);
     status.text()->bestFit = true;
     search._statusText = &status;
-    Widgets::button(
+    search.RetryButton = &Widgets::button(
         panel, "RetryBtn", "Retry", {108, 64}, {170, 50}, [&search] { search.JoinRooms(); }, Palette::primary);
+    search.RetryButton->setActive(false);
     Widgets::button(
         panel, "BackBtn", "Lobby", {294, 64}, {170, 50}, [&search] { search.BackAction(); }, Palette::secondary);
     return search;

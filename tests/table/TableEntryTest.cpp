@@ -217,6 +217,7 @@ TEST_F(TableEntryTest, AChosenTableThatIsFullStopsAndRetryJoinsOnlyARoomThatWasB
     h.advance(2);
     EXPECT_EQ(searchStatus(), "Sorry, This table is full. Get back to the lobby to join a new table.");
     EXPECT_EQ(rooms.count("createRoom"), 0) << "a chosen table is not swapped for a new one";
+    ASSERT_TRUE(shown("CreateRoom/RetryBtn"));
     h.tap(kCanvas + "CreateRoom/RetryBtn");
     EXPECT_EQ(rooms.count("joinRoom 1042"), 2);
     EXPECT_EQ(searchStatus(), "");
@@ -226,7 +227,8 @@ TEST_F(TableEntryTest, AChosenTableThatIsFullStopsAndRetryJoinsOnlyARoomThatWasB
     h.prefs().SetString(PrefKeys::TABLE_ID, "");
     openAndSearch();
     EXPECT_EQ(search().roomID, "0");
-    h.tap(kCanvas + "CreateRoom/RetryBtn");
+    EXPECT_FALSE(shown("CreateRoom/RetryBtn")) << "nothing to retry";
+    search().JoinRooms();
     EXPECT_TRUE(rooms.calls.empty());
 
     // A join this panel never asked for (the link's own, of an empty table id) starts no search.
@@ -248,6 +250,7 @@ TEST_F(TableEntryTest, ARefusedSubscriptionIsAskedAgainAFewTimesThenThePanelSays
     EXPECT_EQ(rooms.count("subscribeRoom 3001"), CreateTable::kSubscribeAttempts);
     EXPECT_EQ(searchStatus(), CreateTable::kSubscribeFailed);
     EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
+    h.frame();
     h.tap(kCanvas + "CreateRoom/RetryBtn");
     EXPECT_EQ(rooms.count("joinRoom 3001"), 1) << "the room the search had joined";
 }
