@@ -39,11 +39,12 @@ void buildTopBar(Node& canvas, MainLobby& hub) {
     Widgets::label(bar, "Welcome", "Pick a game", {172, 54}, {360, 30}, TypeScale::caption, Palette::onDarkMuted,
                    Align::Left);
 
-    Node& cash = Widgets::panel(bar, "CashBox", {960, 16}, {290, 64}, Palette::chip, Pictures::inset);
+    // The room-server link draws its connection pill at the bar's right end.
+    Node& cash = Widgets::panel(bar, "CashBox", {880, 16}, {280, 64}, Palette::chip, Pictures::inset);
     Widgets::icon(cash, "CoinIcon", {10, 12}, {40, 40}, "coin", Palette::cardFace);
     Widgets::label(cash, "Label", "CASH", {58, 4}, {200, 22}, TypeScale::caption - 4, Palette::onDarkMuted,
                    Align::Left);
-    hub.Coin = &Widgets::label(cash, "Coin", "0", {58, 24}, {220, 36}, TypeScale::lead, Palette::gold, Align::Left);
+    hub.Coin = &Widgets::label(cash, "Coin", "0", {58, 24}, {210, 36}, TypeScale::lead, Palette::gold, Align::Left);
     hub.Coin->text()->bold = true;
 }
 

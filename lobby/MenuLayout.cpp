@@ -131,14 +131,21 @@ MenuScript& MenuLayout::build(Node& canvas) {
     drawer.touchable = true;
     Node& ratePanel = SmallPopUpsLayout::buildRatePanel(canvas).node();
     buildMenuHeader(drawer, menu, ratePanel);
-    float y = 124;
+    float y = 122;
     for (const MenuEntry& entry : kEntries) {
         const bool danger = std::string(entry.name) == "Logout";
-        Node& button = Widgets::button(drawer, entry.name, entry.caption, {24, y}, {kDrawerWidth - 48, 52}, {},
+        const Vec2 size{kDrawerWidth - 48, 50};
+        Node& button = Widgets::button(drawer, entry.name, "", {24, y}, size, {},
                                        danger ? Palette::danger : Palette::secondary);
-        button.text()->alignment = Align::Left;
+        // The caption inset from the edge, a chevron at the end, as a list reads.
+        Widgets::label(button, "Caption", entry.caption, {20, 0}, {size.x - 60, size.y}, TypeScale::body,
+                       Palette::onDark, Align::Left)
+            .text()
+            ->bold = true;
+        Widgets::label(button, "Chevron", "\u203a", {size.x - 40, 0}, {24, size.y}, TypeScale::lead,
+                       Palette::onDarkMuted);
         menu.menuButtons.push_back(&button);
-        y += 59;
+        y += 58;
     }
 
     menu.TransactionPanel = &accountWebPagePanel(

@@ -87,10 +87,15 @@ MenuPanel& TableMenuLayout::build(Node& canvas, GameScene& scene) {
 }
 
 LoadingScreen& TableMenuLayout::buildLoadingScreen(Node& canvas) {
-    // Drawn over the table but under the pop-ups built after it, so a notice about the table still shows.
-    Node& overlay = Widgets::panel(canvas, "LoadingScreen", {0, 0}, {1280, 720}, engine::Color{0, 0, 0, 0.55f},
-                                   Pictures::panel);
+    Node& overlay = Widgets::panel(canvas, "LoadingScreen", {0, 0}, {1280, 720}, Palette::scrim, Pictures::dim);
     overlay.touchable = true;
+    // A dim layer over the table, but before every pop-up already built, so a notice about the table (not
+    // enough balance, a lost connection) still comes over it.
+    for (const auto& child : canvas.children())
+        if (child.get() != &overlay && child->image() && child->image()->sprite == Pictures::dim) {
+            overlay.setSiblingIndex(child->siblingIndex());
+            break;
+        }
     auto& loading = overlay.addComponent<LoadingScreen>();
     Node& box = Modal::card(overlay, "Box", {390, 220}, {500, 280});
     loading.Loader = &Widgets::spinner(box, "Loader", {214, 30}, 72);
