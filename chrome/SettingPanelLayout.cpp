@@ -53,8 +53,8 @@ SettingPanelScript& SettingPanelLayout::build(Node& parent, const std::string& n
                                    [&settings] { settings.SoundAction(); });
     settings.musicBtn = &switchRow(card, "musicBtn", 186, "Vibration", "A buzz when your turn is running out",
                                    [&settings] { settings.MusicAction(); });
-    settings.notificationBtn = &switchRow(card, "notificationBtn", 286, "Notifications",
-                                          "News of tables and offers", [&settings] { settings.NotificationAction(); });
+    settings.notificationBtn = &switchRow(card, "notificationBtn", 286, "Notifications", "News of tables and offers",
+                                          [&settings] { settings.NotificationAction(); });
     Widgets::button(
         card, "CloseBtn", "Close", {(kBox.x - 180) / 2, 392}, {180, 58}, [&settings] { settings.Close(); },
         Palette::secondary);

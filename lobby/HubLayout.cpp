@@ -33,8 +33,8 @@ void buildTopBar(Node& canvas, MainLobby& hub) {
         bar, "MenuBtn", "\u2261", {16, 18}, {60, 60}, [&hub] { hub.ShowMenuBar(); }, Palette::secondary);
     Widgets::icon(bar, "AvatarRing", {89, 11}, {74, 74}, Pictures::dot, Palette::gold);
     Widgets::icon(bar, "Avatar", {92, 14}, {68, 68}, "avatar", Palette::cardFace);
-    hub.UserName = &Widgets::label(bar, "UserName", "", {172, 12}, {360, 40}, TypeScale::lead, Palette::onDark,
-                                   Align::Left);
+    hub.UserName =
+        &Widgets::label(bar, "UserName", "", {172, 12}, {360, 40}, TypeScale::lead, Palette::onDark, Align::Left);
     hub.UserName->text()->bold = true;
     Widgets::label(bar, "Welcome", "Pick a game", {172, 54}, {360, 30}, TypeScale::caption, Palette::onDarkMuted,
                    Align::Left);
@@ -69,8 +69,11 @@ void wheel(Node& parent, Vec2 centre, float size) {
     const struct {
         float share;
         Color tint;
-    } rings[] = {{1.0f, Palette::goldDeep}, {0.9f, Palette::cardRed}, {0.66f, Palette::cardBlack},
-                 {0.5f, Palette::feltDeep}, {0.18f, Palette::gold}};
+    } rings[] = {{1.0f, Palette::goldDeep},
+                 {0.9f, Palette::cardRed},
+                 {0.66f, Palette::cardBlack},
+                 {0.5f, Palette::feltDeep},
+                 {0.18f, Palette::gold}};
     int n = 0;
     for (const auto& ring : rings) {
         const float d = size * ring.share;
@@ -79,8 +82,8 @@ void wheel(Node& parent, Vec2 centre, float size) {
     }
 }
 
-Node& bannerItem(Node& band, const std::string& name, const std::string& title, const std::string& line,
-                 Color tint, int firstFace, MainLobby& hub) {
+Node& bannerItem(Node& band, const std::string& name, const std::string& title, const std::string& line, Color tint,
+                 int firstFace, MainLobby& hub) {
     Node& item = Widgets::panel(band, name, {0, 0}, kBanner, tint, Pictures::raised);
     item.addButton().onClick.add([&hub] { hub.RummyAction(); });
     item.touchable = true;
@@ -101,10 +104,10 @@ void buildCarousel(Node& canvas, MainLobby& hub) {
     carousel.Mid = {(1280 - kBanner.x) / 2, 0};
     carousel.Left = {-kBanner.x - 40, 0};
     carousel.Rignt = {1280 + 40, 0};
-    carousel.OneOnOne = &bannerItem(band, "OneOnOne", "One on one", "Two seats, head to head. Tap to play.",
-                                    Palette::royal, 1, hub);
-    carousel.friends = &bannerItem(band, "friends", "Play with friends",
-                                   "Open a private table and share its number.", Palette::accent, 27, hub);
+    carousel.OneOnOne =
+        &bannerItem(band, "OneOnOne", "One on one", "Two seats, head to head. Tap to play.", Palette::royal, 1, hub);
+    carousel.friends = &bannerItem(band, "friends", "Play with friends", "Open a private table and share its number.",
+                                   Palette::accent, 27, hub);
     carousel.practice = &bannerItem(band, "practice", "Practice", "Free chips, no money. Learn at your pace.",
                                     Palette::secondary, 40, hub);
     carousel.LeftBtn = &Widgets::button(

@@ -10,13 +10,20 @@ void MenuClass::hideAll() {
 
 engine::Node* MenuClass::page(int panel) const {
     switch (panel) {
-        case 2: return Profile;
-        case 3: return Transaction;
-        case 4: return Widthdraw;
-        case 5: return VIPPanel;
-        case 7: return KYCPanel;
-        case 8: return BankPanel;
-        default: return nullptr;
+        case 2:
+            return Profile;
+        case 3:
+            return Transaction;
+        case 4:
+            return Widthdraw;
+        case 5:
+            return VIPPanel;
+        case 7:
+            return KYCPanel;
+        case 8:
+            return BankPanel;
+        default:
+            return nullptr;
     }
 }
 

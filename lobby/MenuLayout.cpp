@@ -39,13 +39,16 @@ struct MenuEntry {
     const char* caption;
 };
 constexpr MenuEntry kEntries[] = {
-    {"My Account", "My account"},   {"Cashier", "Cashier"},         {"Bonus Summary", "Bonus summary"},
-    {"Refer a Friend", "Refer a friend"}, {"Promotions", "Promotions"}, {"How To Play", "How to play"},
-    {"Contact Us", "Contact us"},   {"Terms", "Terms of use"},      {"PrivacyPolicy", "Privacy policy"},
-    {"Logout", "Log out"},
+    {"My Account", "My account"},        {"Cashier", "Cashier"},
+    {"Bonus Summary", "Bonus summary"},  {"Refer a Friend", "Refer a friend"},
+    {"Promotions", "Promotions"},        {"How To Play", "How to play"},
+    {"Contact Us", "Contact us"},        {"Terms", "Terms of use"},
+    {"PrivacyPolicy", "Privacy policy"}, {"Logout", "Log out"},
 };
 
-void openAccountPage(Node& from, const MenuScript& menu) { from.engine().platform().openURL(menu.accountPage("ACCOUNT")); }
+void openAccountPage(Node& from, const MenuScript& menu) {
+    from.engine().platform().openURL(menu.accountPage("ACCOUNT"));
+}
 
 // A page of the account that the app does not show yet: it says so and offers the account web page.
 Node& accountWebPagePanel(Node& canvas, const std::string& name, const std::string& title, const std::string& line,
@@ -80,8 +83,7 @@ void buildMenuHeader(Node& drawer, MenuScript& menu, Node& ratePanel) {
         .text()
         ->bold = true;
     Widgets::button(
-        drawer, "CloseBtn", "\u00d7", {kDrawerWidth - 76, 18}, {56, 50}, [&menu] { menu.close(); },
-        Palette::secondary);
+        drawer, "CloseBtn", "\u00d7", {kDrawerWidth - 76, 18}, {56, 50}, [&menu] { menu.close(); }, Palette::secondary);
     Widgets::linkButton(drawer, "AllGamesBtn", "All games", {24, 76}, {170, 34}, [&menu] {
         menu.close();
         engine::Engine& engine = menu.engine();
@@ -135,8 +137,8 @@ MenuScript& MenuLayout::build(Node& canvas) {
     for (const MenuEntry& entry : kEntries) {
         const bool danger = std::string(entry.name) == "Logout";
         const Vec2 size{kDrawerWidth - 48, 50};
-        Node& button = Widgets::button(drawer, entry.name, "", {24, y}, size, {},
-                                       danger ? Palette::danger : Palette::secondary);
+        Node& button =
+            Widgets::button(drawer, entry.name, "", {24, y}, size, {}, danger ? Palette::danger : Palette::secondary);
         // The caption inset from the edge, a chevron at the end, as a list reads.
         Widgets::label(button, "Caption", entry.caption, {20, 0}, {size.x - 60, size.y}, TypeScale::body,
                        Palette::onDark, Align::Left)
@@ -148,11 +150,11 @@ MenuScript& MenuLayout::build(Node& canvas) {
         y += 58;
     }
 
-    menu.TransactionPanel = &accountWebPagePanel(
-        canvas, "TransactionPanel", "Cashier",
-        "Deposits, withdrawals and your wallet's history are on your account page for now.", menu);
-    menu.ProfilePanel = &accountWebPagePanel(canvas, "ProfilePanel", "Profile",
-                                             "Your profile is on your account page for now.", menu);
+    menu.TransactionPanel =
+        &accountWebPagePanel(canvas, "TransactionPanel", "Cashier",
+                             "Deposits, withdrawals and your wallet's history are on your account page for now.", menu);
+    menu.ProfilePanel =
+        &accountWebPagePanel(canvas, "ProfilePanel", "Profile", "Your profile is on your account page for now.", menu);
     menu.BonusSummaryPanel = &accountWebPagePanel(canvas, "BonusSummaryPanel", "Bonus summary",
                                                   "Your bonus and how it is earned are on your account page.", menu);
     menu.logOut = &buildLogOut(canvas);
@@ -195,10 +197,13 @@ MenuClass& MenuLayout::buildAccountPanel(Node& canvas, MenuScript& menu) {
                                        "Pick a page on the left. Your whole account, with every change you can "
                                        "make, is on your account page.",
                                        &menu);
-    panels.Profile = &accountPage(pages, "Profile", "Profile", "Your name, e-mail and mobile number, and their "
-                                                               "checks, are on your account page for now.", &menu);
-    panels.Transaction = &accountPage(pages, "Transaction", "Transactions",
-                                      "Every deposit, entry, win and withdrawal is listed on your account page.", &menu);
+    panels.Profile = &accountPage(pages, "Profile", "Profile",
+                                  "Your name, e-mail and mobile number, and their "
+                                  "checks, are on your account page for now.",
+                                  &menu);
+    panels.Transaction =
+        &accountPage(pages, "Transaction", "Transactions",
+                     "Every deposit, entry, win and withdrawal is listed on your account page.", &menu);
     panels.Widthdraw = &accountPage(pages, "Widthdraw", "Withdraw",
                                     "Withdrawals to your bank account are made on your account page for now.", &menu);
     panels.VIPPanel = &accountPage(pages, "VIPPanel", "VIP club", "There is no VIP club yet.", nullptr);
@@ -213,15 +218,23 @@ MenuClass& MenuLayout::buildAccountPanel(Node& canvas, MenuScript& menu) {
         const char* caption;
         int panel;
     } kTabs[] = {{"OverviewTab", "Overview", 1}, {"ProfileTab", "Profile", 2}, {"TransactionTab", "Transactions", 3},
-                 {"WithdrawTab", "Withdraw", 4}, {"VIPTab", "VIP club", 5},  {"KYCTab", "Verification", 7},
+                 {"WithdrawTab", "Withdraw", 4}, {"VIPTab", "VIP club", 5},    {"KYCTab", "Verification", 7},
                  {"BankTab", "Bank account", 8}, {"LogOutTab", "Log out", 6}};
     float y = 14;
     for (const auto& tab : kTabs) {
-        Widgets::button(
-            tabs, tab.name, tab.caption, {14, y}, {222, 54}, [&panels, n = tab.panel] { panels.ShowPanel(n); },
-            tab.panel == 6 ? Palette::danger : Palette::secondary);
+        const engine::Color tint = tab.panel == 6 ? Palette::danger : Palette::secondary;
+        Node& button = Widgets::button(tabs, tab.name, tab.caption, {14, y}, {222, 54}, {}, tint);
+        button.button()->onClick.add([&panels, &tabs, &button, n = tab.panel] {
+            panels.ShowPanel(n);
+            // The tab of the page in view is lit; the log-out question leaves the page as it was.
+            if (n == 6) return;
+            for (const auto& other : tabs.children())
+                if (other->name() != "LogOutTab") other->image()->tint = Palette::secondary;
+            button.image()->tint = Palette::primary;
+        });
         y += 64;
     }
+    if (Node* overview = tabs.child("OverviewTab")) overview->image()->tint = Palette::primary;
     Widgets::button(
         card, "CloseBtn", "Close", {545, 496}, kButton, [&dim] { dim.setActive(false); }, Palette::secondary);
     panels.ShowPanel(1);
@@ -236,8 +249,9 @@ void MenuLayout::buildLobbyMenus(Node& canvas, RummyLobyScript& lobby, RummyLoby
     if (top.menuButton && top.menuButton->button()) top.menuButton->button()->onClick.add([&menu] { menu.open(); });
     // The avatar opens the account panel at its overview.
     if (Node* avatar = canvas.find("TopPanel/Avatar")) {
-        avatar->addButton().onClick.add([&account] {
-            account.ShowPanel(1);
+        Node* overview = account.node().find("Box/Tabs/OverviewTab");
+        avatar->addButton().onClick.add([&account, overview] {
+            if (overview) overview->button()->click();
             account.node().setActive(true);
         });
     }

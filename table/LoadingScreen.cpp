@@ -10,14 +10,21 @@
 #include "link/Game.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
+#include "link/ServerTags.h"
+#include "link/Tags.h"
 
 namespace Pellora {
 
 namespace {
 
+// What the table sends a player who comes back to it.
+constexpr const char* kTableState = "SYNCHRONIZE";
+
+// The first message of a deal, or the table's answer to a player coming back to it: a returning player's
+// deal is already running and sends none of the others until the next turn, which may be their own.
 bool startsADeal(const std::string& tag) {
-    return tag == "START_DEAL" || tag == "TOSS_CARD" || tag == "CARDS_INFO" || tag == "CURRENT_TURN" ||
-           tag == "TURN";
+    return tag == Tags::START_DEAL || tag == ServerTags::TOSS_CARD || tag == ServerTags::CARDS_INFO ||
+           tag == ServerTags::CURRENT_TURN || tag == Tags::TURN || tag == kTableState;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@ class Node;
 namespace Pellora {
 
 // The table's waiting overlay, over the table until its first deal: a turning spinner and the table's
-// status line. It hides itself on the first message of a deal (start, toss, cards, turn). A private
-// table never shows it: its owner has the table number to share. Closing it leaves the table.
+// status line. It hides itself on the first message of a deal (start, toss, cards, turn) or on the table's
+// state for a returning player. A private table never shows it: its owner has the table number to share.
+// Closing it leaves the table.
 class LoadingScreen : public engine::Component {
 public:
     static constexpr double kSpinSeconds = 0.01;

@@ -100,7 +100,7 @@ LoadingScreen& TableMenuLayout::buildLoadingScreen(Node& canvas) {
     Node& box = Modal::card(overlay, "Box", {390, 220}, {500, 280});
     loading.Loader = &Widgets::spinner(box, "Loader", {214, 30}, 72);
     loading.Loader->image()->tint = Palette::secondary;
-    Widgets::label(box, "Title", "Finding your table", {20, 110}, {460, 44}, TypeScale::lead, Palette::ink)
+    Widgets::label(box, "Title", "Waiting for the deal", {20, 110}, {460, 44}, TypeScale::lead, Palette::ink)
         .text()
         ->bold = true;
     loading.message = &Widgets::label(box, "message", "", {20, 154}, {460, 36}, TypeScale::body, Palette::inkSoft);

@@ -15,6 +15,7 @@
 #include "link/GameManager.h"
 #include "lobby/HubLayout.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "table/GameSceneLayout.h"
 #include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
 #include "tests/support/PictureColours.h"
@@ -37,6 +38,7 @@ void picture(const std::string& name, const std::function<void(Harness&)>& arran
     user.REFFERAL_CODE = "ASHA42";
     h.registerScreen("RummyLobby", RummyLobbyLayout::build);
     HubLayout::registerScreens(h.engine());
+    h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
 
     SdlFrontEnd front{h.engine(), nullptr};
     FrontEndOptions options;
@@ -57,7 +59,7 @@ void picture(const std::string& name, const std::function<void(Harness&)>& arran
 
 }  // namespace
 
-TEST(MenusScreenshot, TheHubTheSideMenuAndTheSettingsPanelDraw) {
+TEST(MenusScreenshot, TheHubTheMenusAndTheSettingsPanelDraw) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("XDG_RUNTIME_DIR", "/tmp", 0);
     picture("MainLobby", [](Harness& h) {
@@ -73,6 +75,18 @@ TEST(MenusScreenshot, TheHubTheSideMenuAndTheSettingsPanelDraw) {
         h.prefs().SetInt(PrefKeys::VIBRATION, 1);
         h.open("RummyLobby");
         h.tap("RummyLobby/Canvas/TopPanel/SettingsBtn");
+        h.advance(0.2);
+    });
+    picture("AccountPanel", [](Harness& h) {
+        h.open("RummyLobby");
+        h.tap("RummyLobby/Canvas/TopPanel/Avatar");
+        h.tap("RummyLobby/Canvas/AccountPanels/Box/Tabs/KYCTab");
+        h.advance(0.2);
+    });
+    picture("TableMenu", [](Harness& h) {
+        h.open("GameScene");
+        h.chat(nlohmann::json{{"TAG", "START_DEAL"}});
+        h.tap("GameScene/Canvas/GameBar/BackButton");
         h.advance(0.2);
     });
 }

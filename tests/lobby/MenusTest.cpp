@@ -74,14 +74,13 @@ TEST_F(MenusTest, EachSideMenuButtonOpensItsPageOrPanelAndClosesTheMenu) {
         std::string panel;
     };
     const std::string account = "https://site.example/ViewController.php?token=tok%20en%2F1&TAG=";
-    for (const Case& c : {Case{"How To Play", "https://help.example/how-to-play.php", ""},
-                          Case{"My Account", account + "ACCOUNT", ""}, Case{"Bonus Summary", account + "BONUS", ""},
-                          Case{"Promotions", "https://help.example/promotions.php", ""},
-                          Case{"Contact Us", "https://help.example/contact-us.php", ""},
-                          Case{"Terms", "https://help.example/terms-of-use.php", ""},
-                          Case{"PrivacyPolicy", "https://help.example/privacy-policy.php", ""},
-                          Case{"Cashier", "", "TransactionPanel"}, Case{"Refer a Friend", "", "RaferalPanel"},
-                          Case{"Logout", "", "logOut"}}) {
+    for (const Case& c :
+         {Case{"How To Play", "https://help.example/how-to-play.php", ""}, Case{"My Account", account + "ACCOUNT", ""},
+          Case{"Bonus Summary", account + "BONUS", ""}, Case{"Promotions", "https://help.example/promotions.php", ""},
+          Case{"Contact Us", "https://help.example/contact-us.php", ""},
+          Case{"Terms", "https://help.example/terms-of-use.php", ""},
+          Case{"PrivacyPolicy", "https://help.example/privacy-policy.php", ""}, Case{"Cashier", "", "TransactionPanel"},
+          Case{"Refer a Friend", "", "RaferalPanel"}, Case{"Logout", "", "logOut"}}) {
         SCOPED_TRACE(c.button);
         h.platform().openedUrls.clear();
         openMenu();
@@ -141,7 +140,7 @@ TEST_F(MenusTest, TheAccountPanelSwitcherShowsOnePageByNumber) {
     h.open("RummyLobby");
     h.tap(kLobby + "TopPanel/Avatar");
     const std::string pages = kLobby + "AccountPanels/Box/Pages/";
-    const std::vector<std::string> all = {"AccountPanel", "Profile", "Transaction", "Widthdraw",
+    const std::vector<std::string> all = {"AccountPanel", "Profile",  "Transaction", "Widthdraw",
                                           "VIPPanel",     "KYCPanel", "BankPanel"};
     auto shownPages = [&] {
         std::vector<std::string> out;
@@ -155,10 +154,10 @@ TEST_F(MenusTest, TheAccountPanelSwitcherShowsOnePageByNumber) {
         const char* tab;
         std::vector<std::string> shown;
     };
-    for (const Case& c : {Case{"ProfileTab", {"Profile"}}, Case{"TransactionTab", {"Transaction"}},
-                          Case{"WithdrawTab", {"Widthdraw"}}, Case{"VIPTab", {"VIPPanel"}},
-                          Case{"KYCTab", {"KYCPanel"}}, Case{"BankTab", {"BankPanel"}},
-                          Case{"OverviewTab", {"AccountPanel"}}}) {
+    for (const Case& c :
+         {Case{"ProfileTab", {"Profile"}}, Case{"TransactionTab", {"Transaction"}}, Case{"WithdrawTab", {"Widthdraw"}},
+          Case{"VIPTab", {"VIPPanel"}}, Case{"KYCTab", {"KYCPanel"}}, Case{"BankTab", {"BankPanel"}},
+          Case{"OverviewTab", {"AccountPanel"}}}) {
         SCOPED_TRACE(c.tab);
         h.tap(kLobby + "AccountPanels/Box/Tabs/" + c.tab);
         EXPECT_EQ(shownPages(), c.shown);

@@ -76,8 +76,8 @@ TEST_F(TableMenuTest, QuitAsksOnTopOfEverythingAndEachButtonOpensItsPanel) {
         const char* button;
         const char* panel;
     };
-    for (const Case c : {Case{"SettingBtn", "SettingPanel"}, Case{"AddCoinBtn", "BuyCoin"},
-                         Case{"RulesBtn", "InfoPopUp"}}) {
+    for (const Case c :
+         {Case{"SettingBtn", "SettingPanel"}, Case{"AddCoinBtn", "BuyCoin"}, Case{"RulesBtn", "InfoPopUp"}}) {
         SCOPED_TRACE(c.button);
         openMenu();
         h.tap(kMenu + c.button);
@@ -86,7 +86,8 @@ TEST_F(TableMenuTest, QuitAsksOnTopOfEverythingAndEachButtonOpensItsPanel) {
         h.node(kCanvas + c.panel).setActive(false);
     }
 
-    for (const auto& [varient, page] : {std::pair{1, "PointInfo"}, std::pair{2, "DealInfo"}, std::pair{3, "PoolInfo"}}) {
+    for (const auto& [varient, page] :
+         {std::pair{1, "PointInfo"}, std::pair{2, "DealInfo"}, std::pair{3, "PoolInfo"}}) {
         session->Varient = varient;
         openMenu();
         h.tap(kMenu + "RulesBtn");
@@ -123,7 +124,8 @@ TEST_F(TableMenuTest, ReportsOpenTheFormsByNameAndDoNothingWithoutThem) {
 }
 
 TEST_F(TableMenuTest, TheLoadingOverlayWaitsForTheDealWithTheTablesStatusAndATurningSpinner) {
-    for (const char* first : {"START_DEAL", "TOSS_CARD", "CARDS_INFO", "CURRENT_TURN", "TURN"}) {
+    // A player coming back to a running deal hears none of a deal's first messages, only the table's state.
+    for (const char* first : {"START_DEAL", "TOSS_CARD", "CARDS_INFO", "CURRENT_TURN", "TURN", "SYNCHRONIZE"}) {
         SCOPED_TRACE(first);
         open();
         ASSERT_TRUE(shown("LoadingScreen"));
