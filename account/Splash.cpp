@@ -33,7 +33,8 @@ void Splash::Start() {
     Nodes::setText(MessageNew, "");
     showLoading(false);
     engine().prefs().SetInt(PrefKeys::POSTER, 1);
-    engine().prefs().SetInt(PrefKeys::VIBRATION, 1);
+    // Vibration starts on, but a player who turned it off keeps it off from one launch to the next.
+    if (!engine().prefs().HasKey(PrefKeys::VIBRATION)) engine().prefs().SetInt(PrefKeys::VIBRATION, 1);
     if (UserController* record = UserController::getInstance()) record->isWinner = 0;
 
     const std::string connectionId = engine().prefs().GetString(PrefKeys::ConnectionId);

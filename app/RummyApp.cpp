@@ -20,6 +20,7 @@
 #include "engine/Debug.h"
 #include "engine/FilePrefs.h"
 #include "engine/Node.h"
+#include "lobby/HubLayout.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
@@ -83,7 +84,7 @@ void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
     Pellora::GameSceneLayout::registerScreen(engine_);
-    // The hub "MainLobby" registers here once it is built.
+    HubLayout::registerScreens(engine_);
 }
 
 void RummyApp::createLongLivedObjects() {

@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "link/FaceCode.h"
 #include "link/ListnerDelegate.h"
+#include "lobby/MenuLayout.h"
 #include "lobby/QuickPlay.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
@@ -157,11 +158,6 @@ void buildPopUps(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
         button(card, "CloseBtn", {250, 320}, {200, 64}, "Close", [&lobby] { lobby.ClosePopUpGame(); });
     }
     {
-        Node& card = popUp(canvas, "SettingPanel", "Settings", "");
-        lobby.SettingPanel = card.parent();
-        closeButton(card, *card.parent());
-    }
-    {
         Node& card = popUp(canvas, "RedeemPanel", "Withdraw", "Move your winnings to your bank account.");
         lobby.RedeemPanel = card.parent();
         top.RedeemPanel = card.parent();
@@ -176,12 +172,6 @@ void buildPopUps(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
         Node& card = popUp(canvas, "WinnerPopUp", "Congratulations!", "You won. Your winnings are in your wallet.");
         lobby.WinnerPopUp = card.parent();
         closeButton(card, *card.parent());
-    }
-    {
-        Node& card = popUp(canvas, "RaferalPanel", "Refer a friend", "Invite your friends with your code.");
-        lobby.RaferalPanel = card.parent();
-        button(card, "ShareBtn", {130, 320}, {200, 64}, "Share", [&lobby] { lobby.shareApp(); });
-        button(card, "CloseBtn", {370, 320}, {200, 64}, "Close", [panel = card.parent()] { panel->setActive(false); });
     }
     {
         Node& card = popUp(canvas, "InternetConnPopUp", "No connection", "The connection to the game server was lost.");
@@ -230,6 +220,7 @@ void RummyLobbyLayout::build(Node& root) {
     buildGamePanels(canvas, lobby, top);
     buildBottomBar(canvas, lobby);
     buildPopUps(canvas, lobby, top);
+    MenuLayout::buildLobbyMenus(canvas, lobby, top);
     canvas.setActive(true);
 }
 

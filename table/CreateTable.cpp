@@ -101,6 +101,8 @@ void CreateTable::OnDisable() {
 void CreateTable::Update() {
     const bool stopped = status_ == kFull || status_ == kSubscribeFailed;
     Nodes::setShown(RetryButton, stopped && !awaitingJoin_ && isRoomId(roomID));
+    if (stopped && WaitingOverlay && WaitingOverlay->activeSelf()) WaitingOverlay->setActive(false);
+    Nodes::setShown(Look, !(WaitingOverlay && WaitingOverlay->activeInHierarchy()));
 }
 
 void CreateTable::FixedUpdate() {
@@ -333,13 +335,16 @@ void CreateTable::BackAction() {
 }
 
 void CreateTable::leaveToLobby(const std::string& joiningRoom) {
-    if (GameManager* game = session()) game->Table = TableType::None;
-    TableCommands::leaveGame();
+    if (GameManager* game = session()) {
+        game->Table = TableType::None;
+        game->ChangeRoom = false;
+    }
     // The room itself too: a player who only asked to join would otherwise stay in it, and the lobby
     // would keep offering to return to a table the player gave up.
     std::string room = prefs().GetString(PrefKeys::TABLE_ID);
     if (room.empty()) room = joiningRoom;
     if (isRoomId(room)) {
+        TableCommands::leaveGame();
         try {
             rooms().leaveRoom(room);
         } catch (const std::exception& error) {

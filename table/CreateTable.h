@@ -50,6 +50,11 @@ public:
     engine::Node* _statusText = nullptr;
     // Shown only while a retry has a room to join: after a refused join or subscription.
     engine::Node* RetryButton = nullptr;
+    // The panel's picture and contents; the table's waiting overlay, when the screen has one, says the
+    // same while the search runs, so the panel shows only where the overlay does not, or once the search
+    // has stopped and the player has a choice to make.
+    engine::Node* Look = nullptr;
+    engine::Node* WaitingOverlay = nullptr;
 
     // The room a retry joins: one that was actually being joined, "0" while none is.
     std::string roomID = "0";

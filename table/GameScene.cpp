@@ -134,7 +134,6 @@ void GameScene::OnEnable() {
     listen(GameController::onShowRummyTableJoin, [this] { onShowRummyTableJoin(); });
     listen(GameController::onResetPlayer, [this] { onResetPlayer(); });
     listen(GameDelegate::onChangeGame, [this] { onChangeGame(); });
-    listen(TurnManager::onCanLeaveGame, [this] { followCanLeave(false); });
 }
 
 void GameScene::OnDisable() {
@@ -722,18 +721,8 @@ void GameScene::leaveGameForCoin() {
     TableCommands::Disconnect();
 }
 
-void GameScene::BackButtonAction() {
-    followCanLeave(true);
-    setShown(MenuPanel, true);
-}
+void GameScene::BackButtonAction() { setShown(MenuPanel, true); }
 
-// Leaving a Points table between turns costs nothing, so its menu always offers it.
-void GameScene::followCanLeave(bool menuOpening) {
-    if (!leaveButton || !leaveButton->button()) return;
-    const TurnManager* turn = TurnManager::getInstance();
-    const bool canLeave = !turn || turn->canLeave();
-    leaveButton->button()->interactable = (menuOpening && varient() < kDealsTable) || canLeave;
-}
 void GameScene::Setting() { setShown(SoundPanel, true); }
 void GameScene::Coins() { setShown(BuyCoin, true); }
 

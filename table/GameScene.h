@@ -65,9 +65,8 @@ public:
     Node* coinText = nullptr;
     Node* ConnectionError = nullptr;
     Node* NewGameStartedText = nullptr;
+    // The menu overlay; its own component keeps its leave button in line with the table.
     Node* MenuPanel = nullptr;
-    // The menu's leave button: it follows whether the table lets the player go now.
-    Node* leaveButton = nullptr;
     Node* BackButton = nullptr;
     Node* SoundPanel = nullptr;
     Node* BuyCoin = nullptr;
@@ -174,7 +173,6 @@ private:
     void setPackIcon(bool shown);
     void addCard(const CardSet& card, Node* source);
     void openLobby();
-    void followCanLeave(bool menuOpening);
     int selectedCount() const;
     Player* localSeat() const;
     int handCount() const;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "account/AccountSharedObjects.h"
-#include "account/PrefKeys.h"
 #include "chrome/Modal.h"
 #include "chrome/Palette.h"
 #include "chrome/Pictures.h"
@@ -31,11 +30,11 @@
 #include "table/GameScene.h"
 #include "table/GameSynchronize.h"
 #include "table/Player.h"
-#include "table/QuitGame.h"
 #include "table/RejoinPopUp.h"
 #include "table/SeatLayout.h"
 #include "table/SoundController.h"
 #include "table/TableEntryLayout.h"
+#include "table/TableMenuLayout.h"
 #include "table/TableResultRow.h"
 
 using engine::Color;
@@ -403,62 +402,6 @@ void useDropDialog(Node& canvas) {
     player->DropPanel = dialog;
 }
 
-void buildMenu(Node& canvas, GameScene& scene) {
-    Node& menu = Modal::build(canvas, "MenuPanel", {900, 70}, {360, 420});
-    scene.MenuPanel = menu.parent();
-    Modal::title(menu, "Menu", {20, 14}, {320, 50});
-    Node& quitCard = popUp(canvas, "QuitGamePanel", "Leave the table", QuitGame::kQuestion);
-    scene.QuitGamePanel = quitCard.parent();
-    auto& quit = scene.QuitGamePanel->addComponent<QuitGame>();
-    quit.msgText = quitCard.find("Message");
-    button(
-        quitCard, "YesBtn", "Leave", {110, 262}, {180, 58}, [&quit] { quit.yesAction(); }, Palette::danger);
-    button(quitCard, "NoBtn", "Stay", {330, 262}, {180, 58}, [&quit] { quit.noAction(); });
-
-    Node& leave = button(
-        menu, "LeaveBtn", "Leave table", {40, 80}, {280, 60},
-        [&scene, &quit] {
-            scene.MenuPanel->setActive(false);
-            if (quit.msgText && quit.msgText->text()) quit.msgText->text()->text = QuitGame::kQuestion;
-            scene.QuitGamePanel->setActive(true);
-        },
-        Palette::danger);
-    scene.leaveButton = &leave;
-    button(
-        menu, "ChangeTableBtn", "Change table", {40, 156}, {280, 60},
-        [&scene] {
-            scene.MenuPanel->setActive(false);
-            scene.leaveAndJoin();
-        },
-        Palette::secondary);
-    button(
-        menu, "SoundBtn", "Sound", {40, 232}, {280, 60},
-        [&scene] {
-            scene.MenuPanel->setActive(false);
-            scene.Setting();
-        },
-        Palette::secondary);
-    closeButton(menu, {90, 330});
-}
-
-void buildSoundPanel(Node& canvas, GameScene& scene) {
-    Node& card = popUp(canvas, "SoundPanel", "Sound", "Table sounds: cards, turns and the clock.");
-    scene.SoundPanel = card.parent();
-    Node& toggle = button(card, "SoundToggle", "", {110, 180}, {400, 58}, {}, Palette::primary);
-    auto caption = [&toggle] {
-        const bool on = toggle.engine().prefs().GetInt(PrefKeys::SOUND) == 1;
-        toggle.text()->text = on ? "Sound: on" : "Sound: off";
-        toggle.image()->tint = on ? Palette::primary : Palette::secondary;
-    };
-    toggle.button()->onClick.add([&toggle, caption] {
-        auto& prefs = toggle.engine().prefs();
-        prefs.SetInt(PrefKeys::SOUND, prefs.GetInt(PrefKeys::SOUND) == 1 ? 0 : 1);
-        caption();
-    });
-    caption();
-    closeButton(card, {220, 262});
-}
-
 void buildConnectionPanels(Node& canvas, GameScene& scene, Node& felt) {
     // Not a dim layer: it waits behind the felt, and the heartbeat brings it to the front.
     Node& error =
@@ -556,8 +499,7 @@ void GameSceneLayout::build(Node& root) {
     buildDropDialog(canvas);
     useDropDialog(canvas);
     buildRejoin(canvas);
-    buildSoundPanel(canvas, scene);
-    buildMenu(canvas, scene);
+    TableMenuLayout::build(canvas, scene);
     buildSynchroniser(canvas, scene);
     buildConnectionPanels(canvas, scene, felt);
     TableEntryLayout::build(canvas, scene);

@@ -29,18 +29,23 @@ constexpr Vec2 kButton{200, 58};
 // Over the far side of the table, where the opponents will sit: the seats are empty while it searches,
 // and the decks below stay clear for a deal that starts the moment the table is joined.
 CreateTable& buildSearch(Node& canvas) {
-    Node& panel = Widgets::panel(canvas, "CreateRoom", {400, 68}, {480, 126}, Palette::bar, Pictures::raised);
-    auto& search = panel.addComponent<CreateTable>();
-    search.Ring = &Widgets::spinner(panel, "Ring", {24, 31}, 64);
+    Node& search = canvas.addChild("CreateRoom");
+    search.position = {400, 68};
+    search.size = {480, 126};
+    auto& table = search.addComponent<CreateTable>();
+    Node& panel = Widgets::panel(search, "Panel", {0, 0}, {480, 126}, Palette::bar, Pictures::raised);
+    table.Look = &panel;
+    table.WaitingOverlay = canvas.child("LoadingScreen");
+    table.Ring = &Widgets::spinner(panel, "Ring", {24, 31}, 64);
     Node& status = Widgets::label(panel, "Status", "", {108, 10}, {356, 48}, TypeScale::body, Palette::onDark);
     status.text()->bestFit = true;
-    search._statusText = &status;
-    search.RetryButton = &Widgets::button(
-        panel, "RetryBtn", "Retry", {108, 64}, {170, 50}, [&search] { search.JoinRooms(); }, Palette::primary);
-    search.RetryButton->setActive(false);
+    table._statusText = &status;
+    table.RetryButton = &Widgets::button(
+        panel, "RetryBtn", "Retry", {108, 64}, {170, 50}, [&table] { table.JoinRooms(); }, Palette::primary);
+    table.RetryButton->setActive(false);
     Widgets::button(
-        panel, "BackBtn", "Lobby", {294, 64}, {170, 50}, [&search] { search.BackAction(); }, Palette::secondary);
-    return search;
+        panel, "BackBtn", "Lobby", {294, 64}, {170, 50}, [&table] { table.BackAction(); }, Palette::secondary);
+    return table;
 }
 
 Node& popUpCard(Node& canvas, const std::string& name, const std::string& title, const std::string& line) {

@@ -33,6 +33,18 @@ protected:
     Harness& h = run.h;
 };
 
+TEST_F(SplashTest, VibrationStartsOnButAPlayersOwnChoiceOutlivesTheLaunch) {
+    for (const int chosen : {0, 1}) {
+        SCOPED_TRACE("VIBRATION " + std::to_string(chosen));
+        h.prefs().SetInt(PrefKeys::VIBRATION, chosen);
+        h.open("Splash");
+        EXPECT_EQ(h.prefs().GetInt(PrefKeys::VIBRATION), chosen);
+    }
+    h.prefs().DeleteKey(PrefKeys::VIBRATION);
+    h.open("Splash");
+    EXPECT_EQ(h.prefs().GetInt(PrefKeys::VIBRATION), 1) << "a player who never chose has it on";
+}
+
 TEST_F(SplashTest, WithoutAStoredPlayerTheChoicesShowAndNothingIsSent) {
     h.open("Splash");
     EXPECT_FALSE(h.shown(kView));

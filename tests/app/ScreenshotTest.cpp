@@ -83,8 +83,8 @@ TEST(Screenshots, EveryScreenRendersWithoutADisplay) {
     for (const Case& c :
          {Case{"Splash", "1280x720", 1280, 720, "dummy"}, Case{"LoginScene", "1280x720", 1280, 720, "dummy"},
           Case{"CreateAccount", "1280x720", 1280, 720, "dummy"}, Case{"RummyLobby", "1280x720", 1280, 720, "dummy"},
-          Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}, Case{"GameScene", "1280x720", 1280, 720, "dummy"},
-          Case{"GameScene", "1920x1080", 1920, 1080, "offscreen"}}) {
+          Case{"RummyLobby", "1920x1080", 1920, 1080, "offscreen"}, Case{"MainLobby", "1280x720", 1280, 720, "dummy"},
+          Case{"GameScene", "1280x720", 1280, 720, "dummy"}, Case{"GameScene", "1920x1080", 1920, 1080, "offscreen"}}) {
         SCOPED_TRACE(c.screen + " " + c.size + " " + c.driver);
         const fs::path out = fs::path(RUMMY_SCREENSHOT_DIR) / (c.screen + "-" + c.size + ".png");
         fs::remove(out);

@@ -40,7 +40,7 @@ TEST_F(GameSceneTest, OpensWithTheTableLaidOutAndThePlayControlsHidden) {
             EXPECT_NE(h.tryNode(kCanvas + name), nullptr) << name;
         for (const char* name : {"GroupBtn", "ShowBtn", "DropBtn", "SortBtn", "DisCardBtn", "Discard", "Declarebtn",
                                  "MessagePanel", "ResultPanel", "resultPopUp", "InsufficientPopUp", "TableIDPopUp",
-                                 "TableJoinPopUp", "GameFinishPanel", "MenuPanel", "SoundPanel", "QuitGamePanel"})
+                                 "TableJoinPopUp", "GameFinishPanel", "MenuPanel", "SettingPanel", "QuitGamePanel"})
             EXPECT_FALSE(shown(name)) << name;
         EXPECT_TRUE(shown("GameBar/BackButton"));
         EXPECT_LT(h.node(kCanvas + "ConnectionError").siblingIndex(), h.node(kCanvas + "Felt").siblingIndex())
@@ -470,10 +470,10 @@ TEST_F(GameSceneTest, SortSendsSortDoneAndTheSoundSwitchFlipsThePreference) {
     EXPECT_FALSE(shown("SortBtn"));
 
     h.prefs().SetInt(PrefKeys::SOUND, 1);
-    scene->Setting();
-    h.tap(kCanvas + "SoundPanel/Box/SoundToggle");
+    h.tap(kCanvas + "GameBar/SoundBtn");
+    h.tap(kCanvas + "SettingPanel/Box/soundBtnRow/soundBtn");
     EXPECT_EQ(h.prefs().GetInt(PrefKeys::SOUND), 0);
-    EXPECT_EQ(h.text(kCanvas + "SoundPanel/Box/SoundToggle"), "Sound: off");
+    EXPECT_EQ(h.text(kCanvas + "SettingPanel/Box/soundBtnRow/soundBtn/State"), "OFF");
 }
 
 TEST_F(GameSceneTest, GameBarShowsTheTableAndThePrizeOnlyAfterAGame) {

@@ -69,12 +69,24 @@ public:
     SdlFrontEnd front{h.engine(), nullptr};
 };
 
-TEST_F(TableEntryScreenshot, TheSearchWhileTheRoomServerAnswers) {
-    h.prefs().SetInt(PrefKeys::GameMode, Game::Public);
-    open();
-    h.advance(1.3);
-    ASSERT_TRUE(shown("CreateRoom"));
+TEST_F(TableEntryScreenshot, TheSearchWhileTheRoomServerMakesAPrivateTable) {
+    privateTable(Game::Create);
+    h.advance(0.2);
+    ASSERT_TRUE(shown("CreateRoom/Panel"));
     shoot("Search");
+}
+
+TEST_F(TableEntryScreenshot, ASearchThatStoppedAtAFullTable) {
+    h.prefs().SetInt(PrefKeys::GameMode, Game::Public);
+    h.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 1);
+    h.prefs().SetString(PrefKeys::TABLE_ID, "5839201");
+    session->Table = TableType::LobbyTable;
+    open();
+    h.advance(1.1);
+    ListnerDelegate::roomJoinDone(RoomResult{3, {"5839201", "rummy", "game", 2}});
+    h.advance(0.2);
+    ASSERT_TRUE(shown("CreateRoom/Panel/RetryBtn"));
+    shoot("Full");
 }
 
 TEST_F(TableEntryScreenshot, ThePrivateTablesCodePopUp) {

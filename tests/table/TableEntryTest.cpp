@@ -66,7 +66,7 @@ public:
         h.advance(CreateTable::kSearchDelaySeconds + 0.05);
     }
 
-    std::string searchStatus() const { return h.text(kCanvas + "CreateRoom/Status"); }
+    std::string searchStatus() const { return h.text(kCanvas + "CreateRoom/Panel/Status"); }
     std::string banner() { return status(); }
     CreateTable& search() const { return *h.node(kCanvas + "CreateRoom").getComponent<CreateTable>(); }
 
@@ -217,8 +217,8 @@ TEST_F(TableEntryTest, AChosenTableThatIsFullStopsAndRetryJoinsOnlyARoomThatWasB
     h.advance(2);
     EXPECT_EQ(searchStatus(), "Sorry, This table is full. Get back to the lobby to join a new table.");
     EXPECT_EQ(rooms.count("createRoom"), 0) << "a chosen table is not swapped for a new one";
-    ASSERT_TRUE(shown("CreateRoom/RetryBtn"));
-    h.tap(kCanvas + "CreateRoom/RetryBtn");
+    ASSERT_TRUE(shown("CreateRoom/Panel/RetryBtn"));
+    h.tap(kCanvas + "CreateRoom/Panel/RetryBtn");
     EXPECT_EQ(rooms.count("joinRoom 1042"), 2);
     EXPECT_EQ(searchStatus(), "");
 
@@ -227,7 +227,7 @@ TEST_F(TableEntryTest, AChosenTableThatIsFullStopsAndRetryJoinsOnlyARoomThatWasB
     h.prefs().SetString(PrefKeys::TABLE_ID, "");
     openAndSearch();
     EXPECT_EQ(search().roomID, "0");
-    EXPECT_FALSE(shown("CreateRoom/RetryBtn")) << "nothing to retry";
+    EXPECT_FALSE(shown("CreateRoom/Panel/RetryBtn")) << "nothing to retry";
     search().JoinRooms();
     EXPECT_TRUE(rooms.calls.empty());
 
@@ -251,16 +251,19 @@ TEST_F(TableEntryTest, ARefusedSubscriptionIsAskedAgainAFewTimesThenThePanelSays
     EXPECT_EQ(searchStatus(), CreateTable::kSubscribeFailed);
     EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
     h.frame();
-    h.tap(kCanvas + "CreateRoom/RetryBtn");
+    h.tap(kCanvas + "CreateRoom/Panel/RetryBtn");
     EXPECT_EQ(rooms.count("joinRoom 3001"), 1) << "the room the search had joined";
 }
 
-TEST_F(TableEntryTest, BackFromTheSearchLeavesTheRoomForgetsTheTableAndOpensTheLobby) {
+TEST_F(TableEntryTest, BackFromTheSearchOrTheWaitingOverlayLeavesTheRoomForgetsTheTableAndOpensTheLobby) {
     openAndSearch();
     joined("4001");
     ASSERT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "4001");
     session->Table = TableType::LobbyTable;
-    h.tap(kCanvas + "CreateRoom/BackBtn");
+    // While a public search runs the table's waiting overlay covers the table; its close is the way back.
+    ASSERT_TRUE(shown("LoadingScreen"));
+    EXPECT_FALSE(shown("CreateRoom/Panel")) << "one spinner, not two";
+    h.tap(kCanvas + "LoadingScreen/Box/CloseBtn");
     h.frame();
     EXPECT_EQ(sent("LEAVE_ROOM"), 1);
     EXPECT_EQ(rooms.count("leaveRoom 4001"), 1);
@@ -276,8 +279,15 @@ TEST_F(TableEntryTest, BackFromTheSearchLeavesTheRoomForgetsTheTableAndOpensTheL
     session->Table = TableType::ActiveTable;
     openAndSearch();
     h.prefs().SetString(PrefKeys::TABLE_ID, "");
-    CreateTable::leaveToLobby(search().roomID);
+    ListnerDelegate::roomJoinDone(room("4002", 3));
+    h.frame();
+    // The search stopped: the overlay makes way for the panel and its choices.
+    EXPECT_FALSE(shown("LoadingScreen"));
+    ASSERT_TRUE(shown("CreateRoom/Panel/BackBtn"));
+    h.tap(kCanvas + "CreateRoom/Panel/BackBtn");
+    h.frame();
     EXPECT_EQ(rooms.count("leaveRoom 4002"), 1);
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
 }
 
 TEST_F(TableEntryTest, APrivateTablesCreatorGetsItsCodeToShareAndStartsTheGame) {
@@ -375,8 +385,10 @@ TEST_F(TableEntryTest, AJoinedTableTheRoomServerNoLongerHasSendsThePlayerToTheLo
 }
 
 TEST_F(TableEntryTest, TheSpinnerTurnsWhileTheSearchIsShown) {
+    h.prefs().SetInt(PrefKeys::GameMode, Game::Private);
+    h.prefs().SetInt(PrefKeys::TableMode, Game::Create);
     open();
-    engine::Node& ring = h.node(kCanvas + "CreateRoom/Ring");
+    engine::Node& ring = h.node(kCanvas + "CreateRoom/Panel/Ring");
     const float before = ring.rotation;
     h.advance(0.2);
     EXPECT_NEAR(ring.rotation - before, 10 * CreateTable::kDegreesPerStep, CreateTable::kDegreesPerStep);
