@@ -155,14 +155,13 @@ void CreateTable::joinByProperties() {
 
 RoomOperations::Properties CreateTable::roomProperties(bool withPreRoom, std::int32_t preRoomId) {
     const GameManager* game = session();
-    RoomOperations::Properties properties{
-        {Game::GameType, std::to_string(game ? game->GameType : 0)},
-        {Game::Verient, std::to_string(game ? game->Varient : 0)},
-        {Game::VerientType, std::to_string(game ? game->VarientType : 0)},
-        {Game::Table, std::to_string(game ? game->NumberofUser : 0)},
-        {Game::GameMode, std::to_string(prefs().GetInt(PrefKeys::GameMode))},
-        {Game::Price, stakeText(game ? game->Price : 0.0f)},
-        {Game::DOMAIN, engine::Engine::getInstance().service<WebSettings>().ApiURL}};
+    RoomOperations::Properties properties{{Game::GameType, std::to_string(game ? game->GameType : 0)},
+                                          {Game::Verient, std::to_string(game ? game->Varient : 0)},
+                                          {Game::VerientType, std::to_string(game ? game->VarientType : 0)},
+                                          {Game::Table, std::to_string(game ? game->NumberofUser : 0)},
+                                          {Game::GameMode, std::to_string(prefs().GetInt(PrefKeys::GameMode))},
+                                          {Game::Price, stakeText(game ? game->Price : 0.0f)},
+                                          {Game::DOMAIN, engine::Engine::getInstance().service<WebSettings>().ApiURL}};
     if (withPreRoom) properties.emplace(kPreRoomKey, std::to_string(preRoomId));
     return properties;
 }
@@ -189,8 +188,7 @@ void CreateTable::createRoom(std::int32_t preRoomId) {
     try {
         const GameManager* game = session();
         const int maxUsers = game && game->GameType == kPracticeGame ? 1 : (game ? game->NumberofUser : 2);
-        rooms().createRoom(kRoomName, kRoomOwner, maxUsers,
-                           roomProperties(true, preRoomId));
+        rooms().createRoom(kRoomName, kRoomOwner, maxUsers, roomProperties(true, preRoomId));
     } catch (const std::exception& error) {
         Debug::Log(std::string("createRoom: ") + error.what());
     }

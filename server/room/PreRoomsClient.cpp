@@ -57,7 +57,11 @@ Address parseAddress(const std::string& url) {
 
 struct PreRoomsClient::State : std::enable_shared_from_this<PreRoomsClient::State> {
     State(asio::io_context& io, Options o, std::shared_ptr<TableOffers> table)
-        : io(io), options(std::move(o)), address(parseAddress(options.url)), offers(std::move(table)), resolver(io),
+        : io(io),
+          options(std::move(o)),
+          address(parseAddress(options.url)),
+          offers(std::move(table)),
+          resolver(io),
           timer(io) {}
 
     void fetch() {
@@ -79,21 +83,21 @@ struct PreRoomsClient::State : std::enable_shared_from_this<PreRoomsClient::Stat
         resolver.async_resolve(address.host, address.port,
                                [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type found) {
                                    if (ec) return self->failed("cannot resolve: " + ec.message());
-                                   self->stream->async_connect(found, [self](beast::error_code c, const tcp::endpoint&) {
-                                       if (c) return self->failed("cannot connect: " + c.message());
-                                       self->send();
-                                   });
+                                   self->stream->async_connect(
+                                       found, [self](beast::error_code c, const tcp::endpoint&) {
+                                           if (c) return self->failed("cannot connect: " + c.message());
+                                           self->send();
+                                       });
                                });
     }
 
     void send() {
         http::async_write(*stream, request, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->failed("cannot send: " + ec.message());
-            http::async_read(*self->stream, self->buffer, *self->parser,
-                             [self](beast::error_code r, std::size_t) {
-                                 if (r) return self->failed("no answer: " + r.message());
-                                 self->answered();
-                             });
+            http::async_read(*self->stream, self->buffer, *self->parser, [self](beast::error_code r, std::size_t) {
+                if (r) return self->failed("no answer: " + r.message());
+                self->answered();
+            });
         });
     }
 

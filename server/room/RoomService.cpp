@@ -8,8 +8,8 @@
 #include "server/room/ProtocolFrames.h"
 #include "server/room/RummyTableLogic.h"
 
-#include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <stdexcept>
@@ -409,7 +409,8 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     // A table is one the web API offers; the web API address a creator writes ("DOMAIN") is never used.
     if (offers_ && *name == "rummy")
         if (auto refused = offers_->refusal(*properties))
-            return reply(session, request, Result::NotOffered, json{{"error", "this table is not offered: " + *refused}});
+            return reply(session, request, Result::NotOffered,
+                         json{{"error", "this table is not offered: " + *refused}});
 
     const bool isPrivate = properties->count("GameType") && properties->at("GameType") == "4";
     auto room = std::make_unique<Room>(isPrivate ? newPrivateRoomId() : newRoomId(), *name, *owner,

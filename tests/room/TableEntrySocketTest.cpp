@@ -17,9 +17,8 @@ namespace Code = roomclient::ResultCode;
 
 namespace {
 
-const roomclient::RoomProperties kPrivate = {{"GameType", "4"},   {"Verient", "1"},  {"VerientType", "0"},
-                                             {"Table", "2"},      {"GameMode", "2"}, {"Price", "0.5"},
-                                             {"DOMAIN", "http://x"}};
+const roomclient::RoomProperties kPrivate = {{"GameType", "4"}, {"Verient", "1"}, {"VerientType", "0"},  {"Table", "2"},
+                                             {"GameMode", "2"}, {"Price", "0.5"}, {"DOMAIN", "http://x"}};
 const roomclient::RoomProperties kPractice = {{"GameType", "3"}, {"Verient", "1"},  {"VerientType", "0"},
                                               {"Table", "2"},    {"GameMode", "1"}, {"Price", "1"}};
 
@@ -35,8 +34,7 @@ std::vector<json> tagged(const TestClient& c, const std::string& tag) {
 
 class TableEntrySocketTest : public ::testing::Test {
 protected:
-    TableEntrySocketTest()
-        : server([](roomserver::RoomServerSettings& s) { s.table.startCountdownSeconds = 1; }) {}
+    TableEntrySocketTest() : server([](roomserver::RoomServerSettings& s) { s.table.startCountdownSeconds = 1; }) {}
 
     void SetUp() override { server.start(); }
 
@@ -213,8 +211,12 @@ protected:
     }
 
     roomclient::RoomProperties cash(const std::string& price, const std::string& seats = "2") const {
-        return {{"GameType", "1"}, {"Verient", "1"},  {"VerientType", "0"},
-                {"Table", seats},  {"GameMode", "1"}, {"Price", price},
+        return {{"GameType", "1"},
+                {"Verient", "1"},
+                {"VerientType", "0"},
+                {"Table", seats},
+                {"GameMode", "1"},
+                {"Price", price},
                 {"DOMAIN", "http://127.0.0.1:" + std::to_string(trapPort)}};
     }
 
@@ -256,12 +258,9 @@ TEST_F(TableOffersSocketTest, ATableNoOfferMatchesIsRefusedAndTheCreatorsAddress
         return p;
     };
     const std::vector<Case> refused = {
-        {"a stake nobody offers", cash("0.3")},
-        {"a seat count nobody offers", cash("0.5", "4")},
-        {"another kind", with("Verient", "2")},
-        {"a tournament", with("GameType", "2")},
-        {"no price", without("Price")},
-        {"a price that is not a number", with("Price", "1e9")},
+        {"a stake nobody offers", cash("0.3")}, {"a seat count nobody offers", cash("0.5", "4")},
+        {"another kind", with("Verient", "2")}, {"a tournament", with("GameType", "2")},
+        {"no price", without("Price")},         {"a price that is not a number", with("Price", "1e9")},
     };
     for (const auto& c : refused) EXPECT_EQ(create(c.properties), Code::NotOffered) << c.what;
     // The same offer played among friends or for chips is a table too.

@@ -93,8 +93,15 @@ TEST_F(TableEntryScreenshot, ThePrivateTablesCodePopUp) {
     privateTable(Game::Create);
     ListnerDelegate::roomJoinDone(RoomResult{0, {"583920174", "rummy", "game", 2}});
     ListnerDelegate::roomSubscribeDone(RoomResult{0, {"583920174", "rummy", "game", 2}});
-    h.chat(json{{"TAG", "ROOM_META"}, {"PLAYER", kMe}, {"GameType", "4"}, {"Verient", "1"}, {"VerientType", "0"},
-                {"Table", "2"}, {"GameMode", "2"}, {"Price", "0.5"}, {"ROOM", "583920174"}});
+    h.chat(json{{"TAG", "ROOM_META"},
+                {"PLAYER", kMe},
+                {"GameType", "4"},
+                {"Verient", "1"},
+                {"VerientType", "0"},
+                {"Table", "2"},
+                {"GameMode", "2"},
+                {"Price", "0.5"},
+                {"ROOM", "583920174"}});
     h.chat(json{{"TAG", "WAITING_FOR_PLAYER"}});
     h.advance(0.5);
     ASSERT_TRUE(shown("TableIDPopUp"));

@@ -77,9 +77,9 @@ public:
     }
 
     json meta(const std::string& player, const std::string& id, const std::string& gameMode = "1") {
-        return {{"TAG", "ROOM_META"}, {"PLAYER", player},  {"GameType", "1"},    {"Verient", "3"},
-                {"VerientType", "101"}, {"Table", "6"},   {"GameMode", gameMode}, {"Price", "25"},
-                {"ROOM", id}};
+        return {{"TAG", "ROOM_META"},   {"PLAYER", player},     {"GameType", "1"},
+                {"Verient", "3"},       {"VerientType", "101"}, {"Table", "6"},
+                {"GameMode", gameMode}, {"Price", "25"},        {"ROOM", id}};
     }
 
     RecordingRooms rooms;
@@ -128,8 +128,12 @@ TEST_F(TableEntryTest, EachStoredChoiceReachesTheRoomItsOwnWay) {
         EXPECT_EQ(shown("TableJoinPopUp"), c.gameMode == 2 && c.tableMode == 2);
     }
     // The offer's room carries its id; a public search asks for the plain property table.
-    const RoomOperations::Properties wanted = {{"GameType", "1"},       {"Verient", "1"}, {"VerientType", "0"},
-                                               {"Table", "2"},          {"GameMode", "1"}, {"Price", "0.5"},
+    const RoomOperations::Properties wanted = {{"GameType", "1"},
+                                               {"Verient", "1"},
+                                               {"VerientType", "0"},
+                                               {"Table", "2"},
+                                               {"GameMode", "1"},
+                                               {"Price", "0.5"},
                                                {"DOMAIN", h.engine().service<WebSettings>().ApiURL}};
     EXPECT_EQ(rooms.wanted, wanted);
     auto fromOffer = wanted;
