@@ -33,7 +33,7 @@ constexpr Vec2 kHomeSize{1280, 460};
 constexpr Vec2 kPanelPosition{40, 4};
 constexpr Vec2 kPanelSize{1200, 452};
 constexpr Vec2 kPlaceSize{130, 70};
-constexpr Vec2 kCellSize{96, 70};
+constexpr Vec2 kCellSize{116, 70};
 constexpr float kTrackX = 76;
 constexpr float kTrackWidth = 968;
 
@@ -67,6 +67,7 @@ struct Tile {
     int firstFace;
     const char* caption;
     std::function<void()> onClick;
+    bool soon = false;
 };
 
 void tile(Node& parent, const Tile& t, Vec2 position, Vec2 size) {
@@ -76,7 +77,7 @@ void tile(Node& parent, const Tile& t, Vec2 position, Vec2 size) {
     const float step = size.x > 300 ? 56.0f : 40.0f;
     cardFan(box, {(size.x - (step * 3 + 100)) / 2, 104}, t.firstFace, step);
     Widgets::button(box, "PlayBtn", t.caption, {(size.x - 200) / 2, size.y - 84}, {200, 56}, t.onClick,
-                    Palette::accent);
+                    t.soon ? Palette::secondary : Palette::accent);
 }
 
 // A choice with its lit and unlit faces in one place; only one of the two is shown at a time.
@@ -90,6 +91,7 @@ Toggle toggle(Node& parent, const std::string& name, const std::string& caption,
     Node& off = Widgets::button(parent, "off" + name, caption, position, size, onClick, Palette::secondary);
     Node& on = Widgets::button(parent, "on" + name, caption, position, size, onClick, Palette::gold);
     on.text()->color = Palette::ink;
+    on.text()->shadow = {0, 0, 0, 0};
     on.setActive(false);
     return {&on, &off};
 }
@@ -103,8 +105,8 @@ GameScript& buildModes(Node& home) {
     const Tile tiles[] = {
         {"CashGame", "Cash Games", "Play for real money", 1, "Play", [&script] { script.playCashGame(); }},
         {"Practice", "Practice", "Free chips, no money", 14, "Practise", [&script] { script.playPracticeGame(); }},
-        {"Tournament", "Tournaments", "Big prize pools", 27, "Coming soon",
-         [&script] { script.playTournamentGame(); }},
+        {"Tournament", "Tournaments", "Big prize pools", 27, "Coming soon", [&script] { script.playTournamentGame(); },
+         true},
         {"Private", "Private Table", "Play with your friends", 40, "Play", [&script] { script.privateGame(); }},
     };
     for (int i = 0; i < 4; ++i) tile(modes, tiles[i], {40.0f + i * (width + 26), 24}, {width, 412});
@@ -152,11 +154,13 @@ Node& kindFrame(KindPanel& panel, Node& infoPopup, const std::function<void()>& 
                              Palette::onDark, Align::Left);
     panel.rummyType->text()->bold = true;
     Widgets::button(
-        frame, "InfoBtn", "i", {1124, 18}, {54, 54}, [&infoPopup] {
+        frame, "InfoBtn", "i", {1124, 18}, {54, 54},
+        [&infoPopup] {
             // In front of the bars built after it, for the eye and the touch alike.
             infoPopup.setAsLastSibling();
             infoPopup.setActive(true);
-        }, Palette::royal);
+        },
+        Palette::royal);
     return frame;
 }
 
@@ -165,8 +169,8 @@ Node& stakeLine(Node& frame, KindPanel& panel, const std::string& caption) {
     line.position = {40, 366};
     line.size = {700, 72};
     label(line, "Caption", caption, {0, 0}, {260, 72}, TypeScale::lead, Palette::onDarkFaint, Align::Left);
-    panel.rupeeSymbol = &Widgets::icon(line, "rupeeSymbol", {270, 12}, {48, 48}, KindPanel::RupeeImage,
-                                       Palette::cardFace);
+    panel.rupeeSymbol =
+        &Widgets::icon(line, "rupeeSymbol", {270, 12}, {48, 48}, KindPanel::RupeeImage, Palette::cardFace);
     Node& value = label(line, "Value", "", {330, 0}, {360, 72}, TypeScale::title, Palette::gold, Align::Left);
     value.text()->bold = true;
     Node& play = Widgets::button(
@@ -313,6 +317,8 @@ PracticeDealRummy& buildDeals(Node& home, Node& modes, Node& kinds, Node& lowBal
     panel.offdeal6 = d6.off;
     panel.deal2 = &label(block, "deal2", "2 Players", {830, 0}, {240, 60}, TypeScale::body, Palette::gold);
     panel.deal6 = &label(block, "deal6", "6 Players", {830, 0}, {240, 60}, TypeScale::body, Palette::gold);
+    label(block, "Hint", "Best of 2 and 3 are played by two, best of 6 by six; the entry is paid once a game", {0, 84},
+          {1120, 30}, TypeScale::caption, Palette::onDarkMuted, Align::Left);
 
     Node& bar = priceBar(card, panel, kCellSize);
     cellTemplate(panel, bar, "dealCell");
@@ -328,10 +334,10 @@ Node& buildLowBalance(Node& canvas, RummyLobyScript& lobby) {
     Modal::title(card, "Low balance", {20, 20}, {660, 60});
     Modal::message(card, "Message", "Your balance is too low for this table. Add cash or pick a smaller stake.",
                    {40, 100}, {620, 160}, TypeScale::body + 2);
-    Widgets::button(card, "OkBtn", "OK", {130, 320}, {200, 64}, [&dim] { dim.setActive(false); }, Palette::primary);
     Widgets::button(
-        card, "AddCashBtn", "Add cash",
-        {370, 320}, {200, 64},
+        card, "OkBtn", "OK", {130, 320}, {200, 64}, [&dim] { dim.setActive(false); }, Palette::primary);
+    Widgets::button(
+        card, "AddCashBtn", "Add cash", {370, 320}, {200, 64},
         [&dim, &lobby] {
             dim.setActive(false);
             lobby.addCashPanel();
@@ -356,11 +362,11 @@ Node& buildGameInfo(Node& canvas) {
     const float y = 70.0f + GameInfoPopup::kLines * 40.0f;
     popup.stakeLabel = &Widgets::label(card, "StakeLabel", "Points", {40, y}, {220, 38}, TypeScale::caption + 2,
                                        Palette::inkSoft, Align::Left);
-    popup.stakeValue = &Widgets::label(card, "StakeValue", "", {270, y}, {400, 38}, TypeScale::caption + 2,
-                                       Palette::ink, Align::Left);
+    popup.stakeValue =
+        &Widgets::label(card, "StakeValue", "", {270, y}, {400, 38}, TypeScale::caption + 2, Palette::ink, Align::Left);
     popup.stakeValue->text()->bold = true;
-    Widgets::button(card, "CloseBtn", "Close", {250, 566}, {200, 60}, [&popup] { popup.ExitPopUp(); },
-                    Palette::primary);
+    Widgets::button(
+        card, "CloseBtn", "Close", {250, 566}, {200, 60}, [&popup] { popup.ExitPopUp(); }, Palette::primary);
     return dim;
 }
 

@@ -6,18 +6,45 @@
 #include "link/GameManager.h"
 #include "lobby/StakeText.h"
 
-const GameInfoPopup::Row GameInfoPopup::Point = {
-    "Cash Game", "Points", " ", "2", "1 per Deck", "Printed and Wild Cards", "First:20 Mid:40 Full:80", "30 sec",
-    "15 sec",    "Only Dealer Can Show First Round", "No"};
-const GameInfoPopup::Row GameInfoPopup::Pool101 = {
-    "Cash Game", "101Pool", " ", "2", "1 per Deck", "Printed and Wild Cards", "First:20 Mid:40 Full:80", "30 sec",
-    "15 sec",    "Only Dealer Can Show First Round", "Yes"};
-const GameInfoPopup::Row GameInfoPopup::Pool201 = {
-    "Cash Game", "201Pool", " ", "2", "1 per Deck", "Printed and Wild Cards", "First:20 Mid:40 Full:80", "30 sec",
-    "15 sec",    "Only Dealer Can Show First Round", "Yes"};
-const GameInfoPopup::Row GameInfoPopup::Deal = {
-    "Cash Game", "Points", " ", "2", "1 per Deck", "Printed and Wild Cards", "No", "30 sec", "15 sec",
-    "Only Dealer Can Show First Round", "No"};
+const GameInfoPopup::Row GameInfoPopup::Point = {"Cash Game",
+                                                 "Points",
+                                                 " ",
+                                                 "2",
+                                                 "1 per Deck",
+                                                 "Printed and Wild Cards",
+                                                 "First:20 Mid:40 Full:80",
+                                                 "30 sec",
+                                                 "15 sec",
+                                                 "Only Dealer Can Show First Round",
+                                                 "No"};
+const GameInfoPopup::Row GameInfoPopup::Pool101 = {"Cash Game",
+                                                   "101Pool",
+                                                   " ",
+                                                   "2",
+                                                   "1 per Deck",
+                                                   "Printed and Wild Cards",
+                                                   "First:20 Mid:40 Full:80",
+                                                   "30 sec",
+                                                   "15 sec",
+                                                   "Only Dealer Can Show First Round",
+                                                   "Yes"};
+const GameInfoPopup::Row GameInfoPopup::Pool201 = {"Cash Game",
+                                                   "201Pool",
+                                                   " ",
+                                                   "2",
+                                                   "1 per Deck",
+                                                   "Printed and Wild Cards",
+                                                   "First:20 Mid:40 Full:80",
+                                                   "30 sec",
+                                                   "15 sec",
+                                                   "Only Dealer Can Show First Round",
+                                                   "Yes"};
+const GameInfoPopup::Row GameInfoPopup::Deal = {"Cash Game",  "Points",
+                                                " ",          "2",
+                                                "1 per Deck", "Printed and Wild Cards",
+                                                "No",         "30 sec",
+                                                "15 sec",     "Only Dealer Can Show First Round",
+                                                "No"};
 const std::array<const char*, GameInfoPopup::kLines> GameInfoPopup::Labels = {
     "Game", "Scoring", "Bonus", "Decks", "Jokers", "Wild cards", "Drop", "Turn time", "Extra time", "Show", "Rejoin"};
 

@@ -78,18 +78,34 @@ void KindPanel::setTexts() {
     if (!game) return;
     if (rupeeSymbol && rupeeSymbol->image()) rupeeSymbol->image()->sprite = practice() ? CoinImage : RupeeImage;
     switch (game->GameType) {
-        case Game::PRACTICE: Nodes::setText(gameType, "Practice"); break;
-        case Game::TOURNAMENT: Nodes::setText(gameType, "Tournaments"); break;
-        case Game::CASH: Nodes::setText(gameType, "Cash Games"); break;
+        case Game::PRACTICE:
+            Nodes::setText(gameType, "Practice");
+            break;
+        case Game::TOURNAMENT:
+            Nodes::setText(gameType, "Tournaments");
+            break;
+        case Game::CASH:
+            Nodes::setText(gameType, "Cash Games");
+            break;
         // A private table would otherwise keep the title of the last mode shown.
-        case Game::PRIVATE: Nodes::setText(gameType, "Private"); break;
-        default: break;
+        case Game::PRIVATE:
+            Nodes::setText(gameType, "Private");
+            break;
+        default:
+            break;
     }
     switch (game->Varient) {
-        case Game::POINT: Nodes::setText(rummyType, "Point Rummy"); break;
-        case Game::DEAL: Nodes::setText(rummyType, "Deal Rummy"); break;
-        case Game::POOL: Nodes::setText(rummyType, "Pool Rummy"); break;
-        default: break;
+        case Game::POINT:
+            Nodes::setText(rummyType, "Point Rummy");
+            break;
+        case Game::DEAL:
+            Nodes::setText(rummyType, "Deal Rummy");
+            break;
+        case Game::POOL:
+            Nodes::setText(rummyType, "Pool Rummy");
+            break;
+        default:
+            break;
     }
 }
 

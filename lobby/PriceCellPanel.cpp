@@ -1,5 +1,7 @@
 #include "lobby/PriceCellPanel.h"
 
+#include <algorithm>
+
 #include "chrome/Nodes.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -43,9 +45,12 @@ void PriceCellPanel::setcells() {
     CancelInvoke("moveRollerToFirst");
     // Removed at once, so the new cells are the only children whatever the frame does next.
     while (container->childCount() > 0) container->childAt(container->childCount() - 1).destroy();
+    // The row sits in the middle of the bar, however many stakes the list has.
+    const float rowWidth = static_cast<float>(values.size()) * kCellWidth - (kCellWidth - cellTemplate->size.x);
+    const float left = std::max(0.0f, (container->size.x - rowWidth) / 2);
     for (std::size_t i = 0; i < values.size(); ++i) {
         Node& cell = copyCell(*container, *cellTemplate, "Cell_" + std::to_string(i));
-        cell.position = {static_cast<float>(i) * kCellWidth, 0};
+        cell.position = {left + static_cast<float>(i) * kCellWidth, 0};
         cell.scale = {1, 1};
         cell.setActive(true);
         auto& script = cell.addComponent<DealCell>();

@@ -9,7 +9,7 @@ class PriceCellPanel : public KindPanel {
 public:
     static constexpr double kFirstCellDelay = 0.1;
     static constexpr float kPracticeChips = 500;
-    static constexpr float kCellWidth = 104;
+    static constexpr float kCellWidth = 128;
 
     // Wired by the layout: the row of cells and the hidden cell template (poolCell or dealCell).
     engine::Node* container = nullptr;

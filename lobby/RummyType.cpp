@@ -17,10 +17,17 @@ void RummyType::OnEnable() {
     const GameManager* game = GameManager::getInstance();
     if (game) {
         switch (game->GameType) {
-            case Game::PRACTICE: Nodes::setText(title, "Practice"); break;
-            case Game::TOURNAMENT: Nodes::setText(title, "Tournaments"); break;
-            case Game::CASH: Nodes::setText(title, "Cash Games"); break;
-            default: break;
+            case Game::PRACTICE:
+                Nodes::setText(title, "Practice");
+                break;
+            case Game::TOURNAMENT:
+                Nodes::setText(title, "Tournaments");
+                break;
+            case Game::CASH:
+                Nodes::setText(title, "Cash Games");
+                break;
+            default:
+                break;
         }
     }
     if (engine().prefs().GetInt(PrefKeys::GameMode) == Game::Private) Nodes::setText(title, "Private");

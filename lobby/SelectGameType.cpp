@@ -28,9 +28,7 @@ void SelectGameType::Update() {
     if (engine().input().backPressed()) pressBackButton();
 }
 
-bool SelectGameType::kindPanelShown() const {
-    return shown(PointRummy) || shown(PoolRummy) || shown(DealRummy);
-}
+bool SelectGameType::kindPanelShown() const { return shown(PointRummy) || shown(PoolRummy) || shown(DealRummy); }
 
 void SelectGameType::HideAll() {
     Nodes::setShown(PointRummy, false);

@@ -70,8 +70,9 @@ TEST_F(GameChainTest, TheModeChooserWritesTheModeAndOpensItsNextPanel) {
         std::string next;
         std::string title;
     };
-    for (const Case& c : {Case{"CashGame", 1, 1, "RummyType", "Cash Games"}, Case{"Practice", 1, 3, "RummyType", "Practice"},
-                          Case{"Private", 2, 4, "PrivatePanel", "Private Table"}}) {
+    for (const Case& c :
+         {Case{"CashGame", 1, 1, "RummyType", "Cash Games"}, Case{"Practice", 1, 3, "RummyType", "Practice"},
+          Case{"Private", 2, 4, "PrivatePanel", "Private Table"}}) {
         SCOPED_TRACE(c.tile);
         h.open("RummyLobby");
         ASSERT_TRUE(h.shown(kHome + "GameType"));
@@ -261,14 +262,12 @@ TEST_F(GameChainTest, PlayNowChecksTheBalanceAndSendsNothingWhenShort) {
         bool plays;
     };
     // Points asks 86 points' worth; Pool and Deals the entry; practice is free.
-    for (const Case& c : {Case{"CashGame", "Points", "PointRummy", 3, 85, false},
-                          Case{"CashGame", "Points", "PointRummy", 3, 86, true},
-                          Case{"CashGame", "Points", "PointRummy", 0, 8.6f, true},
-                          Case{"CashGame", "Points", "PointRummy", 0, 8.59f, false},
-                          Case{"CashGame", "Pool", "PoolRummy", 0, 24.99f, false},
-                          Case{"CashGame", "Pool", "PoolRummy", 0, 25, true},
-                          Case{"Private", "Deals", "DealRummy", 1, 9.5f, false},
-                          Case{"Practice", "Deals", "DealRummy", 0, 0, true}}) {
+    for (const Case& c :
+         {Case{"CashGame", "Points", "PointRummy", 3, 85, false}, Case{"CashGame", "Points", "PointRummy", 3, 86, true},
+          Case{"CashGame", "Points", "PointRummy", 0, 8.6f, true},
+          Case{"CashGame", "Points", "PointRummy", 0, 8.59f, false},
+          Case{"CashGame", "Pool", "PoolRummy", 0, 24.99f, false}, Case{"CashGame", "Pool", "PoolRummy", 0, 25, true},
+          Case{"Private", "Deals", "DealRummy", 1, 9.5f, false}, Case{"Practice", "Deals", "DealRummy", 0, 0, true}}) {
         SCOPED_TRACE(c.kind + " at " + std::to_string(c.balance));
         h.open("RummyLobby");
         user->Coin = c.balance;
@@ -300,15 +299,12 @@ TEST_F(GameChainTest, EveryKindOfTableEndsAtTheTableScreenWithTheChoiceStored) {
         int varient;
         int varientType;
     };
-    for (const Case& c : {Case{"CashGame", "Points", "PointRummy", 1, 1, 1, 0},
-                          Case{"CashGame", "Pool", "PoolRummy", 1, 1, 3, 101},
-                          Case{"CashGame", "Deals", "DealRummy", 1, 1, 2, 2},
-                          Case{"Practice", "Points", "PointRummy", 3, 1, 1, 0},
-                          Case{"Practice", "Pool", "PoolRummy", 3, 1, 3, 101},
-                          Case{"Practice", "Deals", "DealRummy", 3, 1, 2, 2},
-                          Case{"Private", "Points", "PointRummy", 4, 2, 1, 0},
-                          Case{"Private", "Pool", "PoolRummy", 4, 2, 3, 101},
-                          Case{"Private", "Deals", "DealRummy", 4, 2, 2, 2}}) {
+    for (const Case& c :
+         {Case{"CashGame", "Points", "PointRummy", 1, 1, 1, 0}, Case{"CashGame", "Pool", "PoolRummy", 1, 1, 3, 101},
+          Case{"CashGame", "Deals", "DealRummy", 1, 1, 2, 2}, Case{"Practice", "Points", "PointRummy", 3, 1, 1, 0},
+          Case{"Practice", "Pool", "PoolRummy", 3, 1, 3, 101}, Case{"Practice", "Deals", "DealRummy", 3, 1, 2, 2},
+          Case{"Private", "Points", "PointRummy", 4, 2, 1, 0}, Case{"Private", "Pool", "PoolRummy", 4, 2, 3, 101},
+          Case{"Private", "Deals", "DealRummy", 4, 2, 2, 2}}) {
         SCOPED_TRACE(c.mode + " " + c.kind);
         h.open("RummyLobby");
         // A row tapped earlier in the visit left the returning flags set.
