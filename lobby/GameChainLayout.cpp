@@ -22,6 +22,7 @@
 #include "lobby/RummyLobyTopPanel.h"
 #include "lobby/RummyType.h"
 #include "lobby/SelectGameType.h"
+#include "lobby/StakeOffers.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -222,6 +223,9 @@ void wireChoosers(KindPanel& panel, Node& modes, Node& kinds, Node& lowBalance) 
     panel.GameTypePanel = &modes;
     panel.RummyTypePanel = &kinds;
     panel.lowbal = &lowBalance;
+    panel.offers = modes.parent()->getComponent<StakeOffers>();
+    panel.notice = &label(panel.node(), "notice", "", {180, 234}, {900, 26}, TypeScale::caption, Palette::gold);
+    panel.notice->setActive(false);
 }
 
 PracticePointRummy& buildPoints(Node& home, Node& modes, Node& kinds, Node& lowBalance, Node& info) {
@@ -376,6 +380,7 @@ void GameChainLayout::build(Node& canvas, Node& home, RummyLobyScript& lobby) {
     Node& lowBalance = buildLowBalance(canvas, lobby);
     Node& info = buildGameInfo(canvas);
 
+    home.addComponent<StakeOffers>();
     GameScript& modes = buildModes(home);
     RummyType& kinds = buildKinds(home);
     PrivateGamePanel& privatePanel = buildPrivate(home);

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "link/Game.h"
 #include "link/GameManager.h"
+#include "lobby/StakeOffers.h"
 #include "lobby/StakeText.h"
 
 using engine::Debug;
@@ -23,8 +24,30 @@ bool KindPanel::practice() {
 }
 
 void KindPanel::OnEnable() {
+    listen(StakeOffers::onOffersChanged, [this] {
+        if (started_) refreshStakes();
+    });
     // The first showing runs its steps from Start, after the first-show ones.
     if (started_) everyShow();
+}
+
+std::vector<float> KindPanel::offeredStakes(const std::vector<float>& usual, int varient, int varientType, int seats) {
+    if (practice()) {
+        Nodes::setShown(notice, false);
+        return usual;
+    }
+    const StakeOffers::State state = offers ? offers->state() : StakeOffers::State::Failed;
+    std::vector<float> offered =
+        state == StakeOffers::State::Loaded ? offers->stakes(varient, varientType, seats) : std::vector<float>{};
+    if (!offered.empty()) {
+        Nodes::setShown(notice, false);
+        return offered;
+    }
+    // Loading keeps quiet: the answer usually comes before the player looks.
+    Nodes::setShown(notice, state != StakeOffers::State::Loading);
+    Nodes::setText(notice, state == StakeOffers::State::Loaded ? "No table of this kind is offered right now."
+                                                               : StakeOffers::kFailedText);
+    return usual;
 }
 
 void KindPanel::Start() {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 
 class GameManager;
+class StakeOffers;
 
 namespace engine {
 class Node;
@@ -33,6 +34,9 @@ public:
     // The mode and kind choosers that the back arrows return to.
     engine::Node* GameTypePanel = nullptr;
     engine::Node* RummyTypePanel = nullptr;
+    // The web API's offers, and the line that says when the panel shows the usual stakes instead.
+    StakeOffers* offers = nullptr;
+    engine::Node* notice = nullptr;
 
     int rollerCount = 1;
     std::vector<float> values;
@@ -57,6 +61,11 @@ protected:
     virtual engine::Node* valueText() const = 0;
     virtual void firstShow() = 0;
     virtual void everyShow() = 0;
+    // The offers changed while shown: the stake list is made again.
+    virtual void refreshStakes() = 0;
+
+    // The stakes a cash table of that kind offers now; the usual ones while no offer is known.
+    std::vector<float> offeredStakes(const std::vector<float>& usual, int varient, int varientType, int seats);
 
     void setTexts();
     // Slides the marker to the target, shows the price and makes it the session's stake.

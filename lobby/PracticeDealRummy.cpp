@@ -32,16 +32,22 @@ void PracticeDealRummy::everyShow() {
     setTexts();
 }
 
+void PracticeDealRummy::refreshStakes() {
+    const GameManager* game = session();
+    selectDeals(game && game->VarientType != Game::NONE ? game->VarientType : Game::Best_of_2);
+}
+
 void PracticeDealRummy::Deal2Action() { selectDeals(Game::Best_of_2); }
 void PracticeDealRummy::Deal3Action() { selectDeals(Game::Best_of_3); }
 void PracticeDealRummy::Deal6Action() { selectDeals(Game::Best_of_6); }
 
 void PracticeDealRummy::selectDeals(int deals) {
     const LobbySettings& stakes = engine().service<LobbySettings>();
-    values = deals == Game::Best_of_6   ? stakes.DealBestOf6Stakes
-             : deals == Game::Best_of_3 ? stakes.DealBestOf3Stakes
-                                        : stakes.DealBestOf2Stakes;
     const int seats = deals == Game::Best_of_6 ? Game::Table_6 : Game::Table_2;
+    values = offeredStakes(deals == Game::Best_of_6   ? stakes.DealBestOf6Stakes
+                           : deals == Game::Best_of_3 ? stakes.DealBestOf3Stakes
+                                                      : stakes.DealBestOf2Stakes,
+                           Game::DEAL, deals, seats);
     if (GameManager* game = session()) {
         game->VarientType = deals;
         game->NumberofUser = seats;

@@ -26,6 +26,7 @@ protected:
     engine::Node* valueText() const override { return ShowDealValue; }
     void firstShow() override;
     void everyShow() override;
+    void refreshStakes() override;
 
 private:
     void selectDeals(int deals);

@@ -1,5 +1,6 @@
 #include "lobby/PracticePointRummy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chrome/Nodes.h"
@@ -22,16 +23,37 @@ std::string textOf(const Node* node) { return node && node->text() ? node->text(
 
 void PracticePointRummy::firstShow() {
     if (GameManager* game = session()) game->Varient = Game::POINT;
-    values = engine().service<LobbySettings>().PointStakes;
+    writePlaces();
+}
+
+void PracticePointRummy::writePlaces() {
+    const GameManager* game = session();
+    const int seats = game ? game->NumberofUser : Game::Table_2;
+    values = offeredStakes(engine().service<LobbySettings>().PointStakes, Game::POINT, Game::NONE, seats);
+    if (static_cast<int>(values.size()) > kPlaces) {
+        Debug::Log("points panel: " + std::to_string(values.size()) + " stakes offered; the bar shows the first 7");
+        values.resize(kPlaces);
+    }
     for (int i = 0; i < kPlaces; ++i) {
         const std::string name = "Text_" + std::to_string(i);
-        Node* text = Pricebar ? Pricebar->find("pos_" + std::to_string(i + 1) + "/" + name) : nullptr;
+        Node* place = Pricebar ? Pricebar->find("pos_" + std::to_string(i + 1)) : nullptr;
+        Node* text = place ? place->find(name) : nullptr;
         if (!text) {
             Debug::Log("points panel: no " + name + " on the price bar");
             continue;
         }
-        if (i < static_cast<int>(values.size())) Nodes::setText(text, StakeText::shortest(values[i]));
+        const bool used = i < static_cast<int>(values.size());
+        place->setActive(used);
+        if (used) Nodes::setText(text, StakeText::shortest(values[i]));
     }
+}
+
+int PracticePointRummy::placesInUse() const { return std::min<int>(kPlaces, static_cast<int>(values.size())); }
+
+void PracticePointRummy::refreshStakes() {
+    if (practice()) return;
+    writePlaces();
+    Point1Action();
 }
 
 void PracticePointRummy::everyShow() {
@@ -57,17 +79,25 @@ void PracticePointRummy::selectSeats(int seats) {
     Nodes::setShown(Off6, seats != 6);
 }
 
-void PracticePointRummy::Select2Player() { selectSeats(Game::Table_2); }
-void PracticePointRummy::Select6Player() { selectSeats(Game::Table_6); }
+// Six seats may be offered at other stakes than two, so the places follow the seats.
+void PracticePointRummy::Select2Player() {
+    selectSeats(Game::Table_2);
+    refreshStakes();
+}
+
+void PracticePointRummy::Select6Player() {
+    selectSeats(Game::Table_6);
+    refreshStakes();
+}
 
 void PracticePointRummy::pointAction(int place) {
-    if (place < 1 || place > kPlaces) return;
+    if (place < 1 || place > placesInUse()) return;
     rollerCount = place;
     MoveRoller(pos[place - 1], textOf(posvalue[place - 1]));
 }
 
 void PracticePointRummy::AddPointAction() {
-    if (rollerCount < kPlaces) ++rollerCount;
+    if (rollerCount < placesInUse()) ++rollerCount;
     moveToCount();
 }
 

@@ -36,8 +36,12 @@ protected:
     engine::Node* valueText() const override { return ShowPointValue; }
     void firstShow() override;
     void everyShow() override;
+    void refreshStakes() override;
 
 private:
+    // Writes the stakes of the chosen seats into the places; places past the list are hidden.
+    void writePlaces();
+    int placesInUse() const;
     void selectSeats(int seats);
     // Moves to the place named "pos_" + rollerCount with the price of "Text_" + (rollerCount - 1).
     void moveToCount();

@@ -26,7 +26,10 @@ void PracticePoolRummy::everyShow() {
 }
 
 void PracticePoolRummy::selectSeats(int seats) {
-    if (GameManager* game = session()) game->NumberofUser = seats;
+    GameManager* game = session();
+    if (game) game->NumberofUser = seats;
+    if (game && (game->VarientType == Game::Pool_101 || game->VarientType == Game::Pool_201))
+        loadStakes(game->VarientType, false);
     Nodes::setShown(on2, seats == 2);
     Nodes::setShown(off2, seats != 2);
     Nodes::setShown(on6, seats == 6);
@@ -44,15 +47,28 @@ void PracticePoolRummy::selectVariant(int variant) {
     Nodes::setShown(off201, variant != Game::Pool_201);
 }
 
-void PracticePoolRummy::pool101Action() {
-    values = engine().service<LobbySettings>().Pool101Stakes;
+void PracticePoolRummy::loadStakes(int variant, bool always) {
+    const LobbySettings& settings = engine().service<LobbySettings>();
+    const GameManager* game = session();
+    const int seats = game ? game->NumberofUser : Game::Table_2;
+    std::vector<float> stakes = offeredStakes(
+        variant == Game::Pool_201 ? settings.Pool201Stakes : settings.Pool101Stakes, Game::POOL, variant, seats);
+    if (!always && stakes == values) return;
+    values = std::move(stakes);
     setcells();
+}
+
+void PracticePoolRummy::refreshStakes() {
+    if (const GameManager* game = session()) loadStakes(game->VarientType, true);
+}
+
+void PracticePoolRummy::pool101Action() {
+    loadStakes(Game::Pool_101, true);
     selectVariant(Game::Pool_101);
 }
 
 void PracticePoolRummy::pool201Action() {
-    values = engine().service<LobbySettings>().Pool201Stakes;
-    setcells();
+    loadStakes(Game::Pool_201, true);
     selectVariant(Game::Pool_201);
 }
 

@@ -30,8 +30,11 @@ protected:
     engine::Node* valueText() const override { return ShowPoolValue; }
     void firstShow() override;
     void everyShow() override;
+    void refreshStakes() override;
 
 private:
+    // The stakes of the chosen variant and seats; the cells are made again when they differ.
+    void loadStakes(int variant, bool always);
     void selectSeats(int seats);
     void selectVariant(int variant);
 };

@@ -60,7 +60,9 @@ TEST(GameChainScreenshot, EveryPanelOfTheChainDraws) {
                         kHome + "DealRummy/Options/offdeal6"});
          }},
         {"PracticePool",
-         [](Harness& h) { tapAll(h, {kHome + "GameType/Practice/PlayBtn", kHome + "RummyType/Pool/PlayBtn"}); }},
+         [](Harness& h) {
+             tapAll(h, {kHome + "GameType/Practice/PlayBtn", kHome + "RummyType/Pool/PlayBtn"});
+         }},
         {"Private", [](Harness& h) { tapAll(h, {kHome + "GameType/Private/PlayBtn"}); }},
         {"PrivateCreatePoints",
          [](Harness& h) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "lobby/KindPanel.h"
 #include "lobby/RoundCellScript.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "lobby/StakeOffers.h"
 #include "lobby/StakeText.h"
 #include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
@@ -398,6 +400,79 @@ TEST_F(GameChainTest, TheRulesPopUpShowsTheChosenKindAndItsStake) {
         EXPECT_FALSE(h.shown(kCanvas + "GameInfoPopup"));
     }
     EXPECT_EQ(GameInfoPopup::rowFor(3, 0), nullptr) << "a pool without its target leaves the lines as they were";
+}
+
+// ---- the stakes the web API offers --------------------------------------------------------------------
+
+nlohmann::json offer(int varient, int varientType, int seats, const std::string& price, int gameType = 1) {
+    static int id = 0;
+    return {{"id", std::to_string(++id)},
+            {"game_type", std::to_string(gameType)},
+            {"game_veriant", std::to_string(varient)},
+            {"veriant_type", std::to_string(varientType)},
+            {"price", price},
+            {"max_player", std::to_string(seats)},
+            {"number_of_player", "0"}};
+}
+
+TEST_F(GameChainTest, ThePanelsOfferTheStakesTheWebApiOffers) {
+    RecordingHttp::Call* request = h.http().lastWithTag("PRE_ROOMS");
+    ASSERT_NE(request, nullptr) << "asked for when the game choice shows";
+    nlohmann::json data = nlohmann::json::array();
+    for (const char* price : {"0.10", "0.25", "0.50", "1", "2", "5", "10"}) data.push_back(offer(1, 0, 2, price));
+    for (const char* price : {"1", "2"}) data.push_back(offer(1, 0, 6, price));
+    for (const char* price : {"500", "5", "10", "5"}) data.push_back(offer(3, 101, 2, price));
+    data.push_back(offer(3, 101, 2, "50", 3));          // a practice offer is not a cash stake
+    data.push_back({{"id", "x"}, {"game_type", "1"}});  // unreadable: skipped
+    h.http().respond(*request, 200, nlohmann::json{{"status", "OK"}, {"message", ""}, {"data", data}}.dump());
+    h.frame();
+
+    choose("CashGame", "Points");
+    const std::string bar = kHome + "PointRummy/Pricebar/";
+    EXPECT_EQ(h.text(bar + "pos_6/Text_5"), "5");
+    EXPECT_EQ(h.text(bar + "pos_7/Text_6"), "10");
+    EXPECT_FALSE(h.shown(kHome + "PointRummy/notice"));
+    h.tap(kHome + "PointRummy/Options/off6");
+    EXPECT_TRUE(h.shown(bar + "pos_2"));
+    EXPECT_FALSE(h.shown(bar + "pos_3")) << "six seats are offered at two stakes only";
+    EXPECT_FLOAT_EQ(session->Price, 1);
+    for (int i = 0; i < 4; ++i) h.tap(bar + "Plus");
+    EXPECT_FLOAT_EQ(session->Price, 2) << "plus stops at the last offered stake";
+
+    h.open("RummyLobby");
+    h.http().respond(*h.http().lastWithTag("PRE_ROOMS"), 200,
+                     nlohmann::json{{"status", "OK"}, {"message", ""}, {"data", data}}.dump());
+    choose("CashGame", "Pool");
+    EXPECT_EQ(texts(kHome + "PoolRummy/Pricebar/container"), (std::vector<std::string>{"5", "10", "500"}));
+    EXPECT_FLOAT_EQ(session->Price, 5);
+    h.tap(kHome + "PoolRummy/Options/off6");
+    EXPECT_TRUE(h.shown(kHome + "PoolRummy/notice")) << "nothing offered for six seats";
+    EXPECT_EQ(h.text(kHome + "PoolRummy/notice"), "No table of this kind is offered right now.");
+}
+
+TEST_F(GameChainTest, AFailedFetchOfTheOffersShowsTheUsualStakesAndSaysSo) {
+    struct Case {
+        std::string name;
+        std::function<void(RecordingHttp&, RecordingHttp::Call&)> answer;
+    };
+    for (const Case& c :
+         {Case{"network", [](RecordingHttp&http, RecordingHttp::Call&call) { http.fail(call, "timed out"); }},
+          Case{"not JSON", [](RecordingHttp&http,
+                              RecordingHttp::Call&call) { http.respond(call, 502, "<html>Bad gateway</html>"); }},
+          Case{"refused", [](RecordingHttp&http, RecordingHttp::Call&call) {
+                   http.respond(call, 200, R"({"status":"FAIL","message":"later","data":[]})");
+               }}}) {
+        SCOPED_TRACE(c.name);
+        h.open("RummyLobby");
+        choose("CashGame", "Deals");
+        c.answer(h.http(), *h.http().lastWithTag("PRE_ROOMS"));
+        h.advance(0.2);
+        EXPECT_TRUE(h.shown(kHome + "DealRummy/notice"));
+        EXPECT_EQ(h.text(kHome + "DealRummy/notice"), StakeOffers::kFailedText);
+        EXPECT_EQ(texts(kHome + "DealRummy/Pricebar/container"),
+                  (std::vector<std::string>{"5", "10", "25", "50", "100", "250", "500"}));
+        EXPECT_FLOAT_EQ(session->Price, 5);
+    }
 }
 
 TEST(StakeTextTest, AmountsReadInPlainDigitsAndParseStrictly) {
