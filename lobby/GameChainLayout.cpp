@@ -242,10 +242,10 @@ PracticePointRummy& buildPoints(Node& home, Node& modes, Node& kinds, Node& lowB
     panel.Off2 = two.off;
     panel.On6 = six.on;
     panel.Off6 = six.off;
-    label(block, "Hint", "Rupees a point; the table asks for 86 points' worth of balance", {0, 84}, {1120, 30},
-          TypeScale::caption, Palette::onDarkMuted, Align::Left);
-
     Node& bar = priceBar(card, panel, kPlaceSize);
+    // On the price bar, so practice (chips, no balance asked) hides it with the bar.
+    label(bar, "Hint", "Rupees a point; a table asks for 86 points' worth of balance", {0, -56}, {1120, 30},
+          TypeScale::caption, Palette::onDarkMuted, Align::Left);
     for (int i = 0; i < PracticePointRummy::kPlaces; ++i) {
         const int place = i + 1;
         Node& spot = bar.addChild("pos_" + std::to_string(place));
@@ -321,8 +321,8 @@ PracticeDealRummy& buildDeals(Node& home, Node& modes, Node& kinds, Node& lowBal
     panel.offdeal6 = d6.off;
     panel.deal2 = &label(block, "deal2", "2 Players", {830, 0}, {240, 60}, TypeScale::body, Palette::gold);
     panel.deal6 = &label(block, "deal6", "6 Players", {830, 0}, {240, 60}, TypeScale::body, Palette::gold);
-    label(block, "Hint", "Best of 2 and 3 are played by two, best of 6 by six; the entry is paid once a game", {0, 84},
-          {1120, 30}, TypeScale::caption, Palette::onDarkMuted, Align::Left);
+    label(block, "Hint", "Best of 2 and 3 are played by two players, best of 6 by six", {0, 84}, {1120, 30},
+          TypeScale::caption, Palette::onDarkMuted, Align::Left);
 
     Node& bar = priceBar(card, panel, kCellSize);
     cellTemplate(panel, bar, "dealCell");
