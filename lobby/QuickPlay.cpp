@@ -1,8 +1,6 @@
 #include "lobby/QuickPlay.h"
 
-#include <charconv>
 #include <exception>
-#include <system_error>
 
 #include "account/PrefKeys.h"
 #include "account/WebSettings.h"
@@ -15,6 +13,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "link/RoomResults.h"
+#include "lobby/StakeText.h"
 
 using engine::Debug;
 
@@ -22,12 +21,8 @@ namespace {
 
 constexpr int kSuccess = 0;
 
-// A stake in its shortest text (0.5, 10), so every client asks for and creates the same value.
-std::string stakeText(float price) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, price);
-    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0");
-}
+// A stake in its shortest plain text (0.5, 10, 100000), so every client asks for and creates the same value.
+std::string stakeText(float price) { return StakeText::shortest(price); }
 
 }  // namespace
 

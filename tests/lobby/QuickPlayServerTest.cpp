@@ -126,7 +126,8 @@ protected:
 };
 
 TEST_F(QuickPlayServerTest, PlayCreatesTheMissingTableJoinsItAndTheNextPlayerFindsItByItsProperties) {
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Points/PlayBtn");
+    // One-tap play on the lobby's canvas, as the headless player plays.
+    h.node(kCanvas).addComponent<QuickPlay>().play(QuickPlay::kPoints);
     // No room of the kind yet: the join fails, a room is created a second later and joined.
     ASSERT_TRUE(until([&] { return h.engine().activeScreen() == "GameScene"; }, 0.05));
     const std::string table = h.prefs().GetString(PrefKeys::TABLE_ID);

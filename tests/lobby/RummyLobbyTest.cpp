@@ -12,6 +12,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "lobby/LobbySettings.h"
+#include "lobby/QuickPlay.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "lobby/RummyLobyTopPanel.h"
 #include "tests/lobby/RecordingRoomClient.h"
@@ -249,7 +250,8 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
         EXPECT_FALSE(h.shown(kCanvas + c.panel));
     }
 
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Pool/TablesBtn");
+    h.tap(kCanvas + "LobbyPop/rummyTypePanel/GameType/CashGame/PlayBtn");
+    h.tap(kCanvas + "LobbyPop/rummyTypePanel/RummyType/TablesBtn");
     EXPECT_FALSE(h.shown(kCanvas + "LobbyPop/rummyTypePanel"));
     EXPECT_TRUE(h.shown(kCanvas + "LobbyPop/gameTypePanel"));
 
@@ -288,7 +290,22 @@ TEST_F(LobbyTest, HiddenLobbyNoLongerReactsToConnectionLoss) {
     EXPECT_FALSE(h.node(kCanvas + "InternetConnPopUp").activeSelf());
 }
 
-// ---- the Play tiles ------------------------------------------------------------------------------
+// ---- one-tap play (the headless player's way to a table) ---------------------------------------------
+
+// A one-tap player on the lobby's canvas, with its status line.
+QuickPlay& quickPlay(Harness& h) {
+    engine::Node& canvas = h.node(kCanvas);
+    if (auto* existing = canvas.getComponent<QuickPlay>()) return *existing;
+    auto& quick = canvas.addComponent<QuickPlay>();
+    engine::Node& status = canvas.addChild("QuickPlayStatus");
+    status.addText();
+    quick.Status = &status;
+    return quick;
+}
+
+const QuickPlay::Kind& kindNamed(const std::string& name) {
+    return name == "Points" ? QuickPlay::kPoints : name == "Pool" ? QuickPlay::kPool : QuickPlay::kDeals;
+}
 
 TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoin) {
     struct Case {
@@ -302,7 +319,7 @@ TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoi
         SCOPED_TRACE(c.tile);
         h.prefs().SetString(PrefKeys::TABLE_ID, "");
         h.open("RummyLobby");
-        h.tap(kCanvas + "LobbyPop/rummyTypePanel/" + c.tile + "/PlayBtn");
+        quickPlay(h).play(kindNamed(c.tile));
         ASSERT_EQ(client->count("joinRoomWithProperties"), 1);
         const roomclient::RoomProperties expected = {{"GameType", "1"},
                                                      {"Verient", c.verient},
@@ -317,7 +334,7 @@ TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoi
         EXPECT_EQ(h.prefs().GetInt(PrefKeys::GameMode), 1);
         EXPECT_EQ(h.engine().activeScreen(), "RummyLobby") << "not before the room is joined";
         // A second tap while searching asks nothing more.
-        h.tap(kCanvas + "LobbyPop/rummyTypePanel/" + c.tile + "/PlayBtn");
+        quickPlay(h).play(kindNamed(c.tile));
         EXPECT_EQ(client->count("joinRoomWithProperties"), 1);
 
         client->listener->onJoinRoomDone(roomclient::RoomEvent{0, {"1042", "rummy", "game", 2}});
@@ -331,7 +348,7 @@ TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoi
 
 TEST_F(LobbyTest, APlayTileWithNoRoomToJoinCreatesOneAndJoinsIt) {
     h.open("RummyLobby");
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Pool/PlayBtn");
+    quickPlay(h).play(QuickPlay::kPool);
     const roomclient::RoomProperties wanted = client->wanted;
     client->listener->onJoinRoomDone(roomclient::RoomEvent{2, {}});
     h.frame();
@@ -355,7 +372,7 @@ TEST_F(LobbyTest, APlayTileWithNoRoomToJoinCreatesOneAndJoinsIt) {
 
 TEST_F(LobbyTest, APlayTileThatCannotGetATableSaysSoAndStaysInTheLobby) {
     h.open("RummyLobby");
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Points/PlayBtn");
+    quickPlay(h).play(QuickPlay::kPoints);
     client->listener->onJoinRoomDone(roomclient::RoomEvent{2, {}});
     h.advance(1.1);
     client->listener->onCreateRoomDone(roomclient::RoomEvent{0, {"2078", "rummy", "game", 2}});
@@ -370,7 +387,7 @@ TEST_F(LobbyTest, APlayTileThatCannotGetATableSaysSoAndStaysInTheLobby) {
     h.frame();
     EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
     // And the tile works again.
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Points/PlayBtn");
+    quickPlay(h).play(QuickPlay::kPoints);
     EXPECT_EQ(client->count("joinRoomWithProperties"), 2);
 }
 
