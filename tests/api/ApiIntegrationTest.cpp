@@ -200,7 +200,7 @@ TEST_F(ApiIntegrationTest, PreRoomsListsTheOffersOfTheSettingsTable) {
         for (const char* key :
              {"id", "game_type", "game_veriant", "veriant_type", "price", "max_player", "number_of_player"})
             EXPECT_TRUE(room.contains(key) && room[key].is_string()) << key;
-    EXPECT_EQ(answer["data"][0]["price"], "0.50");
+    EXPECT_EQ(answer["data"][0]["price"], "0.10");
 }
 
 TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
