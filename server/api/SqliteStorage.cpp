@@ -74,19 +74,19 @@ private:
     bool done_ = false;
 };
 
-// The players of deal records into deal_players: `row` names the record's row (NEW in a trigger, d over the
-// whole table). Records are whatever the room server sent: a text that is not JSON, a record without players
+// The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server sent: a text that is not JSON, a record without players
 // or a row without a user id adds nothing and never fails the write. The game's own summary ("kind": "game")
-// lists the players too, but is no deal.
-std::string seatIndexInsert(const std::string& row, const std::string& from) {
-    const std::string json = "(CASE WHEN json_valid(" + row + ".record) THEN " + row + ".record ELSE '{}' END)";
+// lists the players too, but is no deal. The record is read twice (checked, then its top-level keys walked
+// once), since every JSON function call site would parse it anew.
+std::string seatIndexInsert() {
+    const std::string user = "CAST(CASE WHEN p.type = 'object' THEN json_extract(p.value, '$.userId') END AS INTEGER)";
     return "INSERT OR IGNORE INTO deal_players (deal_id, table_id, game_id, user_id, created_at) "
-           "SELECT deal_id, table_id, game_id, CAST(user AS INTEGER), created_at FROM (SELECT " +
-           row + ".deal_id AS deal_id, " + row + ".table_id AS table_id, COALESCE(CAST(json_extract(" + json +
-           ", '$.gameId') AS TEXT), " + row + ".deal_id) AS game_id, CASE WHEN p.type = 'object' THEN "
-           "json_extract(p.value, '$.userId') END AS user, " + row + ".created_at AS created_at, json_extract(" +
-           json + ", '$.kind') AS kind FROM " + from + "json_each(" + json +
-           ", '$.players') AS p) WHERE CAST(user AS INTEGER) > 0 AND kind IS NOT 'game';";
+           "SELECT NEW.deal_id, NEW.table_id, COALESCE(top.game, NEW.deal_id), " + user + ", NEW.created_at FROM "
+           "(SELECT MAX(CASE WHEN key = 'gameId' THEN CAST(value AS TEXT) END) AS game,"
+           " MAX(CASE WHEN key = 'kind' THEN value END) AS kind,"
+           " MAX(CASE WHEN key = 'players' AND type = 'array' THEN value END) AS players"
+           " FROM json_each(CASE WHEN json_valid(NEW.record) THEN NEW.record ELSE '{}' END)) AS top,"
+           " json_each(COALESCE(top.players, '[]')) AS p WHERE top.kind IS NOT 'game' AND " + user + " > 0;";
 }
 
 }  // namespace
@@ -196,15 +196,16 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         "CREATE INDEX deal_players_by_user ON deal_players (table_id, user_id, created_at);"
         "CREATE INDEX deal_players_by_game ON deal_players (table_id, game_id);"
         "CREATE TRIGGER deals_players_insert AFTER INSERT ON deals BEGIN " +
-            seatIndexInsert("NEW", "") +
+            seatIndexInsert() +
             " END;"
             "CREATE TRIGGER deals_players_update AFTER UPDATE OF record, table_id ON deals BEGIN"
             " DELETE FROM deal_players WHERE deal_id = OLD.deal_id; " +
-            seatIndexInsert("NEW", "") +
+            seatIndexInsert() +
             " END;"
             "CREATE TRIGGER deals_players_delete AFTER DELETE ON deals BEGIN"
             " DELETE FROM deal_players WHERE deal_id = OLD.deal_id; END;" +
-            seatIndexInsert("d", "deals AS d, ") +
+            // The records stored before the index: each one rewritten as it is goes through the trigger above.
+            "UPDATE deals SET record = record;"
             "CREATE TABLE reports ("
             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
             " kind TEXT NOT NULL CHECK (kind IN ('player', 'game')),"
@@ -580,11 +581,11 @@ std::optional<std::string> SqliteStorage::newestGameOf(const std::string& tableI
 
 std::vector<Storage::StoredDeal> SqliteStorage::gameDeals(const std::string& tableId, const std::string& gameId) {
     auto db = acquire();
-    // The deals table's own order of insertion breaks ties between deals stored in the same second.
+    // Found through the seat index alone (a table's own index would walk every record of a busy table); the
+    // deals table's order of insertion breaks ties between deals stored in the same second.
     static const std::string sql =
         "SELECT d.deal_id, d.record, d.created_at FROM deals AS d WHERE d.deal_id IN "
-        "(SELECT deal_id FROM deal_players WHERE table_id = ?1 AND game_id = ?2) AND d.table_id = ?1 "
-        "ORDER BY d.created_at, d.rowid";
+        "(SELECT deal_id FROM deal_players WHERE table_id = ?1 AND game_id = ?2) ORDER BY d.created_at, d.rowid";
     auto query = db->query(sql);
     query.bind(1, tableId).bind(2, gameId);
     std::vector<StoredDeal> deals;
