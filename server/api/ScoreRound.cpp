@@ -13,7 +13,6 @@ using nlohmann::json;
 // Numbers in a record may be JSON numbers or their decimal text.
 std::optional<std::int64_t> integerOf(const json& value) {
     if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) return static_cast<std::int64_t>(value.get<double>());
     if (!value.is_string()) return std::nullopt;
     const auto& text = value.get_ref<const std::string&>();
     std::int64_t number = 0;
@@ -112,7 +111,7 @@ json playerEntry(const json& row, const std::map<std::string, std::string>& name
 
 }  // namespace
 
-json ScoreRound::build(const json& record, const std::string& dealId, int position) {
+json ScoreRound::build(json record, const std::string& dealId, int position) {
     std::map<std::string, std::string> names;
     for (const auto& player : arrayAt(record, "players")) names[userOf(player, "userId")] = textAt(player, "name");
     const auto moves = readMoves(record);
@@ -128,7 +127,7 @@ json ScoreRound::build(const json& record, const std::string& dealId, int positi
     entry.emplace("dealId", dealId);
     entry.emplace("commitment", textAt(record, "commitment"));
     entry.emplace("seed", textAt(record, "seed"));
-    entry.emplace("record", record);
+    entry.emplace("record", std::move(record));
     return entry;
 }
 

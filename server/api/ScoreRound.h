@@ -12,7 +12,8 @@ namespace api {
 // groups, the joker from the joker move, the round from the record's place in its game.
 class ScoreRound {
 public:
-    static nlohmann::json build(const nlohmann::json& record, const std::string& dealId, int position);
+    // Takes the record, which the entry keeps whole: records are the bulk of the answer and are not copied.
+    static nlohmann::json build(nlohmann::json record, const std::string& dealId, int position);
     // The round number an entry built by build() carries.
     static int roundOf(const nlohmann::json& entry);
     // A card id's face code: the place in the pack (53 cards with the printed joker) counted from 1.

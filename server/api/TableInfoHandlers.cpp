@@ -33,9 +33,9 @@ ApiAnswer TableInfoHandlers::tableInfo(const HandlerContext& context) {
     auto rounds = nlohmann::json::array();
     int position = 0;
     for (const auto& deal : context.storage().gameDeals(table, *game)) {
-        const auto record = nlohmann::json::parse(deal.record, nullptr, false);
-        if (!record.is_object() || record.value("kind", "") == "game") continue;
-        rounds.push_back(ScoreRound::build(record, deal.dealId, ++position));
+        auto record = nlohmann::json::parse(deal.record, nullptr, false);
+        if (!record.is_object() || (record.contains("kind") && record["kind"] == "game")) continue;
+        rounds.push_back(ScoreRound::build(std::move(record), deal.dealId, ++position));
     }
     std::stable_sort(rounds.begin(), rounds.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
         return ScoreRound::roundOf(a) < ScoreRound::roundOf(b);
