@@ -22,7 +22,8 @@ using nlohmann::json;
 
 const std::string kSecret = "bench-secret-0123456789-abcdefghijklmnop";
 
-json dealRecord(const std::string& dealId, const std::string& gameId, int round, const std::vector<std::int64_t>& users) {
+json dealRecord(const std::string& dealId, const std::string& gameId, int round,
+                const std::vector<std::int64_t>& users) {
     auto players = json::array();
     auto result = json::array();
     auto moves = json::array();
@@ -33,16 +34,31 @@ json dealRecord(const std::string& dealId, const std::string& gameId, int round,
         moves.push_back({{"t", 0}, {"kind", "deal"}, {"user", std::to_string(users[seat])}, {"cards", cards}});
         auto hand = json::array();
         for (int c = 0; c < 13; ++c) hand.push_back({{"INDEX", c}, {"CARD_INDEX", c + 1}});
-        result.push_back({{"userId", std::to_string(users[seat])}, {"points", 20}, {"winner", seat == 0},
-                          {"paise", 0}, {"score", 20 * round}, {"status", seat == 0 ? "WINNER" : "Lost"},
+        result.push_back({{"userId", std::to_string(users[seat])},
+                          {"points", 20},
+                          {"winner", seat == 0},
+                          {"paise", 0},
+                          {"score", 20 * round},
+                          {"status", seat == 0 ? "WINNER" : "Lost"},
                           {"cards", hand}});
     }
     for (int m = 0; m < 150; ++m)
-        moves.push_back({{"t", m * 1000}, {"kind", m % 2 ? "discard" : "draw"}, {"user", std::to_string(users[0])},
-                         {"from", "closed"}, {"card", m}});
-    return {{"dealId", dealId}, {"table", "busy"},  {"gameId", gameId}, {"round", round},  {"joker", 7},
-            {"seed", std::string(64, 'a')}, {"commitment", std::string(64, 'b')}, {"players", players},
-            {"moves", moves}, {"result", result}, {"feePaise", 0}};
+        moves.push_back({{"t", m * 1000},
+                         {"kind", m % 2 ? "discard" : "draw"},
+                         {"user", std::to_string(users[0])},
+                         {"from", "closed"},
+                         {"card", m}});
+    return {{"dealId", dealId},
+            {"table", "busy"},
+            {"gameId", gameId},
+            {"round", round},
+            {"joker", 7},
+            {"seed", std::string(64, 'a')},
+            {"commitment", std::string(64, 'b')},
+            {"players", players},
+            {"moves", moves},
+            {"result", result},
+            {"feePaise", 0}};
 }
 
 // One database per table size, filled once.
@@ -57,8 +73,9 @@ public:
 
     std::string tableInfo(std::int64_t user) {
         const auto token = SessionToken::issue(std::to_string(user), 4'000'000'000, kSecret);
-        return service_->handle({"POST", "/api/index.php", "application/x-www-form-urlencoded", "Bearer " + token,
-                                 "TAG=TABLE_INFO&table=busy"})
+        return service_
+            ->handle({"POST", "/api/index.php", "application/x-www-form-urlencoded", "Bearer " + token,
+                      "TAG=TABLE_INFO&table=busy"})
             .body;
     }
     std::int64_t player() const { return players_[0]; }

@@ -11,9 +11,9 @@
 #include "server/api/LobbyHandlers.h"
 #include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
+#include "server/api/StorageError.h"
 #include "server/api/TableInfoHandlers.h"
 #include "server/api/TableOffers.h"
-#include "server/api/StorageError.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {

@@ -63,7 +63,8 @@ void readPlayers(const HandlerContext& context, Storage::Report& report) {
         if (!id) throw Refusal("Every entry of \"player_id\" must be a player's id.");
         if (*id == context.callerId()) throw Refusal("You cannot report yourself.");
         if (!seen.insert(*id).second) throw Refusal("A player appears twice in \"player_id\".");
-        if (!context.storage().findUserById(*id)) throw Refusal("The player " + std::to_string(*id) + " does not exist.");
+        if (!context.storage().findUserById(*id))
+            throw Refusal("The player " + std::to_string(*id) + " does not exist.");
         report.playerIds.push_back(*id);
     }
 }

@@ -74,19 +74,23 @@ private:
     bool done_ = false;
 };
 
-// The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server sent: a text that is not JSON, a record without players
-// or a row without a user id adds nothing and never fails the write. The game's own summary ("kind": "game")
-// lists the players too, but is no deal. The record is read twice (checked, then its top-level keys walked
-// once), since every JSON function call site would parse it anew.
+// The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server
+// sent: a text that is not JSON, a record without players or a row without a user id adds nothing and never
+// fails the write. The game's own summary ("kind": "game") lists the players too, but is no deal. The record
+// is read twice (checked, then its top-level keys walked once), since every JSON function call site would
+// parse it anew.
 std::string seatIndexInsert() {
     const std::string user = "CAST(CASE WHEN p.type = 'object' THEN json_extract(p.value, '$.userId') END AS INTEGER)";
     return "INSERT OR IGNORE INTO deal_players (deal_id, table_id, game_id, user_id, created_at) "
-           "SELECT NEW.deal_id, NEW.table_id, COALESCE(top.game, NEW.deal_id), " + user + ", NEW.created_at FROM "
+           "SELECT NEW.deal_id, NEW.table_id, COALESCE(top.game, NEW.deal_id), " +
+           user +
+           ", NEW.created_at FROM "
            "(SELECT MAX(CASE WHEN key = 'gameId' THEN CAST(value AS TEXT) END) AS game,"
            " MAX(CASE WHEN key = 'kind' THEN value END) AS kind,"
            " MAX(CASE WHEN key = 'players' AND type = 'array' THEN value END) AS players"
            " FROM json_each(CASE WHEN json_valid(NEW.record) THEN NEW.record ELSE '{}' END)) AS top,"
-           " json_each(COALESCE(top.players, '[]')) AS p WHERE top.kind IS NOT 'game' AND " + user + " > 0;";
+           " json_each(COALESCE(top.players, '[]')) AS p WHERE top.kind IS NOT 'game' AND " +
+           user + " > 0;";
 }
 
 }  // namespace
@@ -732,7 +736,10 @@ bool SqliteStorage::removePreRoom(std::int64_t id) {
 
 bool SqliteStorage::setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) {
     auto db = acquire();
-    db->query("UPDATE pre_rooms SET price_paise = ?1 WHERE id = ?2 AND active = 1").bind(1, pricePaise).bind(2, id).step();
+    db->query("UPDATE pre_rooms SET price_paise = ?1 WHERE id = ?2 AND active = 1")
+        .bind(1, pricePaise)
+        .bind(2, id)
+        .step();
     return db->changes() > 0;
 }
 

@@ -16,9 +16,8 @@ void TableInfoHandlers::registerAll(HandlerTable& table) {
 
 bool TableInfoHandlers::isRoomId(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':';
-    });
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':'; });
 }
 
 ApiAnswer TableInfoHandlers::tableInfo(const HandlerContext& context) {

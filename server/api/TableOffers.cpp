@@ -15,7 +15,8 @@ using nlohmann::json;
 std::vector<json> values(const json& entry, const char* key, const std::string& where) {
     if (!entry.contains(key)) throw SettingsError(where + ": \"" + key + "\" is missing");
     const auto& value = entry[key];
-    std::vector<json> list = value.is_array() ? std::vector<json>(value.begin(), value.end()) : std::vector<json>{value};
+    std::vector<json> list =
+        value.is_array() ? std::vector<json>(value.begin(), value.end()) : std::vector<json>{value};
     if (list.empty()) throw SettingsError(where + ": \"" + key + "\" is empty");
     return list;
 }
@@ -42,7 +43,8 @@ std::optional<std::int64_t> TableOffers::parseRupees(std::string_view text) {
     const auto point = text.find('.');
     const auto whole = text.substr(0, point);
     const auto fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 9 || fraction.size() > 2 || (point != std::string_view::npos && fraction.empty()))
+    if (whole.empty() || whole.size() > 9 || fraction.size() > 2 ||
+        (point != std::string_view::npos && fraction.empty()))
         return std::nullopt;
     for (const auto part : {whole, fraction})
         for (char c : part)

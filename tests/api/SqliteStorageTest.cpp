@@ -216,8 +216,7 @@ TEST_F(SqliteStorageTest, AnyRecordIsStoredAndOnlyItsListedPlayersAreIndexed) {
 TEST_F(SqliteStorageTest, ReportsStopAtTheLimitOfTheWindow) {
     api::SqliteStorage storage(path_);
     api::Storage::Report report{"game", 4, "T1-2", "T1", 2, {}, "The cards froze.", 1000};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::Stored) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::Stored) << i;
     EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::LimitReached);
     EXPECT_EQ(storage.addReport(report, 3, 1000), api::Storage::ReportOutcome::Stored) << "older ones are outside";
     report.userId = 5;

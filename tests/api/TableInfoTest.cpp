@@ -30,12 +30,10 @@ protected:
         engine::HttpRequest request;
         request.url = url_;
         request.headers.emplace_back("X-Service-Key", kServiceKey);
-        request.fields = {{"TAG", "ROOM_SETTLE"},
-                          {"deal_id", dealId},
-                          {"table_id", table},
-                          {"changes", json::array({{{"user_id", asha_.id}, {"paise", "0"}}}).dump()},
-                          {"fee_paise", "0"},
-                          {"record", record.dump()}};
+        request.fields = {
+            {"TAG", "ROOM_SETTLE"}, {"deal_id", dealId},
+            {"table_id", table},    {"changes", json::array({{{"user_id", asha_.id}, {"paise", "0"}}}).dump()},
+            {"fee_paise", "0"},     {"record", record.dump()}};
         const auto answer = json::parse(send(std::move(request)).body, nullptr, false);
         ASSERT_EQ(answer.value("status", ""), "OK") << answer.dump();
     }
@@ -57,9 +55,9 @@ protected:
                               {"cards", json::array({{{"INDEX", 1}, {"CARD_INDEX", 2}}, {{"CARD_INDEX", -1}}})}});
             ++n;
         }
-        return {{"dealId", dealId},   {"table", table},       {"gameId", game},   {"round", round},
-                {"variant", 3},       {"variantType", 101},  {"joker", 14 + round}, {"seed", std::string(64, 'a')},
-                {"commitment", "c0"}, {"players", players},  {"moves", json::array()}, {"result", result},
+        return {{"dealId", dealId},   {"table", table},     {"gameId", game},         {"round", round},
+                {"variant", 3},       {"variantType", 101}, {"joker", 14 + round},    {"seed", std::string(64, 'a')},
+                {"commitment", "c0"}, {"players", players}, {"moves", json::array()}, {"result", result},
                 {"feePaise", 0}};
     }
 
@@ -152,14 +150,14 @@ TEST_F(TableInfoTest, OlderRecordsGiveTheirHandsFromTheDeclaredGroupsAndTheJoker
         {"table", "T5"},
         {"seed", "5eed"},
         {"commitment", "c0c0"},
-        {"players",
-         json::array({{{"seat", 0}, {"userId", std::stoll(asha_.id)}, {"name", "Asha"}},
-                      {{"seat", 1}, {"userId", std::stoll(ravi_.id)}, {"name", "Ravi"}},
-                      {{"seat", 2}, {"userId", std::stoll(meera_.id)}, {"name", "Meera"}}})},
-        {"moves", json::array({{{"kind", "joker"}, {"card", 60}},
-                               {{"kind", "drop"}, {"user", meera_.id}, {"points", 20}},
-                               {{"kind", "declare"}, {"user", asha_.id}, {"groups", {{0, 1, 2}, {56}}}, {"valid", true}},
-                               {{"kind", "declare"}, {"user", ravi_.id}, {"groups", {{40, 41}}}, {"valid", false}}})},
+        {"players", json::array({{{"seat", 0}, {"userId", std::stoll(asha_.id)}, {"name", "Asha"}},
+                                 {{"seat", 1}, {"userId", std::stoll(ravi_.id)}, {"name", "Ravi"}},
+                                 {{"seat", 2}, {"userId", std::stoll(meera_.id)}, {"name", "Meera"}}})},
+        {"moves",
+         json::array({{{"kind", "joker"}, {"card", 60}},
+                      {{"kind", "drop"}, {"user", meera_.id}, {"points", 20}},
+                      {{"kind", "declare"}, {"user", asha_.id}, {"groups", {{0, 1, 2}, {56}}}, {"valid", true}},
+                      {{"kind", "declare"}, {"user", ravi_.id}, {"groups", {{40, 41}}}, {"valid", false}}})},
         {"result", json::array({{{"userId", asha_.id}, {"points", 0}, {"winner", true}, {"paise", 20}},
                                 {{"userId", ravi_.id}, {"points", 80}, {"winner", false}, {"paise", -10}},
                                 {{"userId", meera_.id}, {"points", 20}, {"winner", false}, {"paise", -10}}})},

@@ -119,12 +119,15 @@ TEST_F(TableOffersAdminTest, TheOperatorsToolAddsRemovesAndRepricesOffersOfARunn
         int status;
     };
     const std::vector<Case> refused = {
-        {"a kind the tables do not play", {"offers", "add", "--game-type", "1", "--variant", "4", "--seats", "2",
-                                           "--price", "5"}, 1},
-        {"best of 2 for six", {"offers", "add", "--game-type", "1", "--variant", "2", "--variant-type", "2",
-                               "--seats", "6", "--price", "5"}, 1},
-        {"an offer that exists", {"offers", "add", "--game-type", "1", "--variant", "1", "--seats", "2",
-                                  "--price", "0.25"}, 1},
+        {"a kind the tables do not play",
+         {"offers", "add", "--game-type", "1", "--variant", "4", "--seats", "2", "--price", "5"},
+         1},
+        {"best of 2 for six",
+         {"offers", "add", "--game-type", "1", "--variant", "2", "--variant-type", "2", "--seats", "6", "--price", "5"},
+         1},
+        {"an offer that exists",
+         {"offers", "add", "--game-type", "1", "--variant", "1", "--seats", "2", "--price", "0.25"},
+         1},
         {"a price with three decimals", {"offers", "set-price", first, "0.125"}, 2},
         {"a price of nothing", {"offers", "set-price", first, "0"}, 1},
         {"an unknown offer", {"offers", "remove", "99999"}, 1},

@@ -171,7 +171,8 @@ int OfferAdminTool::add(api::Storage& storage, const std::vector<std::string>& o
     api::PreRoom offer;
     offer.gameType = static_cast<int>(number(given["--game-type"], "--game-type"));
     offer.gameVeriant = static_cast<int>(number(given["--variant"], "--variant"));
-    offer.veriantType = given.count("--variant-type") ? static_cast<int>(number(given["--variant-type"], "--variant-type")) : 0;
+    offer.veriantType =
+        given.count("--variant-type") ? static_cast<int>(number(given["--variant-type"], "--variant-type")) : 0;
     offer.maxPlayer = static_cast<int>(number(given["--seats"], "--seats"));
     offer.pricePaise = price(given["--price"]);
     if (const auto problem = api::TableOffers::problem(offer); !problem.empty()) {
