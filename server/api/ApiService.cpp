@@ -13,7 +13,7 @@
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableInfoHandlers.h"
-#include "server/api/TableOffers.h"
+#include "server/api/TableOfferFile.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -58,7 +58,7 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     RoomHandlers::registerAll(handlers_);
     TableInfoHandlers::registerAll(handlers_);
     ReportHandlers::registerAll(handlers_);
-    TableOffers::seedOnFirstStart(storage_, settings_);
+    TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 
 bool ApiService::serviceKeyMatches(std::string_view given, std::string_view expected) {

@@ -24,6 +24,7 @@ protected:
         ravi_ = signUp("Ravi", "ravi@example.in", "9000000002");
         meera_ = signUp("Meera", "meera@example.in", "9000000003");
         dev_ = signUp("Dev", "dev@example.in", "9000000004");
+        ASSERT_TRUE(server_->storage().changeBalance(std::stoll(asha_.id), 1'000, "deposit", "", 0));
     }
 
     void store(const std::string& dealId, const std::string& table, const json& record) {

@@ -10,7 +10,7 @@
 #include "server/api/ApiSettings.h"
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
-#include "server/api/TableOffers.h"
+#include "server/api/TableOfferFile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::int64_t number(const std::string& text, const std::string& what) {
 }
 
 std::int64_t price(const std::string& text) {
-    const auto paise = api::TableOffers::parseRupees(text);
+    const auto paise = api::TableOfferFile::parseRupees(text);
     if (!paise) throw UsageError("the price must be rupees with at most two decimals, e.g. 0.10 or 25");
     return *paise;
 }
@@ -97,7 +97,7 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
-        api::TableOffers::seedOnFirstStart(storage, settings);
+        api::TableOfferFile::seedOnFirstStart(storage, settings);
         return offers(storage, words, out, err);
     } catch (const UsageError& error) {
         err << "rummy-api-admin: " << error.what() << "\n(rummy-api-admin --help lists the commands)\n";
@@ -131,7 +131,7 @@ int OfferAdminTool::offers(api::Storage& storage, const std::vector<std::string>
         for (auto offer : storage.allPreRooms()) {
             if (offer.id != id || !offer.active) continue;
             offer.pricePaise = paise;
-            if (const auto problem = api::TableOffers::problem(offer); !problem.empty()) {
+            if (const auto problem = api::TableOfferFile::problem(offer); !problem.empty()) {
                 err << "rummy-api-admin: " << problem << "\n";
                 return 1;
             }
@@ -175,7 +175,7 @@ int OfferAdminTool::add(api::Storage& storage, const std::vector<std::string>& o
         given.count("--variant-type") ? static_cast<int>(number(given["--variant-type"], "--variant-type")) : 0;
     offer.maxPlayer = static_cast<int>(number(given["--seats"], "--seats"));
     offer.pricePaise = price(given["--price"]);
-    if (const auto problem = api::TableOffers::problem(offer); !problem.empty()) {
+    if (const auto problem = api::TableOfferFile::problem(offer); !problem.empty()) {
         err << "rummy-api-admin: " << problem << "\n";
         return 1;
     }

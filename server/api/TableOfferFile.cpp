@@ -1,4 +1,4 @@
-#include "server/api/TableOffers.h"
+#include "server/api/TableOfferFile.h"
 
 #include <charconv>
 #include <fstream>
@@ -31,15 +31,15 @@ int integerOf(const json& value, const char* key, const std::string& where) {
 // number of rupees may also be a JSON number.
 std::int64_t paiseOf(const json& value, const std::string& where) {
     std::optional<std::int64_t> paise;
-    if (value.is_string()) paise = TableOffers::parseRupees(value.get_ref<const std::string&>());
-    if (value.is_number_integer()) paise = TableOffers::parseRupees(value.dump());
+    if (value.is_string()) paise = TableOfferFile::parseRupees(value.get_ref<const std::string&>());
+    if (value.is_number_integer()) paise = TableOfferFile::parseRupees(value.dump());
     if (!paise) throw SettingsError(where + ": a \"price\" must be rupees with at most two decimals, e.g. \"0.10\"");
     return *paise;
 }
 
 }  // namespace
 
-std::optional<std::int64_t> TableOffers::parseRupees(std::string_view text) {
+std::optional<std::int64_t> TableOfferFile::parseRupees(std::string_view text) {
     const auto point = text.find('.');
     const auto whole = text.substr(0, point);
     const auto fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
@@ -56,7 +56,7 @@ std::optional<std::int64_t> TableOffers::parseRupees(std::string_view text) {
     return rupees * 100 + paise;
 }
 
-std::string TableOffers::problem(const PreRoom& offer) {
+std::string TableOfferFile::problem(const PreRoom& offer) {
     if (offer.gameType != 1 && offer.gameType != 3) return "game_type must be 1 (cash) or 3 (practice)";
     switch (offer.gameVeriant) {
         case 1:
@@ -80,7 +80,7 @@ std::string TableOffers::problem(const PreRoom& offer) {
     return {};
 }
 
-std::vector<PreRoom> TableOffers::parse(std::string_view text) {
+std::vector<PreRoom> TableOfferFile::parse(std::string_view text) {
     const auto document = json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("offers") ||
         !document["offers"].is_array())
@@ -109,7 +109,7 @@ std::vector<PreRoom> TableOffers::parse(std::string_view text) {
     return offers;
 }
 
-std::vector<PreRoom> TableOffers::load(const ApiSettings& settings) {
+std::vector<PreRoom> TableOfferFile::load(const ApiSettings& settings) {
     if (settings.offersFile.empty()) return parse(builtInText());
     std::ifstream file(settings.offersFile, std::ios::binary);
     if (!file) throw SettingsError("cannot read the offers file " + settings.offersFile);
@@ -122,7 +122,7 @@ std::vector<PreRoom> TableOffers::load(const ApiSettings& settings) {
     }
 }
 
-void TableOffers::seedOnFirstStart(Storage& storage, const ApiSettings& settings) {
+void TableOfferFile::seedOnFirstStart(Storage& storage, const ApiSettings& settings) {
     // The file is read only while the database has no offers of its own, so a server whose offers the
     // operator edits does not depend on the file any more.
     if (storage.preRoomsSeeded()) return;

@@ -14,7 +14,7 @@ namespace api {
 // The lobby's table offers as the operator writes them: the offers file (JSON, see
 // server/api/table-offers.json) that a new database starts with, and the rules every offer keeps,
 // whether it comes from the file or from rummy-api-admin.
-class TableOffers {
+class TableOfferFile {
 public:
     // The offers of a file's text, in its order; throws SettingsError naming the entry at fault.
     static std::vector<PreRoom> parse(std::string_view text);

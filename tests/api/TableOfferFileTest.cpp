@@ -6,12 +6,12 @@
 
 #include "server/api/ApiService.h"
 #include "server/api/SqliteStorage.h"
-#include "server/api/TableOffers.h"
+#include "server/api/TableOfferFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
 
-TEST(TableOffersTest, AnOffersFileWithAFaultIsRefusedNamingTheEntry) {
+TEST(TableOfferFileTest, AnOffersFileWithAFaultIsRefusedNamingTheEntry) {
     struct Case {
         const char* what;
         std::string text;
@@ -42,13 +42,13 @@ TEST(TableOffersTest, AnOffersFileWithAFaultIsRefusedNamingTheEntry) {
     };
     for (const auto& c : cases) {
         try {
-            api::TableOffers::parse(c.text);
+            api::TableOfferFile::parse(c.text);
             ADD_FAILURE() << c.what << " was taken";
         } catch (const api::SettingsError& error) {
             EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos) << c.what << ": " << error.what();
         }
     }
-    const auto offers = api::TableOffers::parse(
+    const auto offers = api::TableOfferFile::parse(
         R"({"offers": [{"game_type": [1, 3], "game_veriant": 2, "veriant_type": [3, 6], "max_player": 6,
                         "price": ["0.5", 25]}]})");
     ASSERT_EQ(offers.size(), 8u) << "every combination of the entry's lists";
@@ -59,7 +59,7 @@ TEST(TableOffersTest, AnOffersFileWithAFaultIsRefusedNamingTheEntry) {
     EXPECT_EQ(offers[7].gameType, 3);
 }
 
-TEST(TableOffersTest, TheOffersFileIsReadOnTheFirstStartOnly) {
+TEST(TableOfferFileTest, TheOffersFileIsReadOnTheFirstStartOnly) {
     TemporaryFolder folder("rummy-offers");
     const auto file = folder.file("offers.json");
     const auto write = [&](const std::string& price) {
