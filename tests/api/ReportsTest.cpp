@@ -116,6 +116,9 @@ TEST_F(ReportsTest, BadReportsAreRefusedWithAReasonAndNothingIsStored) {
     const auto notText = post(gameReport("caf\xe9"), asha_.token);
     EXPECT_EQ(notText.status, 400);
     EXPECT_EQ(json::parse(notText.body)["status"], "FAILED");
+    // An account that was switched off keeps its session token until it expires, but cannot report.
+    ASSERT_TRUE(server_->storage().setUserActive(std::stoll(asha_.id), false));
+    EXPECT_EQ(postJson(gameReport("x"), asha_.token)["status"], "FAILED");
     EXPECT_EQ(stored(), "0");
 }
 
