@@ -23,7 +23,8 @@
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
-#include "table/GameSceneLayout.h"
+#include "engine/DataFiles.h"
+#include "results/ResultsLayout.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;
@@ -65,6 +66,7 @@ void RummyApp::installServices() {
     auto platform = std::make_unique<DesktopPlatform>(dataFolder_, kVersion);
     platform_ = platform.get();
     engine_.setPlatform(std::move(platform));
+    engine_.provide(std::make_unique<engine::DataFiles>(dataFolder_));
     engine_.setAudio(std::make_unique<SilentAudio>());
     engine_.provide(std::make_unique<SessionTokenStore>(dataFolder_));
 }
@@ -82,7 +84,8 @@ void RummyApp::configureWebSettings() {
 void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
-    Pellora::GameSceneLayout::registerScreen(engine_);
+    // The table screen with the results room's panels on it.
+    Pellora::ResultsLayout::registerScreen(engine_);
     // The hub "MainLobby" registers here once it is built.
 }
 
