@@ -39,8 +39,9 @@ bool SplitResult::setData(const json& data) {
         }
     }
     float y = 0;
+    int number = 0;
     for (const json& entry : data) {
-        engine::Node& row = Container->addChild("Row");
+        engine::Node& row = Container->addChild("Row" + std::to_string(number++));
         RowSample(row);
         row.position = {0, y};
         y += SplitRow::kHeight;
