@@ -66,7 +66,7 @@ void ResultPanelHistory::OnEnable() {
         if (!TitleContainer || !RoundButton) break;
         const std::int32_t number = roundOf(round);
         Debug::Log("data " + std::to_string(number));
-        engine::Node& tab = TitleContainer->addChild("Round");
+        engine::Node& tab = TitleContainer->addChild("Round" + std::to_string(number));
         RoundButton(tab).init(number);
         tab.position = {x, 0};
         x += RoundTab::kWidth;
@@ -97,7 +97,7 @@ void ResultPanelHistory::showRound(std::int32_t round) {
 
 void ResultPanelHistory::addRow(const json& entry, float y) {
     if (!Container || !Cell || !entry.is_object()) return;
-    engine::Node& row = Container->addChild("Row");
+    engine::Node& row = Container->addChild("Row" + std::to_string(Container->childCount()));
     Cell(row);
     row.position = {0, y};
     if (auto* script = row.getComponent<Result_Row>()) script->fillFromDetail(entry);

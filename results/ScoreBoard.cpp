@@ -97,7 +97,7 @@ void ScoreBoard::loadContent(const json& data) {
     float x = 0;
     for (const json& round : data) {
         if (!RoundPanel || !Cell) break;
-        engine::Node& column = RoundPanel->addChild("Round");
+        engine::Node& column = RoundPanel->addChild("Round" + std::to_string(RoundPanel->childCount()));
         Cell(column, width);
         column.position = {x, 0};
         x += width;
