@@ -119,14 +119,14 @@ void Result_Row::buildWithSlots(engine::Node& row, int slots) {
         slot.setActive(false);
     }
     script.Panel = &panel;
-    script.Point = &Widgets::label(row, "Point", "", {720, 0}, {80, row.size.y}, TypeScale::lead, Palette::ink);
-    script.Score = &Widgets::label(row, "Score", "", {800, 0}, {80, row.size.y}, TypeScale::lead, Palette::ink);
+    script.Point = &Widgets::label(row, "Point", "", {700, 0}, {70, row.size.y}, TypeScale::lead, Palette::ink);
+    script.Score = &Widgets::label(row, "Score", "", {770, 0}, {80, row.size.y}, TypeScale::lead, Palette::ink);
     script.result_text =
-        &Widgets::label(row, "result_text", "", {880, 0}, {80, row.size.y}, TypeScale::caption, Palette::inkSoft);
-    script.result_text->text()->bestFit = true;
+        &Widgets::label(row, "result_text", "", {850, 0}, {110, row.size.y}, TypeScale::micro, Palette::ink);
+    script.result_text->text()->bold = true;
     engine::Node& cup = row.addChild("Cup");
-    cup.position = {882, 4};
-    cup.size = {76, row.size.y - 8};
+    cup.position = {862, (row.size.y - 30) / 2};
+    cup.size = {86, 30};
     cup.setActive(false);
     Widgets::panel(cup, "Badge", {0, 0}, cup.size, Palette::gold, Pictures::pill);
     Widgets::label(cup, "Text", "\u2605 Winner", {0, 0}, cup.size, TypeScale::micro, Palette::coinInk).text()->bold =

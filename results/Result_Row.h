@@ -24,7 +24,7 @@ public:
     // Enough for a declared hand of 14 cards in six groups (14 + 5 breaks of 3).
     static constexpr int kSlots = 30;
     static constexpr int kBreakSlots = 3;
-    static constexpr float kSlotStep = 16;
+    static constexpr float kSlotStep = 15;
     static constexpr engine::Color kMine{0.5f, 0.5f, 0.5f, 1};
     static constexpr engine::Color kOpponent{1, 1, 1, 1};
 

@@ -76,9 +76,8 @@ SplitResult& buildSplitResult(Node& canvas) {
     dim.touchable = false;
     const engine::Color head = Palette::inkSoft;
     label(card, "NameHead", "Player", {36, 66}, {240, 28}, TypeScale::caption, head, Align::Left);
-    label(card, "ScoreHead", "Score", {280, 66}, {90, 28}, TypeScale::caption, head);
-    label(card, "ShareHead", "Share", {370, 66}, {190, 28}, TypeScale::caption, head);
-    label(card, "AnswerHead", "Answer", {560, 66}, {130, 28}, TypeScale::caption, head);
+    label(card, "ShareHead", "Share", {310, 66}, {220, 28}, TypeScale::caption, head);
+    label(card, "AnswerHead", "Answer", {530, 66}, {160, 28}, TypeScale::caption, head);
     Node& rows = card.addChild("Container");
     rows.position = {20, 96};
     rows.size = {680, 6 * SplitRow::kHeight};
@@ -130,11 +129,11 @@ ResultPanelClass& buildResultPanel(Node& canvas, GameScene& scene) {
 
     const engine::Color head = Palette::inkSoft;
     label(card, "NameHead", "Player", {36, 68}, {186, 28}, TypeScale::caption, head, Align::Left);
-    label(card, "CardsHead", "Cards", {226, 68}, {494, 28}, TypeScale::caption, head, Align::Left);
-    label(card, "PointHead", "Points", {740, 68}, {80, 28}, TypeScale::caption, head);
-    panel.TotalScoreText = &label(card, "TotalScoreText", "", {820, 68}, {80, 28}, TypeScale::caption, head);
+    label(card, "CardsHead", "Cards", {226, 68}, {470, 28}, TypeScale::caption, head, Align::Left);
+    label(card, "PointHead", "Points", {720, 68}, {70, 28}, TypeScale::caption, head);
+    panel.TotalScoreText = &label(card, "TotalScoreText", "", {790, 68}, {80, 28}, TypeScale::caption, head);
     panel.TotalScoreText->text()->bestFit = true;
-    label(card, "ResultHead", "Result", {900, 68}, {80, 28}, TypeScale::caption, head);
+    label(card, "ResultHead", "Result", {870, 68}, {110, 28}, TypeScale::caption, head);
 
     Node& rows = card.addChild("Result_Container");
     rows.position = {20, 98};

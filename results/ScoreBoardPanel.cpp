@@ -80,7 +80,7 @@ void ScoreBoardPanel::onAnswer(const std::string& table, const WebAnswer& answer
     }
     ScoreData = answer.data();
     filledFor_ = table;
-    Nodes::setText(scoreBoardRound, "Rounds played: " + std::to_string(ScoreData.size()));
+    Nodes::setText(scoreBoardRound, "Rounds: " + std::to_string(ScoreData.size()));
     if (scoreBoard) scoreBoard->loadCell(ScoreData);
 }
 

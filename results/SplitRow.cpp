@@ -41,14 +41,16 @@ void SplitRow::build(engine::Node& row) {
     script.PlayerName =
         &Widgets::label(row, "PlayerName", "", {16, 0}, {240, row.size.y}, TypeScale::body, Palette::ink, Align::Left);
     script.PlayerName->text()->bestFit = true;
+    // The shares come without the players' scores (the row is given "0"): the score is kept but not shown,
+    // so a column of zeros does not pass for the game's standing.
     script.PlayerScore =
         &Widgets::label(row, "PlayerScore", "", {260, 0}, {90, row.size.y}, TypeScale::body, Palette::inkSoft);
+    script.PlayerScore->setActive(false);
     script.PlayerSplitPoint =
-        &Widgets::label(row, "PlayerSplitPoint", "", {350, 0}, {190, row.size.y}, TypeScale::body, Palette::ink);
+        &Widgets::label(row, "PlayerSplitPoint", "", {290, 0}, {220, row.size.y}, TypeScale::body, Palette::ink);
     script.PlayerSplitPoint->text()->bold = true;
     script.PlayerWinning =
-        &Widgets::label(row, "PlayerWinning", "", {540, 0}, {130, row.size.y}, TypeScale::caption, Palette::goldDeep);
-    script.PlayerWinning->text()->bestFit = true;
+        &Widgets::label(row, "PlayerWinning", "", {510, 0}, {160, row.size.y}, TypeScale::body, Palette::secondary);
 }
 
 }  // namespace Pellora
