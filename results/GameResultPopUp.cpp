@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "link/ChatMessage.h"
 #include "link/GameController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
@@ -24,7 +25,15 @@ constexpr int kPointsTable = 1;
 constexpr const char* kLobby = "RummyLobby";
 }  // namespace
 
-void GameResultPopUp::OnEnable() { refreshBalance(); }
+void GameResultPopUp::OnEnable() {
+    refreshBalance();
+    // The table deals on by itself: once the next deal starts here, the player has stayed and the question
+    // no longer covers the cards.
+    listen(GameController::onRecivedMassage, [this](const std::string&, const ChatMessage& message) {
+        const std::string& tag = message.tag();
+        if (tag == "START_DEAL" || tag == "TOSS_CARD" || tag == "CARDS_INFO") close();
+    });
+}
 
 void GameResultPopUp::OnDisable() { requests_.cancelAll(); }
 

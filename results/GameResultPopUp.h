@@ -12,7 +12,7 @@ namespace Pellora {
 // The question that closes a finished game: play another (the same private Points table deals again; any
 // other table is left for a new one of the same kind) or go back to the lobby. Either way off the table,
 // the table hears "LEAVE_ROOM" first, as when the player quits, so the seat is not kept for a player who
-// is gone.
+// is gone. A next deal at this table closes the question: the player stayed.
 class GameResultPopUp : public engine::Component {
 public:
     engine::Node* userTitle = nullptr;

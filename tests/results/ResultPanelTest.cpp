@@ -281,6 +281,14 @@ TEST_F(PlayAgain, GoingToTheLobbyLeavesTheRoomBeforeDisconnecting) {
     EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
 }
 
+TEST_F(PlayAgain, TheTablesNextDealClosesTheQuestion) {
+    finishGame();
+    h.chat(json{{"TAG", "START_DEAL"}});
+    EXPECT_FALSE(shown("resultPopUp"));
+    EXPECT_EQ(sent("LEAVE_ROOM"), 0);
+    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), kTable);
+}
+
 TEST_F(PlayAgain, APrivatePointsTableDealsAgainWithoutLeaving) {
     session->Varient = 1;
     h.prefs().SetInt(PrefKeys::GameMode, 2);
