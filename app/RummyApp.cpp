@@ -17,14 +17,14 @@
 #include "app/SdlFrontEnd.h"
 #include "app/SilentAudio.h"
 #include "connection/RoomServerLinkLayout.h"
+#include "engine/DataFiles.h"
 #include "engine/Debug.h"
 #include "engine/FilePrefs.h"
 #include "engine/Node.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
-#include "roomclient/BeastRoomServerClient.h"
-#include "engine/DataFiles.h"
 #include "results/ResultsLayout.h"
+#include "roomclient/BeastRoomServerClient.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;

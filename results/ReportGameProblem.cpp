@@ -21,10 +21,11 @@ std::string ReportGameProblem::gameOf(const GameBar* bar) {
 
 WebRequests::Handlers ReportGameProblem::answerHandlers(engine::Node& form) {
     engine::Node* shown = &form;
-    return {.networkError = [shown](const std::string& error) {
-                Debug::Log("report not sent: " + error);
-                shown->engine().platform().showToast(ReportPlayer::kFailed);
-            },
+    return {.networkError =
+                [shown](const std::string& error) {
+                    Debug::Log("report not sent: " + error);
+                    shown->engine().platform().showToast(ReportPlayer::kFailed);
+                },
             .completed = {},
             .answer =
                 [shown](const WebAnswer& answer) {
@@ -51,8 +52,8 @@ void ReportGameProblem::SubmitAction() {
         return;
     }
     const UserController* user = UserController::getInstance();
-    requests_.post(engine(), WebOperations::REPORT_GAME(user ? user->ConnectionId : std::string(), gameOf(gameDetail),
-                                                        complaint),
+    requests_.post(engine(),
+                   WebOperations::REPORT_GAME(user ? user->ConnectionId : std::string(), gameOf(gameDetail), complaint),
                    answerHandlers(node()));
 }
 

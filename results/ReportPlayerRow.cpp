@@ -42,8 +42,8 @@ ReportPlayerRow& ReportPlayerRow::build(engine::Node& row) {
     script._symbol =
         &Widgets::label(row, "Tick", "", {10, 4}, {36, 36}, TypeScale::body, Palette::onDark, Align::Center);
     script._symbol->addImage(Pictures::inset);
-    script._name = &Widgets::label(row, "Name", "", {60, 0}, {450, row.size.y}, TypeScale::body, Palette::ink,
-                                   Align::Left);
+    script._name =
+        &Widgets::label(row, "Name", "", {60, 0}, {450, row.size.y}, TypeScale::body, Palette::ink, Align::Left);
     row.addButton().onClick.add([&script] { script.playerSelected(); });
     script.showTick();
     return script;

@@ -33,8 +33,8 @@ void ResultGrid::clearAll() {
 ResultGrid& ResultGrid::build(engine::Node& column, float width) {
     column.size = {width, kTitleHeight + kLines * kLineHeight};
     auto& grid = column.addComponent<ResultGrid>();
-    grid.title = &Widgets::label(column, "title", "", {0, 0}, {width, kTitleHeight}, TypeScale::caption,
-                                 Palette::inkSoft);
+    grid.title =
+        &Widgets::label(column, "title", "", {0, 0}, {width, kTitleHeight}, TypeScale::caption, Palette::inkSoft);
     grid.title->text()->bold = true;
     grid.title->text()->bestFit = true;
     for (int line = 0; line < kLines; ++line) {

@@ -83,7 +83,8 @@ void ResultPanelHistory::showRound(std::int32_t round) {
     Nodes::setText(emptyText, kNoRounds);
     for (const json& entry : rounds()) {
         if (roundOf(entry) != round) continue;
-        if (jokerCard && jokerCard->image()) jokerCard->image()->sprite = "cards/" + MessageFields::text(entry, "joker");
+        if (jokerCard && jokerCard->image())
+            jokerCard->image()->sprite = "cards/" + MessageFields::text(entry, "joker");
         float y = 0;
         const auto detail = entry.find("detail");
         if (detail != entry.end() && detail->is_array())

@@ -91,12 +91,14 @@ SplitResult& buildSplitResult(Node& canvas) {
 
 AskSplitPanel& buildAskSplit(Node& canvas, SplitResult& shares) {
     Node& card = dialog(canvas, "askSplitPanel", "Split the prize?", {720, 220}, 470);
-    Modal::message(card, "Message", "Ask the other players to end the game and split the prize.", {30, 64},
-                   {660, 60}, TypeScale::body);
+    Modal::message(card, "Message", "Ask the other players to end the game and split the prize.", {30, 64}, {660, 60},
+                   TypeScale::body);
     auto& ask = dimOf(card).addComponent<AskSplitPanel>();
     ask.splitResultPanel = &shares;
-    button(card, "YesBtn", "Ask to split", {160, 140}, kButton, [&ask] { ask.yesAction(); }, Palette::accent);
-    button(card, "NoBtn", "No", {380, 140}, kButton, [&ask] { ask.noAction(); }, Palette::secondary);
+    button(
+        card, "YesBtn", "Ask to split", {160, 140}, kButton, [&ask] { ask.yesAction(); }, Palette::accent);
+    button(
+        card, "NoBtn", "No", {380, 140}, kButton, [&ask] { ask.noAction(); }, Palette::secondary);
     return ask;
 }
 
@@ -105,10 +107,10 @@ AcceptSplit& buildAcceptSplit(Node& canvas, SplitResult& shares) {
     auto& accept = dimOf(card).addComponent<AcceptSplit>();
     accept.splitResultPanel = &shares;
     accept.Message = &Modal::message(card, "Message", "", {30, 64}, {660, 60}, TypeScale::body);
-    accept.YesButton =
-        &button(card, "YesBtn", "Accept", {160, 140}, kButton, [&accept] { accept.yesAction(); }, Palette::accent);
-    accept.NoButton =
-        &button(card, "NoBtn", "Decline", {380, 140}, kButton, [&accept] { accept.noAction(); }, Palette::danger);
+    accept.YesButton = &button(
+        card, "YesBtn", "Accept", {160, 140}, kButton, [&accept] { accept.yesAction(); }, Palette::accent);
+    accept.NoButton = &button(
+        card, "NoBtn", "Decline", {380, 140}, kButton, [&accept] { accept.noAction(); }, Palette::danger);
     return accept;
 }
 
@@ -148,8 +150,7 @@ ResultPanelClass& buildResultPanel(Node& canvas, GameScene& scene) {
         card, "SplitButton", "Split", {600, 596}, {110, 52}, [&panel] { panel.showSplitAskPopUp(); }, Palette::royal);
     panel.SplitButton->setActive(false);
     panel.ReJoinButton = &button(
-        card, "ReJoinButton", "Rejoin", {600, 540}, {110, 52}, [&panel] { panel.sendReJoinAction(); },
-        Palette::accent);
+        card, "ReJoinButton", "Rejoin", {600, 540}, {110, 52}, [&panel] { panel.sendReJoinAction(); }, Palette::accent);
     panel.ReJoinButton->setActive(false);
     button(
         card, "CloseBtn", "Close", {850, 596}, {130, 52}, [&dim] { dim.setActive(false); }, Palette::secondary);
@@ -191,8 +192,9 @@ ScoreBoard& buildScoreBoard(Node& canvas, ScoreBoardPanel& control) {
     auto& rows = card.addComponent<ResultRowManagement>();
     for (int line = 0; line < ResultRowManagement::kLines; ++line) {
         const float y = kTop + ResultGrid::kTitleHeight + static_cast<float>(line) * ResultGrid::kLineHeight;
-        Node& stripe = Widgets::panel(card, "Line" + std::to_string(line), {20, y + 3}, {1040, ResultGrid::kLineHeight - 6},
-                                      line % 2 == 0 ? Palette::field : Palette::cream, Pictures::inset);
+        Node& stripe =
+            Widgets::panel(card, "Line" + std::to_string(line), {20, y + 3}, {1040, ResultGrid::kLineHeight - 6},
+                           line % 2 == 0 ? Palette::field : Palette::cream, Pictures::inset);
         stripe.setActive(false);
         rows.cell[static_cast<std::size_t>(line)] = &stripe;
     }
@@ -233,8 +235,7 @@ ScoreBoard& buildScoreBoard(Node& canvas, ScoreBoardPanel& control) {
         card, "CloseBtn", "Close", {890, 562}, {160, 56}, [&control] { control.hidePanel(); }, Palette::secondary);
 
     Node& notice = Widgets::panel(card, "PopUp", {290, 220}, {500, 200}, Palette::bar, Pictures::raised);
-    label(notice, "Text", "No record found for this table yet.", {20, 20}, {460, 90}, TypeScale::body,
-          Palette::onDark);
+    label(notice, "Text", "No record found for this table yet.", {20, 20}, {460, 90}, TypeScale::body, Palette::onDark);
     button(
         notice, "OkBtn", "OK", {160, 122}, kButton, [&board] { board.ClosePopUp(); }, Palette::accent);
     notice.setActive(false);
@@ -247,8 +248,7 @@ ResultPanelHistory& buildRoundDetail(Node& canvas, ScoreBoardPanel& control) {
     Node& dim = dimOf(card);
     auto& history = dim.addComponent<ResultPanelHistory>();
     history.scoreBoardPanel = &control;
-    history.gameID =
-        &label(card, "gameID", "", {30, 18}, {300, 40}, TypeScale::caption, Palette::inkSoft, Align::Left);
+    history.gameID = &label(card, "gameID", "", {30, 18}, {300, 40}, TypeScale::caption, Palette::inkSoft, Align::Left);
     label(card, "JokerCaption", "Joker", {1030, 20}, {70, 40}, TypeScale::caption, Palette::inkSoft, Align::Right);
     Node& joker = card.addChild("jokerCard");
     joker.position = {1110, 10};
@@ -270,13 +270,13 @@ ResultPanelHistory& buildRoundDetail(Node& canvas, ScoreBoardPanel& control) {
     history.Cell_Deal = ResultDeal::build;
     history.emptyText = &label(card, "emptyText", "", {110, 250}, {960, 60}, TypeScale::body, Palette::inkSoft);
 
-    history.commitmentText = &label(card, "commitmentText", "", {30, 578}, {1120, 24}, TypeScale::micro,
-                                    Palette::inkSoft, Align::Left);
+    history.commitmentText =
+        &label(card, "commitmentText", "", {30, 578}, {1120, 24}, TypeScale::micro, Palette::inkSoft, Align::Left);
     history.seedText =
         &label(card, "seedText", "", {30, 602}, {1120, 24}, TypeScale::micro, Palette::inkSoft, Align::Left);
     button(
-        card, "SaveRecordsBtn", "Save deal records", {30, 628}, {260, 52},
-        [&history] { history.saveDealRecords(); }, Palette::royal);
+        card, "SaveRecordsBtn", "Save deal records", {30, 628}, {260, 52}, [&history] { history.saveDealRecords(); },
+        Palette::royal);
     button(
         card, "InfoBtn", "About", {310, 628}, {150, 52}, [&history] { history.ShowInfoAboutGame(); },
         Palette::secondary);
@@ -300,16 +300,15 @@ void buildScoreBoardButton(Node& canvas, ScoreBoardPanel& control) {
     Node* bar = canvas.child("GameBar");
     Node& parent = bar ? *bar : canvas;
     control.DetailBtn = &button(
-        parent, "DetailBtn", "Scores", {1176, 7}, {96, 44}, [&control] { control.showDetailPanel(); },
-        Palette::royal);
+        parent, "DetailBtn", "Scores", {1176, 7}, {96, 44}, [&control] { control.showDetailPanel(); }, Palette::royal);
     control.DetailBtn->text()->fontSize = TypeScale::caption;
 }
 
 // ---- the reports -----------------------------------------------------------------------------------
 
 Node& complaintField(Node& card, Vec2 position) {
-    Node& field = Widgets::input(card, "Message", "Your complaint", position, engine::InputField::Content::Standard,
-                                 {560, 56});
+    Node& field =
+        Widgets::input(card, "Message", "Your complaint", position, engine::InputField::Content::Standard, {560, 56});
     return field;
 }
 
@@ -329,7 +328,8 @@ void buildReportPlayer(Node& canvas, GameBar* bar) {
         row.setActive(false);
     }
     form.Message = &complaintField(card, {30, 370});
-    button(card, "SubmitBtn", "Submit", {110, 474}, kButton, [&form] { form.SubmitAction(); }, Palette::accent);
+    button(
+        card, "SubmitBtn", "Submit", {110, 474}, kButton, [&form] { form.SubmitAction(); }, Palette::accent);
     button(
         card, "CloseBtn", "Close", {330, 474}, kButton, [&form] { form.closePopUp(); }, Palette::secondary);
 }
@@ -341,7 +341,8 @@ void buildReportGame(Node& canvas, GameBar* bar) {
     form.gameID = &label(card, "gameID", "", {30, 64}, {560, 30}, TypeScale::body, Palette::ink, Align::Left);
     form.Round = &label(card, "Round", "", {30, 98}, {560, 30}, TypeScale::body, Palette::ink, Align::Left);
     form.Message = &complaintField(card, {30, 150});
-    button(card, "SubmitBtn", "Submit", {110, 290}, kButton, [&form] { form.SubmitAction(); }, Palette::accent);
+    button(
+        card, "SubmitBtn", "Submit", {110, 290}, kButton, [&form] { form.SubmitAction(); }, Palette::accent);
     button(
         card, "CloseBtn", "Close", {330, 290}, kButton, [&form] { form.closePopUp(); }, Palette::secondary);
 }

@@ -8,8 +8,8 @@
 #include "hand/CardHolderScript.h"
 #include "link/FaceCode.h"
 #include "link/GameManager.h"
-#include "table/GameScene.h"
 #include "results/ResultsLayout.h"
+#include "table/GameScene.h"
 #include "table/HandCards.h"
 
 using json = nlohmann::json;

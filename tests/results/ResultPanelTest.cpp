@@ -78,9 +78,16 @@ TEST(ResultRowSize, TheTablesRowHoldsAFullHandInSixGroups) {
 
 TEST(ShareAmountText, ReadsPlainDecimalsAndRoundsTheDecimalItself) {
     const std::vector<std::pair<std::string, std::string>> readable = {
-        {"150", "150.00"},     {"0.1", "0.10"},       {"0", "0.00"},       {"007.5", "7.50"},
-        {"2.345", "2.35"},     {"2.344", "2.34"},     {"9.995", "10.00"},  {"0.005", "0.01"},
-        {"1234567.89", "1234567.89"}, {"123456789012345678.25", "123456789012345678.25"}};
+        {"150", "150.00"},
+        {"0.1", "0.10"},
+        {"0", "0.00"},
+        {"007.5", "7.50"},
+        {"2.345", "2.35"},
+        {"2.344", "2.34"},
+        {"9.995", "10.00"},
+        {"0.005", "0.01"},
+        {"1234567.89", "1234567.89"},
+        {"123456789012345678.25", "123456789012345678.25"}};
     for (const auto& [in, out] : readable) EXPECT_EQ(Pellora::ShareAmount::twoDecimals(in), out) << in;
     for (const char* bad : {"", "-1", "+1", "1e5", "nan", "inf", "1.", ".5", "1.2.3", " 1", "1,5", "0x10", "abc",
                             "123456789012345678901234567890123"})
@@ -162,10 +169,11 @@ TEST_F(ResultsTest, AskingForASplitShowsTheProposedSharesThenAsks) {
     tap("ResultPanel/Box/SplitButton");
     EXPECT_EQ(sent("CHECK_SPLIT_AMOUNT"), 1);
     ASSERT_TRUE(shown("askSplitPanel"));
-    h.chat(json{{"TAG", "SPLIT_RESULT"},
-                {"FINAL", false},
-                {"DATA", json::array({{{"PLAYER_NAME", "Asha"}, {"PLAYER_TOTAL", "150"}, {"PLAYER_ACCEPT", "Asked"}},
-                                      {{"PLAYER_NAME", "Ravi"}, {"PLAYER_TOTAL", 0.1}, {"PLAYER_ACCEPT", "Waiting"}}})}});
+    h.chat(
+        json{{"TAG", "SPLIT_RESULT"},
+             {"FINAL", false},
+             {"DATA", json::array({{{"PLAYER_NAME", "Asha"}, {"PLAYER_TOTAL", "150"}, {"PLAYER_ACCEPT", "Asked"}},
+                                   {{"PLAYER_NAME", "Ravi"}, {"PLAYER_TOTAL", 0.1}, {"PLAYER_ACCEPT", "Waiting"}}})}});
     ASSERT_TRUE(shown("splitResultPanel"));
     const auto rows = rowsOf("splitResultPanel/Box/Container");
     ASSERT_EQ(rows.size(), 2u);

@@ -86,8 +86,8 @@ TEST_F(ResultsScreenshot, TheScoreBoardAfterSeveralRounds) {
     tap("GameBar/DetailBtn");
     const std::vector<std::string> ids = {"7", "8", "9", "10", "11"};
     const std::vector<std::string> names = {"Asha", "Ravi", "Mina", "Kiran", "Farah"};
-    const int points[5][5] = {{12, 0, 9, 22, 0}, {0, 25, 0, 34, 0}, {40, 18, 20, 0, 0}, {22, 80, 0, 0, 80},
-                              {20, 0, 16, 80, 0}};
+    const int points[5][5] = {
+        {12, 0, 9, 22, 0}, {0, 25, 0, 34, 0}, {40, 18, 20, 0, 0}, {22, 80, 0, 0, 80}, {20, 0, 16, 80, 0}};
     json rounds = json::array();
     int totals[5] = {0, 0, 0, 0, 0};
     for (int r = 0; r < 5; ++r) {
@@ -106,11 +106,12 @@ TEST_F(ResultsScreenshot, TheScoreBoardAfterSeveralRounds) {
 TEST_F(ResultsScreenshot, TheSplitOfferAndItsShares) {
     poolResult();
     h.chat(about("REQUEST_FOR_SPLIT", kMe, {{"VALUE", "Ravi asks to split the prize of Rs. 450.00."}}));
-    h.chat(json{{"TAG", "SPLIT_RESULT"},
-                {"FINAL", false},
-                {"DATA", json::array({{{"PLAYER_NAME", "Ravi"}, {"PLAYER_TOTAL", "171.5"}, {"PLAYER_ACCEPT", "Asked"}},
-                                      {{"PLAYER_NAME", "Asha"}, {"PLAYER_TOTAL", "150"}, {"PLAYER_ACCEPT", "Waiting"}},
-                                      {{"PLAYER_NAME", "Farah"}, {"PLAYER_TOTAL", "128.5"}, {"PLAYER_ACCEPT", "Yes"}}})}});
+    h.chat(
+        json{{"TAG", "SPLIT_RESULT"},
+             {"FINAL", false},
+             {"DATA", json::array({{{"PLAYER_NAME", "Ravi"}, {"PLAYER_TOTAL", "171.5"}, {"PLAYER_ACCEPT", "Asked"}},
+                                   {{"PLAYER_NAME", "Asha"}, {"PLAYER_TOTAL", "150"}, {"PLAYER_ACCEPT", "Waiting"}},
+                                   {{"PLAYER_NAME", "Farah"}, {"PLAYER_TOTAL", "128.5"}, {"PLAYER_ACCEPT", "Yes"}}})}});
     ASSERT_TRUE(shown("splitResultPanel"));
     ASSERT_TRUE(shown("acceptSplit"));
     save("SplitPanel");

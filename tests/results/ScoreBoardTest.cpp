@@ -66,8 +66,7 @@ TEST_F(ScoreBoardTest, LinesGoByPlayerIdAndTheTotalsSkipAnEmptyLastRound) {
     EXPECT_EQ(roundColumns()[1]->child("title")->text()->text, "2");
     EXPECT_EQ(columnAt(1), (std::vector<std::string>{"0", "35", "", "", "", ""})) << "by id, not by place";
     EXPECT_EQ(columnAt(2), (std::vector<std::string>{"-", "-", "", "", "", ""}));
-    EXPECT_EQ(column("ScorePanel"), (std::vector<std::string>{"20", "35", "", "", "", ""}))
-        << "the totals of round 2";
+    EXPECT_EQ(column("ScorePanel"), (std::vector<std::string>{"20", "35", "", "", "", ""})) << "the totals of round 2";
     EXPECT_TRUE(shown("ScoreBoard/Box/Line1"));
     EXPECT_FALSE(shown("ScoreBoard/Box/Line2"));
     EXPECT_FALSE(shown("ScoreBoard/Box/PopUp"));
