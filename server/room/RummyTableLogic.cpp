@@ -22,7 +22,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPoints = 80;
-
 constexpr int kHandSize = 13;
 constexpr std::size_t kMaxDisplayNameLength = 32;
 constexpr std::size_t kMaxArrangement = 40;

@@ -1,12 +1,14 @@
 // Pool and Deals games played through the table: whole games with their eliminations, rejoins, splits
 // and chips, the one settlement at the end with its ledger, and the commands a player may not give.
 #include "tests/room/TableDriver.h"
+#include "tools/verify-deal/VerifyDealTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 using namespace roomtest;
 using nlohmann::json;
@@ -141,11 +143,14 @@ TEST_F(PoolDealsTableTest, APool101GameRunsDealByDealUntilOnePlayerIsLeft) {
     EXPECT_EQ(summary["prizes"], json::parse(R"([{"userId":"102","paise":9000}])"));
     EXPECT_EQ(table->settlement->settled.front().holdIds, std::vector<std::string>{summary["gameId"]});
 
-    // Every deal was stored as it ended, with no money of its own.
+    // Every deal was stored as it ended, with no money of its own, and holds up in the verifier.
     const auto& records = table->settlement->records;
     ASSERT_EQ(records.size(), 6u);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const json& record = records[i];
+        std::ostringstream report;
+        EXPECT_EQ(VerifyDealTool::verifyText(record.dump(), "the table", report), VerifyDealTool::kAllGood)
+            << report.str();
         EXPECT_EQ(record["gameId"], summary["gameId"]);
         EXPECT_EQ(record["round"], static_cast<int>(i) + 1);
         EXPECT_EQ(record["variant"], 3);
