@@ -22,6 +22,10 @@ PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
     painters_["coin"] = [&p] {
         return p.disc(96, Palette::hex(Palette::coin), "\u20b9", Palette::hex(Palette::coinInk));
     };
+    // Practice chips, told apart from the rupee coin at a glance.
+    painters_["chips"] = [&p] {
+        return p.disc(96, Palette::hex(Palette::royal), "\u2605", Palette::hex(Palette::check));
+    };
     painters_["bonus"] = [&p] {
         return p.disc(96, Palette::hex(Palette::bonus), "B", Palette::hex(Palette::bonusInk));
     };

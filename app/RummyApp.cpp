@@ -17,14 +17,15 @@
 #include "app/SdlFrontEnd.h"
 #include "app/SilentAudio.h"
 #include "connection/RoomServerLinkLayout.h"
+#include "engine/DataFiles.h"
 #include "engine/Debug.h"
 #include "engine/FilePrefs.h"
 #include "engine/Node.h"
 #include "lobby/HubLayout.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "results/ResultsLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
-#include "table/GameSceneLayout.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;
@@ -66,6 +67,7 @@ void RummyApp::installServices() {
     auto platform = std::make_unique<DesktopPlatform>(dataFolder_, kVersion);
     platform_ = platform.get();
     engine_.setPlatform(std::move(platform));
+    engine_.provide(std::make_unique<engine::DataFiles>(dataFolder_));
     engine_.setAudio(std::make_unique<SilentAudio>());
     engine_.provide(std::make_unique<SessionTokenStore>(dataFolder_));
 }
@@ -83,7 +85,8 @@ void RummyApp::configureWebSettings() {
 void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
-    Pellora::GameSceneLayout::registerScreen(engine_);
+    // The table screen with the results room's panels on it.
+    Pellora::ResultsLayout::registerScreen(engine_);
     HubLayout::registerScreens(engine_);
 }
 

@@ -11,10 +11,9 @@
 #include "chrome/Widgets.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "link/FaceCode.h"
 #include "link/ListnerDelegate.h"
+#include "lobby/GameChainLayout.h"
 #include "lobby/MenuLayout.h"
-#include "lobby/QuickPlay.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
 
@@ -90,26 +89,6 @@ RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
     return top;
 }
 
-// One tile of the rummy kinds, with a fan of cards to show what is played.
-void gameTile(Node& panel, const std::string& name, float x, const std::string& title, const std::string& line,
-              int firstFace, RummyLobyTopPanel& top, QuickPlay& quick, QuickPlay::Kind kind) {
-    Node& tile = Widgets::panel(panel, name, {x, 20}, {360, 400}, Palette::tile, Pictures::raised);
-    label(tile, "Title", {20, 16}, {320, 52}, title, TypeScale::title - 4, Palette::onDark).text()->bold = true;
-    label(tile, "Line", {20, 70}, {320, 36}, line, TypeScale::caption + 4, Palette::onDarkFaint);
-    Node& fan = tile.addChild("Cards");
-    fan.position = {40, 110};
-    fan.size = {280, 170};
-    for (int i = 0; i < 4; ++i) {
-        Node& card = Widgets::icon(fan, "Card" + std::to_string(i), {i * 56.0f, 10.0f + (i % 2) * 8.0f}, {110, 154},
-                                   FaceCode::pictureName(firstFace + i * 3), Palette::cardFace);
-        card.rotation = -9.0f + i * 6.0f;
-    }
-    // Play sits the player at a table of this kind at once; the link beside it lists every table.
-    button(
-        tile, "PlayBtn", {80, 300}, {200, 56}, "Play", [&quick, kind] { quick.play(kind); }, Palette::accent);
-    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 362}, {160, 30}, [&top] { top.moveToGameType(); });
-}
-
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
     Node& body = canvas.addChild("LobbyPop");
     body.position = {0, 124};
@@ -119,11 +98,7 @@ void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& to
     Node& kinds = body.addChild("rummyTypePanel");
     kinds.size = {1280, 460};
     top.rummyTypePanel = &kinds;
-    auto& quick = canvas.addComponent<QuickPlay>();
-    gameTile(kinds, "Points", 40, "Points", "Rs 0.50 a point", 1, top, quick, QuickPlay::kPoints);
-    gameTile(kinds, "Pool", 460, "Pool", "Pool 101, Rs 10 entry", 14, top, quick, QuickPlay::kPool);
-    gameTile(kinds, "Deals", 880, "Deals", "Best of 2, Rs 10 entry", 40, top, quick, QuickPlay::kDeals);
-    quick.Status = &label(canvas, "QuickPlayStatus", {0, 552}, {1280, 30}, "", TypeScale::caption, Palette::gold);
+    GameChainLayout::build(canvas, kinds, lobby);
 
     // The game choice and table list fill this panel.
     Node& games = body.addChild("gameTypePanel");

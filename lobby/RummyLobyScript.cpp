@@ -14,6 +14,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "lobby/LobbySettings.h"
+#include "lobby/SelectGameType.h"
 
 using engine::Debug;
 using engine::Engine;
@@ -54,6 +55,8 @@ void RummyLobyScript::OnEnable() {
 }
 
 void RummyLobyScript::Update() {
+    // With the game choice on this screen, its controller steps back through it first.
+    if (node().getComponent<SelectGameType>()) return;
     if (engine().input().backPressed()) Nodes::setShown(QuitPop, true);
 }
 

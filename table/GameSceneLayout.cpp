@@ -35,7 +35,6 @@
 #include "table/SoundController.h"
 #include "table/TableEntryLayout.h"
 #include "table/TableMenuLayout.h"
-#include "table/TableResultRow.h"
 
 using engine::Color;
 using engine::Node;
@@ -190,8 +189,6 @@ void buildPlayButtons(Node& canvas, GameScene& scene) {
         canvas, "Discard", "Discard", {1012, y}, kPlayButton, [&scene] { scene.DiscardCard(); }, Palette::accent);
     scene.ShowBtn = &button(
         canvas, "ShowBtn", "Show", {1144, y}, kPlayButton, [&scene] { scene.ShowCard(); }, Palette::primary);
-    scene.SplitButton = &button(canvas, "SplitButton", "Split", {480, y}, kPlayButton, {}, Palette::royal);
-    scene.SplitButton->setActive(false);
 }
 
 // The local seat's controls are the screen's: its discard and show are the play buttons, and its
@@ -278,43 +275,6 @@ void buildHand(Node& canvas, GameScene& scene) {
 
 // ---- panels and pop-ups ----------------------------------------------------------------------------
 
-void buildResultPanel(Node& canvas, GameScene& scene) {
-    Node& card = Modal::build(canvas, "ResultPanel", {140, 36}, {1000, 648});
-    scene.ResultPanel = card.parent();
-    Modal::title(card, "Result", {20, 12}, {960, 50});
-    const Color head = Palette::inkSoft;
-    label(card, "NameHead", "Player", {36, 66}, {190, 30}, TypeScale::caption, head, Align::Left);
-    label(card, "CardsHead", "Cards", {230, 66}, {500, 30}, TypeScale::caption, head, Align::Left);
-    label(card, "PointHead", "Points", {740, 66}, {80, 30}, TypeScale::caption, head);
-    label(card, "ScoreHead", "Score", {820, 66}, {80, 30}, TypeScale::caption, head);
-    label(card, "ResultHead", "Result", {900, 66}, {80, 30}, TypeScale::caption, head);
-    Node& rows = card.addChild("Result_Container");
-    rows.position = {20, 100};
-    rows.size = {960, 6 * TableResultRow::kHeight};
-    scene.Result_Container = &rows;
-    scene.resultRowSample = TableResultRow::build;
-    scene.resultMessageText = &Modal::message(card, "messageText", "", {20, 560}, {760, 70}, TypeScale::body);
-    closeButton(card, {800, 570});
-}
-
-void buildResultPopUp(Node& canvas, GameScene& scene) {
-    Node& card = popUp(canvas, "resultPopUp", "", "");
-    scene.resultPopUp = card.parent();
-    scene.userTitle = card.find("Title");
-    scene.userMessage = card.find("Message");
-    button(card, "YesBtn", "Play again", {110, 262}, {180, 58}, [&scene] {
-        scene.resultPopUp->setActive(false);
-        TableCommands::reJoinNextGameRequest();
-    });
-    button(
-        card, "NoBtn", "Leave", {330, 262}, {180, 58},
-        [&scene] {
-            scene.resultPopUp->setActive(false);
-            scene.leaveGameForCoin();
-        },
-        Palette::danger);
-}
-
 void buildMoneyPopUps(Node& canvas, GameScene& scene) {
     {
         Node& card = popUp(canvas, "InsufficientPopUp", "Not enough balance",
@@ -328,44 +288,6 @@ void buildMoneyPopUps(Node& canvas, GameScene& scene) {
     {
         Node& card = popUp(canvas, "BuyCoin", "Add cash", "Top up your wallet from the lobby to play on.");
         scene.BuyCoin = card.parent();
-        closeButton(card, {220, 262});
-    }
-}
-
-void buildSplitPanels(Node& canvas, GameScene& scene) {
-    {
-        Node& card = popUp(canvas, "askSplitPanel", "Split the prize?", "Offer the other players to split the prize.");
-        scene.askSplitPanel = card.parent();
-        button(card, "AskBtn", "Offer", {110, 262}, {180, 58}, [panel = card.parent()] {
-            TableCommands::sendSplitRequest();
-            panel->setActive(false);
-        });
-        button(
-            card, "CancelBtn", "Cancel", {330, 262}, {180, 58},
-            [panel = card.parent()] {
-                TableCommands::declineSplitRequest();
-                panel->setActive(false);
-            },
-            Palette::secondary);
-    }
-    {
-        Node& card = popUp(canvas, "acceptSplit", "Split offered", "Another player offers to split the prize.");
-        scene.acceptSplit = card.parent();
-        button(card, "AcceptBtn", "Accept", {110, 262}, {180, 58}, [panel = card.parent()] {
-            TableCommands::acceptSplitRequest();
-            panel->setActive(false);
-        });
-        button(
-            card, "DeclineBtn", "Decline", {330, 262}, {180, 58},
-            [panel = card.parent()] {
-                TableCommands::declineSplitRequest();
-                panel->setActive(false);
-            },
-            Palette::danger);
-    }
-    {
-        Node& card = popUp(canvas, "splitResultPanel", "Split", "");
-        scene.splitResultPanel = card.parent();
         closeButton(card, {220, 262});
     }
 }
@@ -491,10 +413,7 @@ void GameSceneLayout::build(Node& root) {
     scene.Declarebtn = &buildDeclarePanel(canvas, "Declarebtn", scene);
     DeckLayout::buildHistoryPanels(canvas, {200, 150, 880, 220});
 
-    buildResultPanel(canvas, scene);
-    buildResultPopUp(canvas, scene);
     buildMoneyPopUps(canvas, scene);
-    buildSplitPanels(canvas, scene);
     buildGameFinishPanel(canvas, scene);
     buildDropDialog(canvas);
     useDropDialog(canvas);

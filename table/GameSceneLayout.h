@@ -13,7 +13,8 @@ namespace Pellora {
 
 // The table screen "GameScene": the felt with its rail, the game bar, the opponents' seats around the
 // felt, the decks in the middle, the local seat, the hand and the play buttons along the bottom, and the
-// table's panels and pop-ups, wired to GameScene and the table's small components. The seat count
+// table's panels and pop-ups, wired to GameScene and the table's small components (the result, split and
+// play-again panels are the results room's, built over this). The seat count
 // comes from the session's table (2 or 6). Paths read "GameScene/Canvas/...".
 class GameSceneLayout {
 public:

@@ -12,7 +12,7 @@ class Node;
 
 namespace Pellora {
 
-// One row of the deal's result on the table: the player's name, final hand in its groups, the deal's
+// One row of the deal's result on the table (the results room lays its own rows out over this one): the player's name, final hand in its groups, the deal's
 // points, the running score and the cup or the player's state.
 class TableResultRow : public engine::Component {
 public:
@@ -31,9 +31,9 @@ public:
     std::string PlayerID;
 
     // Card objects in order; one whose "CARD_INDEX" is -1 is a group break.
-    void assginCards(const nlohmann::json& cards);
+    virtual void assginCards(const nlohmann::json& cards);
     // The local player's row stands out from the others.
-    void updateColor();
+    virtual void updateColor();
     void fill(const nlohmann::json& result);
 
     // The row's widgets, sized for the result board.

@@ -6,7 +6,7 @@
 #include "engine/Node.h"
 #include "link/FaceCode.h"
 #include "link/GameManager.h"
-#include "table/GameSceneLayout.h"
+#include "results/ResultsLayout.h"
 #include "tests/support/Harness.h"
 
 using json = nlohmann::json;
@@ -57,7 +57,7 @@ void TableMidDeal::prepare(Harness& h) {
     session.Varient = 3;
     session.VarientType = 101;
     session.NumberofUser = 6;
-    h.registerScreen(kScreen, Pellora::GameSceneLayout::build);
+    h.registerScreen(kScreen, Pellora::ResultsLayout::buildScreen);
     h.registerScreen("RummyLobby", [](engine::Node&) {});
 }
 

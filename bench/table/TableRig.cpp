@@ -8,8 +8,8 @@
 #include "hand/CardHolderScript.h"
 #include "link/FaceCode.h"
 #include "link/GameManager.h"
+#include "results/ResultsLayout.h"
 #include "table/GameScene.h"
-#include "table/GameSceneLayout.h"
 #include "table/HandCards.h"
 
 using json = nlohmann::json;
@@ -37,7 +37,7 @@ TableRig::TableRig() {
     session->GameType = 1;
     session->Varient = 1;
     session->NumberofUser = kSeats;
-    h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
+    h.registerScreen("GameScene", Pellora::ResultsLayout::buildScreen);
     h.registerScreen("RummyLobby", [](engine::Node&) {});
     h.open("GameScene");
     scene = h.node("GameScene/Canvas").getComponent<Pellora::GameScene>();

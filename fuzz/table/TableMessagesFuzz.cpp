@@ -29,9 +29,9 @@
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/TurnManager.h"
+#include "results/ResultsLayout.h"
 #include "table/CardRecord.h"
 #include "table/GameScene.h"
-#include "table/GameSceneLayout.h"
 #include "table/HandCards.h"
 #include "table/JokerCardScript.h"
 #include "table/Player.h"
@@ -342,7 +342,7 @@ class Table {
 public:
     Table() {
         h.engine().setLog(std::make_unique<DroppingLog>());
-        h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
+        h.registerScreen("GameScene", Pellora::ResultsLayout::buildScreen);
         h.registerScreen("RummyLobby", [](engine::Node&) {});
         h.registerScreen("Blank", [](engine::Node&) {});
     }

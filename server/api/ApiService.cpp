@@ -9,8 +9,11 @@
 #include "server/api/AccountHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/LobbyHandlers.h"
+#include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
+#include "server/api/TableInfoHandlers.h"
+#include "server/api/TableOfferFile.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -53,6 +56,9 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     AccountHandlers::registerAll(handlers_);
     LobbyHandlers::registerAll(handlers_);
     RoomHandlers::registerAll(handlers_);
+    TableInfoHandlers::registerAll(handlers_);
+    ReportHandlers::registerAll(handlers_);
+    TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 
 bool ApiService::serviceKeyMatches(std::string_view given, std::string_view expected) {

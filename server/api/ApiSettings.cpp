@@ -23,7 +23,9 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "room_api_key",
                                       "password_opslimit",
                                       "password_memlimit",
-                                      "service_key"};
+                                      "service_key",
+                                      "offers_file",
+                                      "reports_per_hour"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -114,6 +116,10 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         passwordOpsLimit = parseNumber<unsigned long long>(key, value, 1, 10);
     else if (key == "password_memlimit")
         passwordMemLimit = parseNumber<std::size_t>(key, value, 8192, std::size_t{1} << 30);
+    else if (key == "offers_file")
+        offersFile = value;
+    else if (key == "reports_per_hour")
+        reportsPerHour = parseNumber(key, value, 1, 1000);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

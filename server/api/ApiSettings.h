@@ -34,6 +34,11 @@ struct ApiSettings {
     // argon2id cost: two passes over 19 MiB keeps a LOGIN at about 20 ms of one core.
     unsigned long long passwordOpsLimit = 2;          // password_opslimit
     std::size_t passwordMemLimit = 19 * 1024 * 1024;  // password_memlimit, bytes
+    // offers_file: the lobby's first table offers, written into the database on the first start; empty
+    // takes the offers built into the server (server/api/table-offers.json). The operator edits them
+    // afterwards with rummy-api-admin.
+    std::string offersFile;
+    int reportsPerHour = 10;  // reports_per_hour: complaints one player may send in an hour
 
     static int defaultThreads();
 

@@ -12,6 +12,8 @@ struct PreRoom {
     std::int64_t pricePaise = 0;
     int maxPlayer = 2;
     int numberOfPlayer = 0;
+    // A removed offer stays in the table, so its id is never given to another offer.
+    bool active = true;
 };
 
 }  // namespace api

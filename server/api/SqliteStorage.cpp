@@ -74,6 +74,25 @@ private:
     bool done_ = false;
 };
 
+// The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server
+// sent: a text that is not JSON, a record without players or a row without a user id adds nothing and never
+// fails the write. The game's own summary ("kind": "game") lists the players too, but is no deal. The record
+// is read twice (checked, then its top-level keys walked once), since every JSON function call site would
+// parse it anew.
+std::string seatIndexInsert() {
+    const std::string user = "CAST(CASE WHEN p.type = 'object' THEN json_extract(p.value, '$.userId') END AS INTEGER)";
+    return "INSERT OR IGNORE INTO deal_players (deal_id, table_id, game_id, user_id, created_at) "
+           "SELECT NEW.deal_id, NEW.table_id, COALESCE(top.game, NEW.deal_id), " +
+           user +
+           ", NEW.created_at FROM "
+           "(SELECT MAX(CASE WHEN key = 'gameId' THEN CAST(value AS TEXT) END) AS game,"
+           " MAX(CASE WHEN key = 'kind' THEN value END) AS kind,"
+           " MAX(CASE WHEN key = 'players' AND type = 'array' THEN value END) AS players"
+           " FROM json_each(CASE WHEN json_valid(NEW.record) THEN NEW.record ELSE '{}' END)) AS top,"
+           " json_each(COALESCE(top.players, '[]')) AS p WHERE top.kind IS NOT 'game' AND " +
+           user + " > 0;";
+}
+
 }  // namespace
 
 const std::vector<std::string>& SqliteStorage::migrations() {
@@ -168,6 +187,46 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         " BEGIN SELECT RAISE(ABORT, 'a balance may not go below zero'); END;"
         "CREATE TRIGGER users_coin_not_negative_insert BEFORE INSERT ON users WHEN NEW.coin_paise < 0"
         " BEGIN SELECT RAISE(ABORT, 'a balance may not go below zero'); END;",
+        // 4: who sat in which deal (kept from the records by triggers, so a score board finds a player's game
+        // without reading every record of a busy table), complaints, and table offers the operator edits.
+        // The offers of step 2, when nobody changed them, make way for those of the offers file.
+        "CREATE TABLE deal_players ("
+        " deal_id TEXT NOT NULL,"
+        " table_id TEXT NOT NULL,"
+        " game_id TEXT NOT NULL,"
+        " user_id INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL,"
+        " PRIMARY KEY (deal_id, user_id)) WITHOUT ROWID;"
+        "CREATE INDEX deal_players_by_user ON deal_players (table_id, user_id, created_at);"
+        "CREATE INDEX deal_players_by_game ON deal_players (table_id, game_id);"
+        "CREATE TRIGGER deals_players_insert AFTER INSERT ON deals BEGIN " +
+            seatIndexInsert() +
+            " END;"
+            "CREATE TRIGGER deals_players_update AFTER UPDATE OF record, table_id ON deals BEGIN"
+            " DELETE FROM deal_players WHERE deal_id = OLD.deal_id; " +
+            seatIndexInsert() +
+            " END;"
+            "CREATE TRIGGER deals_players_delete AFTER DELETE ON deals BEGIN"
+            " DELETE FROM deal_players WHERE deal_id = OLD.deal_id; END;" +
+            // The records stored before the index: each one rewritten as it is goes through the trigger above.
+            "UPDATE deals SET record = record;"
+            "CREATE TABLE reports ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " kind TEXT NOT NULL CHECK (kind IN ('player', 'game')),"
+            " user_id INTEGER NOT NULL,"
+            " game_id TEXT NOT NULL,"
+            " table_id TEXT NOT NULL,"
+            " round INTEGER NOT NULL,"
+            " player_ids TEXT NOT NULL,"
+            " message TEXT NOT NULL,"
+            " created_at INTEGER NOT NULL);"
+            "CREATE INDEX reports_by_user ON reports (user_id, created_at);"
+            "INSERT INTO app_settings (key, value) SELECT 'pre_rooms_seeded', CASE WHEN"
+            " (SELECT COUNT(*) FROM pre_rooms) = 5 AND (SELECT COUNT(*) FROM pre_rooms WHERE active = 1 AND"
+            " (id, game_type, game_veriant, veriant_type, price_paise, max_player, sort_order) IN (VALUES"
+            " (1, 1, 1, 0, 50, 2, 1), (2, 1, 1, 0, 50, 6, 2), (3, 1, 2, 2, 1000, 2, 3),"
+            " (4, 1, 3, 101, 2500, 6, 4), (5, 1, 3, 201, 5000, 6, 5))) = 5 THEN '0' ELSE '1' END;"
+            "DELETE FROM pre_rooms WHERE (SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded') = '0';",
     };
     return steps;
 }
@@ -510,6 +569,178 @@ std::int64_t SqliteStorage::platformBalance() {
     auto query = db->query("SELECT balance_paise FROM platform_account WHERE id = 0");
     if (!query.step()) return 0;
     return query.integer(0);
+}
+
+// ---- score boards ------------------------------------------------------------------------------------
+
+std::optional<std::string> SqliteStorage::newestGameOf(const std::string& tableId, std::int64_t userId) {
+    auto db = acquire();
+    static const std::string sql =
+        "SELECT game_id FROM deal_players WHERE table_id = ?1 AND user_id = ?2 "
+        "ORDER BY created_at DESC, deal_id DESC LIMIT 1";
+    auto query = db->query(sql);
+    if (!query.bind(1, tableId).bind(2, userId).step()) return std::nullopt;
+    return query.text(0);
+}
+
+std::vector<Storage::StoredDeal> SqliteStorage::gameDeals(const std::string& tableId, const std::string& gameId) {
+    auto db = acquire();
+    // Found through the seat index alone (a table's own index would walk every record of a busy table); the
+    // deals table's order of insertion breaks ties between deals stored in the same second.
+    static const std::string sql =
+        "SELECT d.deal_id, d.record, d.created_at FROM deals AS d WHERE d.deal_id IN "
+        "(SELECT deal_id FROM deal_players WHERE table_id = ?1 AND game_id = ?2) ORDER BY d.created_at, d.rowid";
+    auto query = db->query(sql);
+    query.bind(1, tableId).bind(2, gameId);
+    std::vector<StoredDeal> deals;
+    while (query.step()) deals.push_back({query.text(0), query.text(1), query.integer(2)});
+    return deals;
+}
+
+// ---- reports -----------------------------------------------------------------------------------------
+
+Storage::ReportOutcome SqliteStorage::addReport(const Report& report, int limit, std::int64_t windowStart) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    {
+        static const std::string sql = "SELECT COUNT(*) FROM reports WHERE user_id = ?1 AND created_at > ?2";
+        auto count = db->query(sql);
+        count.bind(1, report.userId).bind(2, windowStart).step();
+        if (count.integer(0) >= limit) return ReportOutcome::LimitReached;
+    }
+    std::string players = "[";
+    for (const auto id : report.playerIds) players += (players.size() > 1 ? "," : "") + std::to_string(id);
+    players += "]";
+    static const std::string sql =
+        "INSERT INTO reports (kind, user_id, game_id, table_id, round, player_ids, message, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    db->query(sql)
+        .bind(1, report.kind)
+        .bind(2, report.userId)
+        .bind(3, report.gameId)
+        .bind(4, report.tableId)
+        .bind(5, std::int64_t{report.round})
+        .bind(6, players)
+        .bind(7, report.message)
+        .bind(8, report.at)
+        .step();
+    transaction.commit();
+    return ReportOutcome::Stored;
+}
+
+std::int64_t SqliteStorage::reportCount(std::int64_t userId) {
+    auto db = acquire();
+    auto query = db->query("SELECT COUNT(*) FROM reports WHERE user_id = ?1");
+    query.bind(1, userId).step();
+    return query.integer(0);
+}
+
+// ---- table offers ------------------------------------------------------------------------------------
+
+namespace {
+
+PreRoom readPreRoom(const SqliteConnection::Query& row) {
+    PreRoom room;
+    room.id = row.integer(0);
+    room.gameType = static_cast<int>(row.integer(1));
+    room.gameVeriant = static_cast<int>(row.integer(2));
+    room.veriantType = static_cast<int>(row.integer(3));
+    room.pricePaise = row.integer(4);
+    room.maxPlayer = static_cast<int>(row.integer(5));
+    room.numberOfPlayer = static_cast<int>(row.integer(6));
+    room.active = row.integer(7) == 1;
+    return room;
+}
+
+void setSeeded(SqliteConnection& db) {
+    db.exec(
+        "INSERT INTO app_settings (key, value) VALUES ('pre_rooms_seeded', '1') "
+        "ON CONFLICT(key) DO UPDATE SET value = '1'");
+}
+
+// Inside an open transaction: the offer goes after every other and takes an id no offer had.
+std::int64_t insertPreRoom(SqliteConnection& db, const PreRoom& offer) {
+    auto next = db.query(
+        "SELECT COALESCE(MAX(id), 0) + 1, COALESCE(MAX(sort_order), 0) + 1, "
+        "COALESCE((SELECT CAST(value AS INTEGER) FROM app_settings WHERE key = 'pre_rooms_next_id'), 1) "
+        "FROM pre_rooms");
+    next.step();
+    const auto id = std::max(next.integer(0), next.integer(2));
+    const auto order = next.integer(1);
+    db.query(
+          "INSERT INTO pre_rooms (id, game_type, game_veriant, veriant_type, price_paise, max_player, sort_order) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(1, id)
+        .bind(2, std::int64_t{offer.gameType})
+        .bind(3, std::int64_t{offer.gameVeriant})
+        .bind(4, std::int64_t{offer.veriantType})
+        .bind(5, offer.pricePaise)
+        .bind(6, std::int64_t{offer.maxPlayer})
+        .bind(7, order)
+        .step();
+    db.query(
+          "INSERT INTO app_settings (key, value) VALUES ('pre_rooms_next_id', ?1) "
+          "ON CONFLICT(key) DO UPDATE SET value = ?1")
+        .bind(1, std::to_string(id + 1))
+        .step();
+    return id;
+}
+
+}  // namespace
+
+std::vector<PreRoom> SqliteStorage::allPreRooms() {
+    auto db = acquire();
+    auto query = db->query(
+        "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player, active "
+        "FROM pre_rooms ORDER BY sort_order, id");
+    std::vector<PreRoom> rooms;
+    while (query.step()) rooms.push_back(readPreRoom(query));
+    return rooms;
+}
+
+bool SqliteStorage::preRoomsSeeded() {
+    auto db = acquire();
+    auto seeded = db->query("SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded'");
+    return !seeded.step() || seeded.text(0) != "0";
+}
+
+bool SqliteStorage::seedPreRooms(const std::vector<PreRoom>& offers) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    // Checked inside the write transaction, so two servers starting on one file seed it once.
+    {
+        auto seeded = db->query("SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded'");
+        if (!seeded.step() || seeded.text(0) != "0") return false;
+    }
+    for (const auto& offer : offers) insertPreRoom(*db, offer);
+    setSeeded(*db);
+    transaction.commit();
+    return true;
+}
+
+std::int64_t SqliteStorage::addPreRoom(const PreRoom& offer) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    const auto id = insertPreRoom(*db, offer);
+    // An operator's first offer stands for the whole list: the offers file is not read after it.
+    setSeeded(*db);
+    transaction.commit();
+    return id;
+}
+
+bool SqliteStorage::removePreRoom(std::int64_t id) {
+    auto db = acquire();
+    db->query("UPDATE pre_rooms SET active = 0 WHERE id = ?1 AND active = 1").bind(1, id).step();
+    return db->changes() > 0;
+}
+
+bool SqliteStorage::setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) {
+    auto db = acquire();
+    db->query("UPDATE pre_rooms SET price_paise = ?1 WHERE id = ?2 AND active = 1")
+        .bind(1, pricePaise)
+        .bind(2, id)
+        .step();
+    return db->changes() > 0;
 }
 
 }  // namespace api

@@ -40,6 +40,16 @@ public:
     ReserveResult reserve(const std::string& dealId, const std::vector<Amount>& holds, std::int64_t at) override;
     SettleResult settle(const DealSettlement& deal) override;
     std::int64_t platformBalance() override;
+    std::optional<std::string> newestGameOf(const std::string& tableId, std::int64_t userId) override;
+    std::vector<StoredDeal> gameDeals(const std::string& tableId, const std::string& gameId) override;
+    ReportOutcome addReport(const Report& report, int limit, std::int64_t windowStart) override;
+    std::int64_t reportCount(std::int64_t userId) override;
+    std::vector<PreRoom> allPreRooms() override;
+    bool preRoomsSeeded() override;
+    bool seedPreRooms(const std::vector<PreRoom>& offers) override;
+    std::int64_t addPreRoom(const PreRoom& offer) override;
+    bool removePreRoom(std::int64_t id) override;
+    bool setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) override;
 
 private:
     // A pooled connection, given back when the lease ends.

@@ -102,6 +102,52 @@ public:
     // record, in one transaction; a deal id settled before changes nothing.
     virtual SettleResult settle(const DealSettlement& deal) = 0;
     virtual std::int64_t platformBalance() = 0;
+
+    // ---- score boards: the stored deal records of a table.
+
+    struct StoredDeal {
+        std::string dealId;
+        std::string record;  // JSON text
+        std::int64_t createdAt = 0;
+    };
+    // The game (its gameId, or the deal id of a record without one) of the newest deal at the table in
+    // whose players the user is listed; null when the user never sat there.
+    virtual std::optional<std::string> newestGameOf(const std::string& tableId, std::int64_t userId) = 0;
+    // Every deal record of that game at the table, oldest first.
+    virtual std::vector<StoredDeal> gameDeals(const std::string& tableId, const std::string& gameId) = 0;
+
+    // ---- complaints about players and games.
+
+    struct Report {
+        std::string kind;  // "player" or "game"
+        std::int64_t userId = 0;
+        std::string gameId;  // as the app sends it: the table id, "-" and the round
+        std::string tableId;
+        int round = 0;
+        std::vector<std::int64_t> playerIds;  // the reported players; empty for a game report
+        std::string message;
+        std::int64_t at = 0;
+    };
+    enum class ReportOutcome { Stored, LimitReached };
+    // Stores the report unless the user already sent `limit` reports since `windowStart`; the count and
+    // the insert happen in one transaction, so parallel requests cannot pass the limit together.
+    virtual ReportOutcome addReport(const Report& report, int limit, std::int64_t windowStart) = 0;
+    virtual std::int64_t reportCount(std::int64_t userId) = 0;
+
+    // ---- the table offers of the lobby, which the operator edits.
+
+    // Every offer, removed ones too, in the lobby's order.
+    virtual std::vector<PreRoom> allPreRooms() = 0;
+    // Whether the first offers were written (or the operator made their own).
+    virtual bool preRoomsSeeded() = 0;
+    // Writes the first offers unless they were written before (an operator who removed every offer
+    // keeps an empty lobby); true when it wrote them.
+    virtual bool seedPreRooms(const std::vector<PreRoom>& offers) = 0;
+    // The new offer's id, after every other offer; never an id an offer had before.
+    virtual std::int64_t addPreRoom(const PreRoom& offer) = 0;
+    // False for an unknown id.
+    virtual bool removePreRoom(std::int64_t id) = 0;
+    virtual bool setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) = 0;
 };
 
 }  // namespace api

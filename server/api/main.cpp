@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "(rummy-api.sqlite), database_backend (sqlite), token_lifetime (seconds), room_host, room_port,\n"
     "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
     "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
-    "password_memlimit.\n"
+    "password_memlimit, offers_file (the table offers a new database starts with; rummy-api-admin edits them\n"
+    "afterwards), reports_per_hour (10).\n"
     "server/api/README.md describes each.\n";
 
 }  // namespace

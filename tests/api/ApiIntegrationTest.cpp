@@ -200,7 +200,7 @@ TEST_F(ApiIntegrationTest, PreRoomsListsTheOffersOfTheSettingsTable) {
         for (const char* key :
              {"id", "game_type", "game_veriant", "veriant_type", "price", "max_player", "number_of_player"})
             EXPECT_TRUE(room.contains(key) && room[key].is_string()) << key;
-    EXPECT_EQ(answer["data"][0]["price"], "0.50");
+    EXPECT_EQ(answer["data"][0]["price"], "0.10");
 }
 
 TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
@@ -279,6 +279,7 @@ TEST_F(ApiIntegrationTest, TwoSimultaneousSignUpsWithOneAddressMakeOneAccount) {
 }
 
 TEST_F(ApiIntegrationTest, SqlMetacharactersAreDataNotSql) {
+    const auto offers = queryText("SELECT COUNT(*) FROM pre_rooms");
     const std::string name = "Robert'); DROP TABLE users;-- \"%_\\";
     const auto account = signUp(name, "bobby@example.in", "9876543210", "' OR '1'='1");
     ASSERT_FALSE(account.id.empty());
@@ -307,7 +308,7 @@ TEST_F(ApiIntegrationTest, SqlMetacharactersAreDataNotSql) {
     for (const auto& id : std::vector<std::string>{account.id + " OR 1=1", "1; DROP TABLE users", "' OR ''='"})
         EXPECT_EQ(postJson({{"TAG", "USER_INFO"}, {"id", id}}, account.token)["status"], "FAILED") << id;
     EXPECT_EQ(databaseSnapshot(), before);
-    EXPECT_EQ(queryText("SELECT COUNT(*) FROM pre_rooms"), "5");
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM pre_rooms"), offers);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -31,7 +32,9 @@ protected:
 TEST_F(SqliteStorageTest, FreshFileGetsTheLatestSchemaInWalMode) {
     api::SqliteStorage storage(path_);
     EXPECT_EQ(storage.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
-    EXPECT_EQ(storage.preRooms().size(), 5u);
+    // The offers come from the offers file when the service first starts on the file.
+    EXPECT_TRUE(storage.preRooms().empty());
+    EXPECT_FALSE(storage.preRoomsSeeded());
     EXPECT_EQ(storage.appInfo().appVersion, "1.0");
     EXPECT_TRUE(std::filesystem::exists(path_ + "-wal"));
 }
@@ -47,7 +50,7 @@ TEST_F(SqliteStorageTest, OlderFileIsMigratedAndKeepsItsAccounts) {
     ASSERT_TRUE(user);
     EXPECT_EQ(user->name, "Old");
     EXPECT_EQ(storage.findUserIdByReferralCode("OLDCODE1"), user->id);
-    EXPECT_FALSE(storage.preRooms().empty());
+    EXPECT_FALSE(storage.preRoomsSeeded());
 }
 
 TEST_F(SqliteStorageTest, ReopeningChangesNothingAndANewerFileIsRefused) {
@@ -57,7 +60,7 @@ TEST_F(SqliteStorageTest, ReopeningChangesNothingAndANewerFileIsRefused) {
     {
         api::SqliteStorage third(path_);
         EXPECT_EQ(third.schemaVersion(), static_cast<int>(api::SqliteStorage::migrations().size()));
-        EXPECT_EQ(third.preRooms().size(), 5u);
+        EXPECT_TRUE(third.preRooms().empty());
     }
     execRaw("INSERT INTO schema_version VALUES (999)");
     EXPECT_THROW(api::SqliteStorage newer(path_), api::StorageError);
@@ -146,6 +149,79 @@ TEST_F(SqliteStorageTest, SettlesRacingEachOtherApplyEachDealOnceAndStopAtZero) 
     EXPECT_EQ(storage.balance(players[0])->balancePaise, 0);
     EXPECT_EQ(storage.balance(players[1])->balancePaise, 1'900);
     EXPECT_EQ(storage.platformBalance(), 100);
+}
+
+// A file as the server before the score-board index left it: schema version 3.
+std::string versionThree() {
+    const auto& steps = api::SqliteStorage::migrations();
+    return "CREATE TABLE schema_version (version INTEGER NOT NULL);" + steps[0] + steps[1] + steps[2] +
+           "INSERT INTO schema_version VALUES (1), (2), (3);";
+}
+
+TEST_F(SqliteStorageTest, OlderFileIndexesItsStoredDealsAndMakesWayForTheOffersFile) {
+    execRaw(versionThree() +
+            "INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at) VALUES"
+            " ('D1', 'T1', '{\"players\":[{\"userId\":\"7\"},{\"userId\":8}]}', 0, 10),"
+            " ('D2', 'T1', 'not json at all', 0, 11),"
+            " ('D3', 'T1', '{\"gameId\":\"G1\",\"players\":[{\"userId\":\"8\"}]}', 0, 12);");
+    api::SqliteStorage storage(path_);
+    EXPECT_EQ(storage.newestGameOf("T1", 7), "D1") << "a record without a game id is a game of its own";
+    EXPECT_EQ(storage.newestGameOf("T1", 8), "G1");
+    EXPECT_FALSE(storage.newestGameOf("T1", 9));
+    EXPECT_FALSE(storage.newestGameOf("T2", 7));
+    ASSERT_EQ(storage.gameDeals("T1", "G1").size(), 1u);
+    EXPECT_EQ(storage.gameDeals("T1", "G1")[0].dealId, "D3");
+    // The offers nobody changed give way to the offers file's; the service writes those.
+    EXPECT_TRUE(storage.allPreRooms().empty());
+    EXPECT_FALSE(storage.preRoomsSeeded());
+}
+
+TEST_F(SqliteStorageTest, OffersAnOperatorChangedStayAsTheyAre) {
+    execRaw(versionThree() + "UPDATE pre_rooms SET price_paise = 75 WHERE id = 2;");
+    api::SqliteStorage storage(path_);
+    EXPECT_EQ(storage.preRooms().size(), 5u);
+    EXPECT_TRUE(storage.preRoomsSeeded());
+    EXPECT_FALSE(storage.seedPreRooms({api::PreRoom{}})) << "offers of their own are never overwritten";
+    EXPECT_EQ(storage.preRooms().size(), 5u);
+}
+
+TEST_F(SqliteStorageTest, AnyRecordIsStoredAndOnlyItsListedPlayersAreIndexed) {
+    api::SqliteStorage storage(path_);
+    struct Case {
+        std::string record;
+        std::vector<std::int64_t> indexed;
+    };
+    const std::vector<Case> cases = {
+        {"not json", {}},
+        {"[1, 2]", {}},
+        {R"({"players": "Asha"})", {}},
+        {R"({"players": [1, "a", {"userId": "x"}, {"userId": -3}, {"name": "no id"}]})", {}},
+        {R"({"kind": "game", "gameId": "G", "players": [{"userId": 5}]})", {}},
+        {R"({"gameId": "G", "players": [{"userId": "5"}, {"userId": 6}]})", {5, 6}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto deal = "deal-" + std::to_string(++n);
+        ASSERT_EQ(storage.settle({deal, "T" + std::to_string(n), {}, 0, c.record, n}).outcome,
+                  api::Storage::SettleOutcome::Settled)
+            << c.record;
+        for (std::int64_t user = 1; user <= 6; ++user) {
+            const bool listed = std::find(c.indexed.begin(), c.indexed.end(), user) != c.indexed.end();
+            EXPECT_EQ(storage.newestGameOf("T" + std::to_string(n), user).has_value(), listed)
+                << c.record << " user " << user;
+        }
+    }
+}
+
+TEST_F(SqliteStorageTest, ReportsStopAtTheLimitOfTheWindow) {
+    api::SqliteStorage storage(path_);
+    api::Storage::Report report{"game", 4, "T1-2", "T1", 2, {}, "The cards froze.", 1000};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::Stored) << i;
+    EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::LimitReached);
+    EXPECT_EQ(storage.addReport(report, 3, 1000), api::Storage::ReportOutcome::Stored) << "older ones are outside";
+    report.userId = 5;
+    EXPECT_EQ(storage.addReport(report, 3, 0), api::Storage::ReportOutcome::Stored) << "the limit is per player";
+    EXPECT_EQ(storage.reportCount(4), 4);
 }
 
 }  // namespace

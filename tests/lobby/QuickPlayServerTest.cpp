@@ -21,7 +21,6 @@
 #include "server/room/RoomServer.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
-#include "table/GameSceneLayout.h"
 #include "tests/support/Harness.h"
 
 using namespace std::chrono_literals;
@@ -89,7 +88,7 @@ protected:
         link->setSessionTokenSource([this] { return token(kUser); });
         h.engine().dontDestroyOnLoad(records);
         h.registerScreen("RummyLobby", RummyLobbyLayout::build);
-        h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
+        h.registerScreen("GameScene", [](engine::Node&) {});
         h.open("RummyLobby");
         link->startConnection();
         ASSERT_TRUE(until([&] { return session->connectionState == RoomConnectionState::Connected; }));
@@ -127,12 +126,12 @@ protected:
 };
 
 TEST_F(QuickPlayServerTest, PlayCreatesTheMissingTableJoinsItAndTheNextPlayerFindsItByItsProperties) {
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Points/PlayBtn");
-    // The table screen's search: no room of the kind yet, so the join fails, a room is created a second
-    // later and joined, and the table confirms it.
+    // One-tap play on the lobby's canvas, as the headless player plays.
+    h.node(kCanvas).addComponent<QuickPlay>().play(QuickPlay::kPoints);
+    // No room of the kind yet: the join fails, a room is created a second later and joined.
     ASSERT_TRUE(until([&] { return h.engine().activeScreen() == "GameScene"; }, 0.05));
-    ASSERT_TRUE(until([&] { return !h.prefs().GetString(PrefKeys::TABLE_ID).empty(); }, 0.05));
     const std::string table = h.prefs().GetString(PrefKeys::TABLE_ID);
+    ASSERT_FALSE(table.empty());
     EXPECT_EQ(session->Varient, 1);
     EXPECT_EQ(session->NumberofUser, 2);
 

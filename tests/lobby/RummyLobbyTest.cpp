@@ -12,6 +12,7 @@
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
 #include "lobby/LobbySettings.h"
+#include "lobby/QuickPlay.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "lobby/RummyLobyTopPanel.h"
 #include "tests/lobby/RecordingRoomClient.h"
@@ -249,7 +250,8 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
         EXPECT_FALSE(h.shown(kCanvas + c.panel));
     }
 
-    h.tap(kCanvas + "LobbyPop/rummyTypePanel/Pool/TablesBtn");
+    h.tap(kCanvas + "LobbyPop/rummyTypePanel/GameType/CashGame/PlayBtn");
+    h.tap(kCanvas + "LobbyPop/rummyTypePanel/RummyType/TablesBtn");
     EXPECT_FALSE(h.shown(kCanvas + "LobbyPop/rummyTypePanel"));
     EXPECT_TRUE(h.shown(kCanvas + "LobbyPop/gameTypePanel"));
 
@@ -288,34 +290,105 @@ TEST_F(LobbyTest, HiddenLobbyNoLongerReactsToConnectionLoss) {
     EXPECT_FALSE(h.node(kCanvas + "InternetConnPopUp").activeSelf());
 }
 
-// ---- the Play tiles ------------------------------------------------------------------------------
+// ---- one-tap play (the headless player's way to a table) ---------------------------------------------
 
-TEST_F(LobbyTest, EachPlayTileWritesItsChoiceAndLeavesTheSearchToTheTableScreen) {
+// A one-tap player on the lobby's canvas, with its status line.
+QuickPlay& quickPlay(Harness& h) {
+    engine::Node& canvas = h.node(kCanvas);
+    if (auto* existing = canvas.getComponent<QuickPlay>()) return *existing;
+    auto& quick = canvas.addComponent<QuickPlay>();
+    engine::Node& status = canvas.addChild("QuickPlayStatus");
+    status.addText();
+    quick.Status = &status;
+    return quick;
+}
+
+const QuickPlay::Kind& kindNamed(const std::string& name) {
+    return name == "Points" ? QuickPlay::kPoints : name == "Pool" ? QuickPlay::kPool : QuickPlay::kDeals;
+}
+
+TEST_F(LobbyTest, EachPlayTileSeatsThePlayerAtATableOfItsKindThroughAPropertyJoin) {
     struct Case {
         const char* tile;
-        int verient;
-        int verientType;
-        float price;
+        const char* verient;
+        const char* verientType;
+        const char* price;
     };
-    for (const Case& c : {Case{"Points", 1, 0, 0.5f}, Case{"Pool", 3, 101, 10}, Case{"Deals", 2, 2, 10}}) {
+    for (const Case& c :
+         {Case{"Points", "1", "0", "0.5"}, Case{"Pool", "3", "101", "10"}, Case{"Deals", "2", "2", "10"}}) {
         SCOPED_TRACE(c.tile);
-        h.prefs().SetInt(PrefKeys::GameMode, 2);
-        h.prefs().SetInt(PrefKeys::ACTIVE_TABLE, 1);
+        h.prefs().SetString(PrefKeys::TABLE_ID, "");
         h.open("RummyLobby");
-        client->calls.clear();
-        h.tap(kCanvas + "LobbyPop/rummyTypePanel/" + c.tile + "/PlayBtn");
-        h.frame();
-        EXPECT_EQ(session->GameType, 1);
-        EXPECT_EQ(session->Varient, c.verient);
-        EXPECT_EQ(session->VarientType, c.verientType);
+        quickPlay(h).play(kindNamed(c.tile));
+        ASSERT_EQ(client->count("joinRoomWithProperties"), 1);
+        const roomclient::RoomProperties expected = {{"GameType", "1"},
+                                                     {"Verient", c.verient},
+                                                     {"VerientType", c.verientType},
+                                                     {"Table", "2"},
+                                                     {"GameMode", "1"},
+                                                     {"Price", c.price},
+                                                     {"DOMAIN", h.engine().service<WebSettings>().ApiURL}};
+        EXPECT_EQ(client->wanted, expected);
+        EXPECT_EQ(session->Varient, std::stoi(c.verient));
         EXPECT_EQ(session->NumberofUser, 2);
-        EXPECT_FLOAT_EQ(session->Price, c.price);
-        EXPECT_EQ(h.prefs().GetInt(PrefKeys::GameMode), 1) << "a public table";
-        EXPECT_EQ(h.prefs().GetInt(PrefKeys::ACTIVE_TABLE), 0) << "a new search";
+        EXPECT_EQ(h.prefs().GetInt(PrefKeys::GameMode), 1);
+        EXPECT_EQ(h.engine().activeScreen(), "RummyLobby") << "not before the room is joined";
+        // A second tap while searching asks nothing more.
+        quickPlay(h).play(kindNamed(c.tile));
+        EXPECT_EQ(client->count("joinRoomWithProperties"), 1);
+
+        client->listener->onJoinRoomDone(roomclient::RoomEvent{0, {"1042", "rummy", "game", 2}});
+        h.frame();
+        EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "1042") << "where the resume and the link look";
         EXPECT_EQ(h.engine().activeScreen(), "GameScene");
-        EXPECT_EQ(client->count("joinRoom"), 0) << "the table screen's search joins the room";
         EXPECT_EQ(client->count("createRoom"), 0);
+        client->calls.clear();
     }
+}
+
+TEST_F(LobbyTest, APlayTileWithNoRoomToJoinCreatesOneAndJoinsIt) {
+    h.open("RummyLobby");
+    quickPlay(h).play(QuickPlay::kPool);
+    const roomclient::RoomProperties wanted = client->wanted;
+    client->listener->onJoinRoomDone(roomclient::RoomEvent{2, {}});
+    h.frame();
+    EXPECT_EQ(h.text(kCanvas + "QuickPlayStatus"), "Creating new table.");
+    EXPECT_EQ(client->count("createRoom"), 0) << "a moment later";
+    h.advance(1.1);
+    ASSERT_EQ(client->count("createRoom rummy"), 1);
+    EXPECT_EQ(client->created.owner, "game");
+    EXPECT_EQ(client->created.maxUsers, 2);
+    EXPECT_EQ(client->created.properties, wanted) << "the room it looked for";
+
+    client->listener->onCreateRoomDone(roomclient::RoomEvent{0, {"2077", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(client->count("joinRoom 2077"), 1);
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
+    client->listener->onJoinRoomDone(roomclient::RoomEvent{0, {"2077", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "2077");
+    EXPECT_EQ(h.engine().activeScreen(), "GameScene");
+}
+
+TEST_F(LobbyTest, APlayTileThatCannotGetATableSaysSoAndStaysInTheLobby) {
+    h.open("RummyLobby");
+    quickPlay(h).play(QuickPlay::kPoints);
+    client->listener->onJoinRoomDone(roomclient::RoomEvent{2, {}});
+    h.advance(1.1);
+    client->listener->onCreateRoomDone(roomclient::RoomEvent{0, {"2078", "rummy", "game", 2}});
+    // Somebody else filled the new room first.
+    client->listener->onJoinRoomDone(roomclient::RoomEvent{2, {"2078", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
+    EXPECT_EQ(h.prefs().GetString(PrefKeys::TABLE_ID), "");
+    EXPECT_EQ(h.text(kCanvas + "QuickPlayStatus"), "Sorry, This table is full. Please try again.");
+    // A join reported later, for somebody else's request, does not move the lobby.
+    client->listener->onJoinRoomDone(roomclient::RoomEvent{0, {"9", "rummy", "game", 2}});
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "RummyLobby");
+    // And the tile works again.
+    quickPlay(h).play(QuickPlay::kPoints);
+    EXPECT_EQ(client->count("joinRoomWithProperties"), 2);
 }
 
 }  // namespace

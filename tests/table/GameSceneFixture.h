@@ -17,8 +17,8 @@
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
 #include "link/TurnManager.h"
+#include "results/ResultsLayout.h"
 #include "table/GameScene.h"
-#include "table/GameSceneLayout.h"
 #include "table/Opponent.h"
 #include "table/Player.h"
 #include "tests/support/Harness.h"
@@ -74,7 +74,7 @@ public:
         session->GameType = 1;
         session->Varient = 1;
         session->NumberofUser = 2;
-        h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
+        h.registerScreen("GameScene", Pellora::ResultsLayout::buildScreen);
         h.registerScreen("RummyLobby", [](engine::Node&) {});
         seatings = GameController::onAddPlayer.subscribe(
             [this](const json& player) { seated.push_back(player.value("PLAYER_ID", "")); });

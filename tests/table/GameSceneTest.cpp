@@ -192,10 +192,9 @@ TEST_F(GameSceneTest, ATwoSeatDealFromTheTossToTheNextDeal) {
     const auto& slotsOfRow = mine->Panel->children();
     EXPECT_EQ(slotsOfRow[0]->image()->sprite, "cards/2");
     EXPECT_EQ(slotsOfRow[1]->image()->sprite, "cards/3");
-    EXPECT_EQ(slotsOfRow[2]->image()->sprite, "cards/-1") << "the group break leaves a gap";
-    EXPECT_EQ(slotsOfRow[3]->image()->sprite, "cards/20");
-    EXPECT_GT(slotsOfRow[3]->position.x - slotsOfRow[1]->position.x,
-              2 * (slotsOfRow[1]->position.x - slotsOfRow[0]->position.x) - 1);
+    for (int gap = 2; gap < 5; ++gap)
+        EXPECT_FALSE(slotsOfRow[static_cast<std::size_t>(gap)]->activeSelf()) << "the group break leaves a gap";
+    EXPECT_EQ(slotsOfRow[5]->image()->sprite, "cards/20");
 
     h.chat(about("LOSS_GAME", kMe, {{"VALUE", "50"}}));
     EXPECT_TRUE(shown("resultPopUp"));

@@ -103,24 +103,18 @@ TEST_F(TableMenuTest, QuitAsksOnTopOfEverythingAndEachButtonOpensItsPanel) {
     EXPECT_EQ(h.platform().openedUrls.back(), h.engine().service<WebSettings>().HelpSiteURL + "how-to-play.php");
 }
 
-TEST_F(TableMenuTest, ReportsOpenTheFormsByNameAndDoNothingWithoutThem) {
+TEST_F(TableMenuTest, ReportsOpenTheResultRoomsFormsByName) {
     dealt();
     openMenu();
     h.tap(kMenu + "ReportPlayerBtn");
-    h.tap(kMenu + "ReportGameBtn");
-    EXPECT_TRUE(shown("MenuPanel")) << "no forms on this table: the menu stays as it was";
-
-    for (const char* name : {"ReportPlayer", "ReportGameProblem"}) {
-        engine::Node& form = h.node(kCanvas).addChild(name);
-        form.setActive(false);
-    }
-    h.tap(kMenu + "ReportPlayerBtn");
     EXPECT_TRUE(shown("ReportPlayer"));
     EXPECT_FALSE(shown("MenuPanel"));
+    h.node(kCanvas + "ReportPlayer").setActive(false);
     openMenu();
     h.tap(kMenu + "ReportGameBtn");
     EXPECT_TRUE(shown("ReportGameProblem"));
     EXPECT_FALSE(shown("MenuPanel"));
+    h.node(kCanvas + "ReportGameProblem").setActive(false);
 }
 
 TEST_F(TableMenuTest, TheLoadingOverlayWaitsForTheDealWithTheTablesStatusAndATurningSpinner) {

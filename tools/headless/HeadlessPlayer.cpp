@@ -21,8 +21,8 @@
 #include "link/ListnerDelegate.h"
 #include "lobby/LobbySettings.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "results/ResultsLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
-#include "table/GameSceneLayout.h"
 #include "tools/headless/HeadlessPlatform.h"
 #include "tools/headless/TablePlayer.h"
 #include "webclient/CurlHttp.h"
@@ -112,7 +112,8 @@ HeadlessPlayer::HeadlessPlayer(Options options, std::ostream& out) : options_(st
 
     registerAccountScreens(engine_);
     RummyLobbyLayout::registerScreen(engine_);
-    Pellora::GameSceneLayout::registerScreen(engine_);
+    // The table screen with the results room's panels on it.
+    Pellora::ResultsLayout::registerScreen(engine_);
 }
 
 HeadlessPlayer::~HeadlessPlayer() {

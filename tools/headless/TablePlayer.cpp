@@ -189,12 +189,9 @@ void TablePlayer::step() {
         return fail("the table showed no progress for " + std::to_string(static_cast<int>(options_.quietSeconds)) +
                     " s (deal " + std::to_string(deal_) + ")");
     if (!scene_) return;
-    // The deal's result pop-up covers the table until the player answers it, as a person would.
-    if (shown("resultPopUp")) {
-        trace("answers the result pop-up with Play again");
-        tap("resultPopUp/Box/YesBtn");
-        return;
-    }
+    // The game's result question covers the table; this player stays for the table's next deal, which
+    // closes it ("Play again" would take it to another table).
+    if (shown("resultPopUp")) return;
     // Every decision needs the deal's wild rank.
     if (GameController::JokerCard < 1 || GameController::JokerCard > 13) return;
     // A drag still under way: the hand is not settled yet. (A card flying into the hand is not in it

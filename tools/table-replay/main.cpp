@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "table/GameSceneLayout.h"
+#include "results/ResultsLayout.h"
 #ifdef RUMMY_REPLAY_WINDOW
 #include <memory>
 
@@ -47,7 +47,7 @@ int refuse(const std::string& message) {
     return 2;
 }
 
-void registerTableScreen(TableReplay& replay) { Pellora::GameSceneLayout::registerScreen(replay.engine()); }
+void registerTableScreen(TableReplay& replay) { Pellora::ResultsLayout::registerScreen(replay.engine()); }
 
 bool readSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
