@@ -99,7 +99,7 @@ void CreateTable::OnDisable() {
 }
 
 void CreateTable::Update() {
-    const bool stopped = status_ == kFull || status_ == kSubscribeFailed;
+    const bool stopped = status_ == kFull || status_ == kSubscribeFailed || status_ == kNotCreated;
     Nodes::setShown(RetryButton, stopped && !awaitingJoin_ && isRoomId(roomID));
     if (stopped && WaitingOverlay && WaitingOverlay->activeSelf()) WaitingOverlay->setActive(false);
     Nodes::setShown(Look, !(WaitingOverlay && WaitingOverlay->activeInHierarchy()));
@@ -216,9 +216,9 @@ const char* CreateTable::joinByCode(const std::string& code) {
 }
 
 void CreateTable::onRoomCreatedDone(const RoomResult& room) {
-    // A refused creation leaves the spinner turning until the player goes back.
     if (room.result != 0 || !isRoomId(room.room.id)) {
         Debug::Log("the table could not be created (" + std::to_string(room.result) + ")");
+        Status(kNotCreated);
         return;
     }
     Status("");

@@ -41,6 +41,9 @@ public:
     static constexpr const char* kFull = "Sorry, This table is full. Get back to the lobby to join a new table.";
     static constexpr const char* kSubscribeFailed =
         "The table could not be opened. Press retry or get back to the lobby.";
+    // The room server refused to make the table (one it does not offer, or it holds too many): said, so
+    // the spinner does not turn for nothing while the player waits.
+    static constexpr const char* kNotCreated = "This table could not be made. Get back to the lobby to choose another.";
     static constexpr const char* kEmptyRoomId = "Please enter room id.";
     static constexpr const char* kBadRoomId = "Please enter a valid room id.";
     static constexpr const char* kLobby = "RummyLobby";

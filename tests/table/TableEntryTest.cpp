@@ -210,6 +210,14 @@ TEST_F(TableEntryTest, EveryPracticeGameCreatesARoomForThePlayerAlone) {
     ASSERT_EQ(rooms.count("createRoom rummy game"), 1);
     EXPECT_EQ(rooms.createdMaxUsers, 1) << "the server's bots take the other seats";
     EXPECT_EQ(rooms.created.at("GameType"), "3");
+
+    // A table the room server will not make (not one of its offers) is said, not waited for.
+    ListnerDelegate::roomCreatedDone(room("", 11));
+    h.frame();
+    EXPECT_EQ(searchStatus(), CreateTable::kNotCreated);
+    EXPECT_FALSE(shown("LoadingScreen")) << "the panel with its way back shows";
+    EXPECT_TRUE(shown("CreateRoom/Panel/BackBtn"));
+    EXPECT_FALSE(shown("CreateRoom/Panel/RetryBtn")) << "no room to retry";
 }
 
 TEST_F(TableEntryTest, AChosenTableThatIsFullStopsAndRetryJoinsOnlyARoomThatWasBeingJoined) {
