@@ -14,6 +14,7 @@
 #include "link/FaceCode.h"
 #include "link/ListnerDelegate.h"
 #include "lobby/QuickPlay.h"
+#include "lobby/RoomListLayout.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
 
@@ -91,7 +92,7 @@ RummyLobyTopPanel& buildTopBar(Node& canvas, RummyLobyScript& lobby) {
 
 // One tile of the rummy kinds, with a fan of cards to show what is played.
 void gameTile(Node& panel, const std::string& name, float x, const std::string& title, const std::string& line,
-              int firstFace, RummyLobyTopPanel& top, QuickPlay& quick, QuickPlay::Kind kind) {
+              int firstFace, RummyLobyTopPanel& /*top*/, QuickPlay& quick, QuickPlay::Kind kind) {
     Node& tile = Widgets::panel(panel, name, {x, 20}, {360, 400}, Palette::tile, Pictures::raised);
     label(tile, "Title", {20, 16}, {320, 52}, title, TypeScale::title - 4, Palette::onDark).text()->bold = true;
     label(tile, "Line", {20, 70}, {320, 36}, line, TypeScale::caption + 4, Palette::onDarkFaint);
@@ -106,7 +107,8 @@ void gameTile(Node& panel, const std::string& name, float x, const std::string& 
     // Play sits the player at a table of this kind at once; the link beside it lists every table.
     button(
         tile, "PlayBtn", {80, 300}, {200, 56}, "Play", [&quick, kind] { quick.play(kind); }, Palette::accent);
-    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 362}, {160, 30}, [&top] { top.moveToGameType(); });
+    Widgets::linkButton(tile, "TablesBtn", "All tables", {100, 362}, {160, 30},
+                        [&tile, kind] { RoomListLayout::show(tile, kind.varient); });
 }
 
 void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
@@ -228,6 +230,7 @@ void RummyLobbyLayout::build(Node& root) {
     auto& lobby = canvas.addComponent<RummyLobyScript>();
     RummyLobyTopPanel& top = buildTopBar(canvas, lobby);
     buildGamePanels(canvas, lobby, top);
+    RoomListLayout::build(canvas);
     buildBottomBar(canvas, lobby);
     buildPopUps(canvas, lobby, top);
     canvas.setActive(true);
