@@ -250,8 +250,9 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
     }
 
     h.tap(kCanvas + "LobbyPop/rummyTypePanel/Pool/TablesBtn");
-    EXPECT_FALSE(h.shown(kCanvas + "LobbyPop/rummyTypePanel"));
-    EXPECT_TRUE(h.shown(kCanvas + "LobbyPop/gameTypePanel"));
+    EXPECT_TRUE(h.shown(kCanvas + "RoomList"));
+    h.tap(kCanvas + "RoomList/Body/BackBtn");
+    EXPECT_FALSE(h.shown(kCanvas + "RoomList"));
 
     h.node(kCanvas + "GameTypePop").setActive(true);
     h.node(kCanvas + "LobbyPop").setActive(false);
