@@ -5,6 +5,7 @@
 #include "account/PrefKeys.h"
 #include "account/UserController.h"
 #include "chrome/Nodes.h"
+#include "chrome/Palette.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -49,6 +50,14 @@ void GameLobbyRow::fill(const std::string& title, const std::string& fee, const 
     number_of_player = count ? *count : 0;
     total_player = total;
     lobby = &owner;
+    showBadge();
+}
+
+void GameLobbyRow::showBadge() {
+    if (!joinBadge) return;
+    const bool full = number_of_player >= total_player;
+    if (joinBadge->image()) joinBadge->image()->tint = full ? Palette::secondary : Palette::accent;
+    if (!joinBadge->children().empty()) Nodes::setText(&joinBadge->childAt(0), full ? "Full" : "Join");
 }
 
 void GameLobbyRow::updateRow(const std::string& title, const std::string& fee, const std::string& seated, int total,

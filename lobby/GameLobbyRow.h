@@ -21,6 +21,8 @@ public:
     engine::Node* gameName = nullptr;
     engine::Node* enterFee = nullptr;
     engine::Node* players = nullptr;
+    // The row's "Join" badge, which reads "Full" on a table without a seat.
+    engine::Node* joinBadge = nullptr;
 
     float price = 0;
     LobbyRoomBrowser* lobby = nullptr;
@@ -47,6 +49,7 @@ public:
 private:
     void fill(const std::string& title, const std::string& fee, const std::string& seated, int total,
               LobbyRoomBrowser& owner);
+    void showBadge();
 };
 
 }  // namespace Pellora

@@ -83,6 +83,8 @@ void buildHeadings(Node& body, LobbyRoomBrowser& browser) {
     browser.priceTitle =
         &Widgets::label(body, "priceTitle", "Entry Fee (Rs/Pt)", {470, 122}, {300, 24}, TypeScale::caption, ink);
     Widgets::label(body, "PlayersHeading", "Players", {780, 122}, {160, 24}, TypeScale::caption, ink);
+    Widgets::label(body, "Hint", "Tap a table to take a seat.", {720, 68},
+                   {500, 44}, TypeScale::caption, Palette::onDarkFaint, Align::Right);
 }
 
 GameLobbyRow& buildRow(Node& container, int index, LobbyRoomBrowser& browser) {
@@ -98,6 +100,7 @@ GameLobbyRow& buildRow(Node& container, int index, LobbyRoomBrowser& browser) {
     row.players = &Widgets::label(node, "players", "", {744, 0}, {160, kRowHeight}, TypeScale::body, Palette::onDark);
     // The whole row is the button; the badge says so.
     Node& play = Widgets::icon(node, "Play", {950, 6}, {130, 36}, Pictures::button, Palette::accent);
+    row.joinBadge = &play;
     Widgets::label(play, "Caption", "Join", {0, 0}, {130, 36}, TypeScale::caption + 2, Palette::onDark).text()->bold =
         true;
     node.touchable = true;
