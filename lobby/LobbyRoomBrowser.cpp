@@ -147,6 +147,8 @@ void LobbyRoomBrowser::Awake() {
 }
 
 void LobbyRoomBrowser::OnEnable() {
+    coveredWasShown_ = coveredPanel && coveredPanel->activeSelf();
+    Nodes::setShown(coveredPanel, false);
     Nodes::setShown(noTableFound, false);
     Nodes::setShown(InsufficientPopUp, false);
     listen(ListnerDelegate::onGetAllRoom, [this](const AllRoomsResult& answer) { onGetAllRoom(answer); });
@@ -164,6 +166,8 @@ void LobbyRoomBrowser::OnEnable() {
 }
 
 void LobbyRoomBrowser::OnDisable() {
+    if (coveredWasShown_) Nodes::setShown(coveredPanel, true);
+    coveredWasShown_ = false;
     CancelInvoke();
     web_->cancelAll();
     preRoomsInFlight_ = false;

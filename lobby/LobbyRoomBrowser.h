@@ -78,6 +78,9 @@ public:
     engine::Node* noTableFound = nullptr;
     engine::Node* InsufficientPopUp = nullptr;
     engine::Node* RowCount = nullptr;
+    // The lobby's panel under the list, hidden while the list covers it: the software renderer would
+    // draw it all for nothing every frame.
+    engine::Node* coveredPanel = nullptr;
     // The reused rows, top to bottom.
     std::vector<GameLobbyRow*> rows;
     Look playerOn;
@@ -187,6 +190,7 @@ private:
     double lastTokenTime_ = 0;
     double lastProgress_ = 0;
     int openKind_ = 0;
+    bool coveredWasShown_ = false;
     float dragRemainder_ = 0;
     std::unique_ptr<WebRequests> web_;
     bool preRoomsInFlight_ = false;

@@ -153,6 +153,7 @@ LobbyRoomBrowser& RoomListLayout::build(Node& canvas) {
     panel.size = {1280, 720};
     panel.setActive(false);
     auto& browser = panel.addComponent<LobbyRoomBrowser>();
+    browser.coveredPanel = canvas.child("LobbyPop");
     browser.gameOn = {Pictures::button, Palette::accent};
     browser.gameOff = {Pictures::button, Palette::secondary};
     browser.playerOn = {Pictures::button, Palette::royal};

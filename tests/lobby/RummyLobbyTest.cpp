@@ -251,8 +251,10 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
 
     h.tap(kCanvas + "LobbyPop/rummyTypePanel/Pool/TablesBtn");
     EXPECT_TRUE(h.shown(kCanvas + "RoomList"));
+    EXPECT_FALSE(h.shown(kCanvas + "LobbyPop")) << "covered by the list";
     h.tap(kCanvas + "RoomList/Body/BackBtn");
     EXPECT_FALSE(h.shown(kCanvas + "RoomList"));
+    EXPECT_TRUE(h.shown(kCanvas + "LobbyPop"));
 
     h.node(kCanvas + "GameTypePop").setActive(true);
     h.node(kCanvas + "LobbyPop").setActive(false);
