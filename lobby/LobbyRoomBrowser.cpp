@@ -400,7 +400,10 @@ void LobbyRoomBrowser::Update() {
             getRoom();
         }
     }
-    if (dirty_) refreshView();
+    if (dirty_)
+        refreshView();
+    else if (rowsPending_)
+        bindRows();
 }
 
 // ---- the offers ---------------------------------------------------------------------------------
@@ -513,6 +516,8 @@ void LobbyRoomBrowser::refreshView() {
 void LobbyRoomBrowser::bindRows() {
     boundKeys_.resize(rows.size());
     boundVersions_.resize(rows.size(), 0);
+    int budget = rowsPerFrame;
+    rowsPending_ = false;
     for (std::size_t slot = 0; slot < rows.size(); ++slot) {
         GameLobbyRow* row = rows[slot];
         if (!row) continue;
@@ -524,9 +529,17 @@ void LobbyRoomBrowser::bindRows() {
         }
         const Listing& listing = *shown_[index];
         const std::string key = listing.preRoom ? preRoomKey(listing.preRoomID) : roomKey(listing.room);
-        row->node().setActive(true);
         // Only a row given another table, or whose table changed, is written again.
-        if (boundKeys_[slot] == key && boundVersions_[slot] == listing.version) continue;
+        if (boundKeys_[slot] == key && boundVersions_[slot] == listing.version) {
+            row->node().setActive(true);
+            continue;
+        }
+        if (budget-- <= 0) {
+            if (boundKeys_[slot] != key) row->node().setActive(false);
+            rowsPending_ = true;
+            continue;
+        }
+        row->node().setActive(true);
         boundKeys_[slot] = key;
         boundVersions_[slot] = listing.version;
         const std::string title = getGameDescription(listing.varient, listing.varientType);

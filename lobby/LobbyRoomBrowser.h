@@ -93,6 +93,9 @@ public:
     int walkWindow = 4;
     double walkRequestsPerSecond = 12;
     double walkBurst = 6;
+    // Rows written a frame: each new text is drawn once into a texture, and a page of new rows at once
+    // would cost a frame of its own. Rows still waiting are hidden, never shown with another table's texts.
+    int rowsPerFrame = 2;
     // A walk whose answers stop coming (a lost connection) is given up after this long.
     double answerTimeoutSeconds = 10;
     static constexpr double kRefreshSeconds = 3;
@@ -176,6 +179,7 @@ private:
     std::uint64_t nextVersion_ = 1;
     std::vector<const Listing*> shown_;
     bool dirty_ = true;
+    bool rowsPending_ = false;
     int firstRow_ = 0;
     std::vector<std::string> boundKeys_;
     std::vector<std::uint64_t> boundVersions_;

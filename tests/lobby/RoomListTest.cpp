@@ -195,6 +195,8 @@ TEST_F(RoomListFilterTest, AllKindsListsEveryCashTableEmptyAndFullIncludedAndNot
 
     h.tap(kBody + "DownBtn");
     EXPECT_EQ(browser->firstShownRow(), 2);
+    EXPECT_FALSE(h.shown(kBody + "Container/Row5")) << "not yet written: hidden, not showing another table";
+    h.advance(0.1);  // a few rows a frame
     EXPECT_EQ(row(4, "gameName"), "POINT ");
     EXPECT_EQ(row(5, "gameName"), "POOL 101 ");
     EXPECT_EQ(row(5, "players"), "0/6");
