@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -58,8 +59,8 @@ float stake(const std::string& text, const std::string& what) {
 // Kinds and variants the tables are made with; anything else would show a row without a name.
 void checkKind(int kind, int variant) {
     const bool known = (kind == Game::POINT && variant == Game::NONE) ||
-                       (kind == Game::DEAL && (variant == Game::Best_of_2 || variant == Game::Best_of_3 ||
-                                               variant == Game::Best_of_6)) ||
+                       (kind == Game::DEAL &&
+                        (variant == Game::Best_of_2 || variant == Game::Best_of_3 || variant == Game::Best_of_6)) ||
                        (kind == Game::POOL && (variant == Game::Pool_101 || variant == Game::Pool_201));
     if (!known)
         throw std::invalid_argument("kind " + std::to_string(kind) + " with variant " + std::to_string(variant) +
@@ -161,7 +162,7 @@ void LobbyRoomBrowser::OnEnable() {
     // A session without a kind yet opens on the filter the panel had, with its button lit.
     if (kind < 1 || kind > kAllKinds) kind = gameType;
     selectKind(kind);
-    InvokeRepeating("refreshList", kRefreshSeconds, kRefreshSeconds, [this] { refreshList(); });
+    InvokeRepeating("refreshList", kRefreshSeconds, kRefreshSeconds, [this] { refreshTick(); });
     loadingPreRooms();
 }
 
@@ -245,9 +246,8 @@ void LobbyRoomBrowser::showGroups() {
 namespace {
 
 // Seat and variant buttons toggle: the chosen one again clears the filter.
-int toggle(Node& button, const std::vector<Node*>& group, int current, int value,
-           const LobbyRoomBrowser::Look& on, const LobbyRoomBrowser::Look& off,
-           void (*look)(Node*, const LobbyRoomBrowser::Look&)) {
+int toggle(Node& button, const std::vector<Node*>& group, int current, int value, const LobbyRoomBrowser::Look& on,
+           const LobbyRoomBrowser::Look& off, void (*look)(Node*, const LobbyRoomBrowser::Look&)) {
     for (Node* other : group) look(other, off);
     if (current == value && value != 0) return 0;
     look(&button, on);
@@ -304,6 +304,19 @@ void LobbyRoomBrowser::refreshList() {
 
 void LobbyRoomBrowser::onLobbyJoin() { refreshList(); }
 
+void LobbyRoomBrowser::refreshTick() {
+    // A walk over many rooms outlasts the refresh; the offers keep its pace rather than the walk's.
+    if (walking_) loadingPreRooms();
+    refreshList();
+}
+
+void LobbyRoomBrowser::logFault(const std::string& key, const std::string& line) {
+    std::string& last = faults_[key];
+    if (last == line) return;
+    last = line;
+    Debug::Log(line);
+}
+
 void LobbyRoomBrowser::onGetAllRoom(const AllRoomsResult& answer) {
     if (!awaitingAll_) return;
     awaitingAll_ = false;
@@ -320,6 +333,8 @@ void LobbyRoomBrowser::onGetAllRoom(const AllRoomsResult& answer) {
     for (const auto& [order, listing] : listings_)
         if (!listing.preRoom && !live.count(listing.room)) gone.push_back(roomKey(listing.room));
     for (const std::string& key : gone) forget(key);
+    for (auto it = faults_.begin(); it != faults_.end();)
+        it = it->first[0] == 'r' && !live.count(it->first.substr(1)) ? faults_.erase(it) : std::next(it);
     roomCounter = 0;
     asked_.clear();
     startWalk();
@@ -384,7 +399,7 @@ void LobbyRoomBrowser::onGetRoomInfo(const LiveRoomInfo& info) {
                 forget(roomKey(info.room.id));
         } catch (const std::exception& error) {
             // Rows never show a half-read table.
-            Debug::Log(std::string("Ex ") + error.what() + " (room " + info.room.id + ")");
+            logFault(roomKey(info.room.id), std::string("Ex ") + error.what() + " (room " + info.room.id + ")");
             forget(roomKey(info.room.id));
         }
     }
@@ -429,8 +444,8 @@ void LobbyRoomBrowser::onPreRooms(const nlohmann::json& data, bool ok) {
     std::vector<nlohmann::json> entries;
     if (ok && data.is_array())
         for (const nlohmann::json& entry : data) {
-            const auto id = entry.is_object() ? MessageFields::parseInt32(MessageFields::text(entry, "id"))
-                                              : std::nullopt;
+            const auto id =
+                entry.is_object() ? MessageFields::parseInt32(MessageFields::text(entry, "id")) : std::nullopt;
             if (id) offered.insert(*id);
             entries.push_back(entry);
         }
@@ -447,10 +462,12 @@ void LobbyRoomBrowser::makeCell(const nlohmann::json& entry) {
         const std::string key = preRoomKey(listing.preRoomID);
         store(std::move(listing), key);
     } catch (const std::exception& error) {
-        Debug::Log(std::string("Ex ") + error.what() + " (offer " + entry.dump() + ")");
-        if (const auto id = entry.is_object() ? MessageFields::parseInt32(MessageFields::text(entry, "id"))
-                                              : std::nullopt)
-            forget(preRoomKey(*id));
+        // An offer whose id reads loses its row; one without is logged under its text.
+        std::string key = entry.dump();
+        if (entry.is_object())
+            if (const auto id = MessageFields::parseInt32(MessageFields::text(entry, "id"))) key = preRoomKey(*id);
+        logFault(key, std::string("Ex ") + error.what() + " (offer " + entry.dump() + ")");
+        forget(key);
     }
 }
 
@@ -545,8 +562,7 @@ void LobbyRoomBrowser::bindRows() {
         const std::string title = getGameDescription(listing.varient, listing.varientType);
         const std::string seated = std::to_string(listing.seated);
         if (listing.preRoom)
-            row->updateRow(title, listing.priceText, seated, listing.seats, listing.preRoomID, *this,
-                           listing.cellData);
+            row->updateRow(title, listing.priceText, seated, listing.seats, listing.preRoomID, *this, listing.cellData);
         else
             row->updateRow(title, listing.priceText, seated, listing.seats, listing.room, *this);
     }

@@ -164,6 +164,8 @@ private:
     void endWalk();
     void askNext();
     void onPreRooms(const nlohmann::json& answer, bool ok);
+    void refreshTick();
+    void logFault(const std::string& key, const std::string& line);
     void selectKind(int kind);
     void showGroups();
     void bindRows();
@@ -190,6 +192,8 @@ private:
     bool walkEnded_ = false;
     int walksEnded_ = 0;
     std::unordered_set<std::string> asked_;
+    // The last fault logged for each room or offer, so a walk every few seconds does not log it again.
+    std::unordered_map<std::string, std::string> faults_;
     double tokens_ = 0;
     double lastTokenTime_ = 0;
     double lastProgress_ = 0;

@@ -83,13 +83,13 @@ void buildHeadings(Node& body, LobbyRoomBrowser& browser) {
     browser.priceTitle =
         &Widgets::label(body, "priceTitle", "Entry Fee (Rs/Pt)", {470, 122}, {300, 24}, TypeScale::caption, ink);
     Widgets::label(body, "PlayersHeading", "Players", {780, 122}, {160, 24}, TypeScale::caption, ink);
-    Widgets::label(body, "Hint", "Tap a table to take a seat.", {720, 68},
-                   {500, 44}, TypeScale::caption, Palette::onDarkFaint, Align::Right);
+    Widgets::label(body, "Hint", "Tap a table to take a seat.", {720, 68}, {500, 44}, TypeScale::caption,
+                   Palette::onDarkFaint, Align::Right);
 }
 
 GameLobbyRow& buildRow(Node& container, int index, LobbyRoomBrowser& browser) {
-    Node& node = Widgets::panel(container, "Row" + std::to_string(index), {0, index * kRowPitch},
-                                {1100, kRowHeight}, kRowTint, Pictures::panel);
+    Node& node = Widgets::panel(container, "Row" + std::to_string(index), {0, index * kRowPitch}, {1100, kRowHeight},
+                                kRowTint, Pictures::panel);
     auto& row = node.addComponent<GameLobbyRow>();
     row.lobby = &browser;
     row.gameName = &Widgets::label(node, "gameName", "", {20, 0}, {420, kRowHeight}, TypeScale::body, Palette::onDark,

@@ -142,7 +142,8 @@ void BM_LobbyFramesWhileTheListFills(benchmark::State& state) {
     state.counters["frames_to_fill"] = static_cast<double>(filledAt);
     state.counters["rooms_known"] = static_cast<double>(browser->knownCount());
     state.counters["live_info_asked"] = static_cast<double>(rig.lobby->liveInfoRequests);
-    state.counters["row_nodes"] = static_cast<double>(rig.h.node("RummyLobby/Canvas/RoomList/Body/Container").childCount());
+    state.counters["row_nodes"] =
+        static_cast<double>(rig.h.node("RummyLobby/Canvas/RoomList/Body/Container").childCount());
 }
 
 }  // namespace

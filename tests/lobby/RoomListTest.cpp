@@ -30,9 +30,8 @@ roomclient::LiveRoomInfoEvent room(const std::string& id, int seats, roomclient:
 
 roomclient::RoomProperties cash(const std::string& verient, const std::string& type, const std::string& price,
                                 const std::string& seated) {
-    roomclient::RoomProperties p = {{"GameType", "1"}, {"Verient", verient}, {"VerientType", type},
-                                    {"Table", "2"},    {"GameMode", "1"},    {"Price", price},
-                                    {"DOMAIN", "x"}};
+    roomclient::RoomProperties p = {{"GameType", "1"}, {"Verient", verient}, {"VerientType", type}, {"Table", "2"},
+                                    {"GameMode", "1"}, {"Price", price},     {"DOMAIN", "x"}};
     if (!seated.empty()) p["PLAYER"] = seated;
     return p;
 }
@@ -48,9 +47,12 @@ roomclient::RoomProperties without(roomclient::RoomProperties p, const std::stri
 }
 
 json offer(int id, int kind, int variant, const std::string& price, int seats, int waiting) {
-    return {{"id", std::to_string(id)},         {"game_type", "1"},
-            {"game_veriant", std::to_string(kind)}, {"veriant_type", std::to_string(variant)},
-            {"price", price},                   {"max_player", std::to_string(seats)},
+    return {{"id", std::to_string(id)},
+            {"game_type", "1"},
+            {"game_veriant", std::to_string(kind)},
+            {"veriant_type", std::to_string(variant)},
+            {"price", price},
+            {"max_player", std::to_string(seats)},
             {"number_of_player", std::to_string(waiting)}};
 }
 
@@ -100,8 +102,8 @@ protected:
             } else if (call.rfind("getLiveRoomInfo ", 0) == 0) {
                 const std::string id = call.substr(16);
                 const auto it = rooms.find(id);
-                client->listener->onGetLiveRoomInfoDone(it != rooms.end() ? it->second
-                                                                          : roomclient::LiveRoomInfoEvent{2, {id, "", "", 0}, {}, {}});
+                client->listener->onGetLiveRoomInfoDone(
+                    it != rooms.end() ? it->second : roomclient::LiveRoomInfoEvent{2, {id, "", "", 0}, {}, {}});
             }
         }
     }
@@ -146,7 +148,7 @@ protected:
             {"1002", room("1002", 6, cash("1", "0", "100000", "3"))},
             {"1003", room("1003", 2, cash("3", "101", "25", "1"))},
             {"1004", room("1004", 6, cash("3", "201", "50", ""))},  // nobody seated: no PLAYER
-            {"1005", room("1005", 2, cash("2", "3", "10", "2"))},  // full
+            {"1005", room("1005", 2, cash("2", "3", "10", "2"))},   // full
             {"1006", room("1006", 2, cash("2", "2", "0.1", "1"))},
             {"1007", room("1007", 2, with(cash("1", "0", "1", "1"), "LOCK", "1"))},
             {"1008", room("1008", 2, with(cash("1", "0", "1", "1"), "PRE_ROOM_INDEX", "4"))},
@@ -185,13 +187,21 @@ TEST_F(RoomListFilterTest, AllKindsListsEveryCashTableEmptyAndFullIncludedAndNot
     EXPECT_EQ(row(5, "enterFee"), "\u20b90.10");
     EXPECT_EQ(h.text(kBody + "RowCount"), "1\u20136 of 8 tables");
     // Each malformed room and offer is logged, with why.
-    for (const char* what : {"(room 2001)", "(room 2002)", "(room 2003)", "(room 2004)", "(room 2005)",
-                                    "(room 2006)", "(room 2007)", "(room 2008)", "(room 2009)", "1e400", "\"7\""}) {
+    for (const char* what : {"(room 2001)", "(room 2002)", "(room 2003)", "(room 2004)", "(room 2005)", "(room 2006)",
+                             "(room 2007)", "(room 2008)", "(room 2009)", "1e400", "\"7\""}) {
         bool logged = false;
         for (const std::string& line : h.log().lines)
             logged = logged || (line.rfind("Ex ", 0) == 0 && line.find(what) != std::string::npos);
         EXPECT_TRUE(logged) << what;
     }
+    // Walked again, the same faults are not logged again.
+    const std::size_t lines = h.log().lines.size();
+    h.advance(3.1);
+    serveWalk();
+    int again = 0;
+    for (std::size_t i = lines; i < h.log().lines.size(); ++i)
+        if (h.log().lines[i].rfind("Ex ", 0) == 0) ++again;
+    EXPECT_EQ(again, 0);
 
     h.tap(kBody + "DownBtn");
     EXPECT_EQ(browser->firstShownRow(), 2);

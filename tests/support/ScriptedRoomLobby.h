@@ -59,9 +59,8 @@ public:
         post_([this, roomId] {
             if (!listener_) return;
             const auto it = rooms.find(roomId);
-            listener_->onGetLiveRoomInfoDone(it != rooms.end()
-                                                 ? it->second
-                                                 : roomclient::LiveRoomInfoEvent{2, {roomId, "", "", 0}, {}, {}});
+            listener_->onGetLiveRoomInfoDone(
+                it != rooms.end() ? it->second : roomclient::LiveRoomInfoEvent{2, {roomId, "", "", 0}, {}, {}});
         });
     }
     void createRoom(const std::string&, const std::string&, int, const roomclient::RoomProperties&) override {
