@@ -86,7 +86,8 @@ void BM_SettleSixPlayersStorage(benchmark::State& state) {
         state.PauseTiming();
         const auto deal = server.deal(server.nextHeldDeal());
         state.ResumeTiming();
-        api::Storage::DealSettlement settlement{deal.dealId, deal.tableId, {}, deal.feePaise, deal.record.dump(), 0, {}};
+        api::Storage::DealSettlement settlement{deal.dealId, deal.tableId, {}, deal.feePaise, deal.record.dump(), 0,
+                                                {}};
         for (const auto& change : deal.changes) settlement.changes.push_back({std::stoll(change.userId), change.paise});
         if (server.api().storage().settle(settlement).outcome != api::Storage::SettleOutcome::Settled)
             state.SkipWithError("the settle was refused");

@@ -33,7 +33,8 @@ bool plainId(std::string_view id) {
 
 std::string readId(const HandlerContext& context, std::string_view name) {
     auto id = context.required(name, kIdCharacters);
-    if (!plainId(id)) throw Refusal("The field \"" + std::string(name) + "\" may hold only letters, digits and - _ . :");
+    if (!plainId(id))
+        throw Refusal("The field \"" + std::string(name) + "\" may hold only letters, digits and - _ . :");
     return id;
 }
 
@@ -60,7 +61,8 @@ std::vector<std::string> readHoldIds(const HandlerContext& context) {
 std::string readRecord(const HandlerContext& context, bool mustBeObject) {
     const auto record = nlohmann::json::parse(context.required("record", kRecordCharacters), nullptr, false);
     if (record.is_discarded() || (mustBeObject && !record.is_object()))
-        throw Refusal(mustBeObject ? "The field \"record\" must be a JSON object." : "The field \"record\" must be JSON.");
+        throw Refusal(mustBeObject ? "The field \"record\" must be a JSON object."
+                                   : "The field \"record\" must be JSON.");
     return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -254,7 +254,7 @@ TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
         {"a negative fee", settleForm("D1", {{id(0), 500}, {id(2), -400}}, -100)},
         {"a player twice", settleForm("D1", {{id(0), 500}, {id(0), -500}}, 0)},
         {"a deal id with a quote", settleForm("D'1", {{id(0), 500}, {id(2), -500}}, 0)},
-        {"hold ids that are not a list", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {}) },
+        {"hold ids that are not a list", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {})},
         {"a hold id with a quote", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {"D1", "x'y"})},
         {"a hold id twice", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {"D1", "D1"})},
         {"an id that keeps a record without money", settleForm("R1", {{id(0), 500}, {id(2), -500}}, 0)},
