@@ -15,6 +15,9 @@ void DealRecorder::begin(const Header& header, std::int64_t startMillis) {
     record_["decks"] = header.decks;
     record_["seed"] = header.seed;
     record_["commitment"] = header.commitment;
+    record_["gameId"] = header.gameId.empty() ? header.dealId : header.gameId;
+    record_["round"] = header.round;
+    record_["variantType"] = header.variantType;
     record_["players"] = json::array();
     moves_.clear();
     record_["result"] = json::array();
@@ -41,8 +44,14 @@ json DealRecorder::record() const {
     return whole;
 }
 
-void DealRecorder::addResult(const std::string& userId, int points, bool winner, std::int64_t paise) {
-    record_["result"].push_back(json{{"userId", userId}, {"points", points}, {"winner", winner}, {"paise", paise}});
+void DealRecorder::addResult(const Result& result) {
+    record_["result"].push_back(json{{"userId", result.userId},
+                                     {"points", result.points},
+                                     {"winner", result.winner},
+                                     {"paise", result.paise},
+                                     {"score", result.score},
+                                     {"status", result.status},
+                                     {"cards", result.cards.is_array() ? result.cards : json::array()}});
 }
 
 }  // namespace roomserver

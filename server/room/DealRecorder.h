@@ -23,13 +23,26 @@ public:
         int decks = 1;
         std::string seed;
         std::string commitment;
+        std::string gameId;  // the game the deal belongs to: the deal itself at a Points table
+        int round = 1;       // the deal's number in its game
+        int variantType = 0;
+    };
+    struct Result {
+        std::string userId;
+        int points = 0;
+        bool winner = false;
+        std::int64_t paise = 0;
+        std::int64_t score = 0;   // the running total after the deal
+        std::string status;       // "WINNER" or the player's state
+        nlohmann::json cards;     // the final arrangement, {"INDEX","CARD_INDEX"} with -1 breaks
     };
 
     void begin(const Header& header, std::int64_t startMillis);
     void addPlayer(int seat, const std::string& userId, const std::string& name);
     // kind and its fields; "t" is added here.
     void move(std::int64_t nowMillis, const char* kind, nlohmann::json fields);
-    void addResult(const std::string& userId, int points, bool winner, std::int64_t paise);
+    void setJoker(std::int32_t face) { record_["joker"] = face; }
+    void addResult(const Result& result);
     void setFee(std::int64_t paise) { record_["feePaise"] = paise; }
     nlohmann::json record() const;
 

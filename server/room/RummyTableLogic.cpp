@@ -3,12 +3,15 @@
 #include "hand/BotStrategy.h"
 #include "hand/HandSolver.h"
 #include "link/FaceCode.h"
+#include "server/room/DealsScoring.h"
+#include "server/room/PoolScoring.h"
 #include "server/room/ServerMessages.h"
 #include "server/room/Settlement.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -19,9 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFirstDropPoints = 20;
-constexpr int kMiddleDropPoints = 40;
 constexpr int kMaxPoints = 80;
+// How long an asked split may hold the next deal of its pool.
+constexpr std::int64_t kSplitAnswerMillis = 30'000;
 constexpr int kHandSize = 13;
 constexpr std::size_t kMaxDisplayNameLength = 32;
 constexpr std::size_t kMaxArrangement = 40;
@@ -90,6 +93,14 @@ std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
 
 double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
 
+// An amount as the split's table shows it: rupees with exactly two decimals.
+std::string rupeeText(std::int64_t paise) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(paise / 100),
+                  static_cast<long long>(std::llabs(paise % 100)));
+    return text;
+}
+
 }  // namespace
 
 struct RummyTableLogic::Command {
@@ -124,6 +135,7 @@ void RummyTableLogic::configure(TableRoom& room) {
     tableSize_ = std::clamp(property<int>(room, "Table", std::min(room.maxUsers(), 6)), 2, 6);
     price_ = std::max(0.0, property<double>(room, "Price", 0.0));
     stakePaise_ = static_cast<std::int64_t>(std::llround(price_ * 100.0));
+    format_ = GameFormat::of(variant_, variantType_);
     seats_.assign(static_cast<std::size_t>(tableSize_), TableSeat{});
     discardsBySeat_.assign(seats_.size(), {});
 }
@@ -188,7 +200,13 @@ void RummyTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
             if (now_ >= deadline_) finishDeal(room, declarer_);
             break;
         case Phase::Result:
-            if (now_ >= deadline_) {
+            if (split_.isOpen() && now_ - split_.openedAt() >= kSplitAnswerMillis)
+                cancelSplit(room, "The split was not answered in time");
+            if (now_ >= deadline_ && !holdsNextDeal()) {
+                if (game_) {
+                    nextDealOfGame(room);
+                    break;
+                }
                 phase_ = Phase::Waiting;
                 freeLeavingSeats(room);
                 updateWaiting(room);
@@ -214,6 +232,9 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         if (s >= 0) return askedResync(room, s);
         return requestSeat(room, userId, name);
     }
+    if (tag == "RE_JOIN" && s >= 0 && game_ && seats_[static_cast<std::size_t>(s)].inGame &&
+        seats_[static_cast<std::size_t>(s)].eliminated)
+        return askedRejoin(room, s);
     if (tag == "RE_JOIN" || tag == "PLAYER_STATE") {
         if (s >= 0) askedResync(room, s);
         return;
@@ -231,6 +252,11 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         room.sendTo(userId, m);
         return;
     }
+    if (tag == "CHECK_SPLIT_AMOUNT" || tag == "ASK_SPLIT" || tag == "ACCEPT_SPLIT" || tag == "DECLINE_SPLIT")
+        return handleSplit(room, s, tag);
+    const bool wantsDrop = tag == "DROP" || (tag == "AUTO_DROP" && textValue(body, "VALUE") == "True");
+    if (wantsDrop && !format_.allowsDrop())
+        return refuse(room, s, userId, "COMMAND_REFUSED", "There is no drop in a Deals game");
     if (tag == "AUTO_DROP") {
         seat.autoDrop = textValue(body, "VALUE") == "True";
         json m = tagged("AUTO_DROP_STATUS");
@@ -267,6 +293,8 @@ void RummyTableLogic::handle(TableRoom& room, const std::string& userId, const C
         const char* why = showRunning             ? "Wait: a show is being judged"
                           : phase_ != Phase::Play ? "No deal is being played"
                           : seat.inDeal           ? "You are out of this deal"
+                          : seat.eliminated       ? "You are out of this game"
+                          : game_ && !seat.inGame ? "You play from the next game"
                                                   : "You play from the next deal";
         return refuse(room, s, userId, refusalTag, why);
     }
@@ -353,7 +381,7 @@ void RummyTableLogic::requestSeat(TableRoom& room, const std::string& userId, co
     if (!isCashTable() || !settings_.settlement) return seat(room, userId, name, false);
     if (std::find(pendingSeats_.begin(), pendingSeats_.end(), userId) != pendingSeats_.end()) return;
     pendingSeats_.push_back(userId);
-    const std::int64_t needed = kMaxPoints * stakePaise_;
+    const std::int64_t needed = entryPaise();
     std::weak_ptr<bool> alive = alive_;
     TableRoom* roomPtr = &room;
     settings_.settlement->balance(userId, [this, alive, roomPtr, userId, name, needed](std::int64_t paise) {
@@ -433,6 +461,7 @@ void RummyTableLogic::leaveSeat(TableRoom& room, int seatIndex) {
         for (auto& t : seats_)
             if (t.bot) t = TableSeat{};
     sendRoomInfo(room, nullptr);
+    if (game_ && phase_ == Phase::Result) afterSeatFreed(room);
     updateWaiting(room);
 }
 
@@ -448,6 +477,7 @@ void RummyTableLogic::freeLeavingSeats(TableRoom& room) {
         for (auto& t : seats_)
             if (t.bot) t = TableSeat{};
     sendRoomInfo(room, nullptr);
+    if (game_ && phase_ == Phase::Result) afterSeatFreed(room);
 }
 
 void RummyTableLogic::updateWaiting(TableRoom& room) {
@@ -462,6 +492,10 @@ void RummyTableLogic::updateWaiting(TableRoom& room) {
         return;
     }
     if (phase_ == Phase::Countdown) return;
+    mayStartCountdown(room);
+}
+
+void RummyTableLogic::mayStartCountdown(TableRoom& room) {
     phase_ = Phase::Countdown;
     deadline_ = now_ + settings_.startCountdownSeconds * 1000LL;
     room.broadcast(ServerMessages::gameState(1));
@@ -473,10 +507,10 @@ void RummyTableLogic::sendRoomInfo(TableRoom& room, const std::string* toUser) {
     json m = tagged("ROOM_INFO");
     m["PLAYER_NAME"] = toUser ? numericId(*toUser) : -1;
     m["ROOM_ID"] = room.roomId();
-    m["ROUND"] = dealNumber_;
+    m["ROUND"] = round_;
     m["Verient"] = variant_;
     m["VerientType"] = variantType_;
-    m["GAME_ENTRY"] = rupees(kMaxPoints * stakePaise_);
+    m["GAME_ENTRY"] = rupees(entryPaise());
     m["Price"] = price_;
     json data = json::array();
     for (std::size_t i = 0; i < seats_.size(); ++i) {
@@ -525,7 +559,7 @@ void RummyTableLogic::resync(TableRoom& room, const std::string& userId) {
     json sync = tagged("SYNCHRONIZE");
     sync["PLAYER"] = userId;
     sync["SORT"] = dealRunning && isPlaying(s);
-    sync["ACCEPT_PANEL"] = false;
+    sync["ACCEPT_PANEL"] = split_.awaits(userId);
     sync["FINAL_POP"] = declaring;
     sync["DEACLARE"] = declaring;
     sync["TIME"] = declaring ? secondsLeft : 0;
@@ -583,15 +617,24 @@ void RummyTableLogic::resync(TableRoom& room, const std::string& userId) {
 
 void RummyTableLogic::startDeal(TableRoom& room) {
     freeLeavingSeats(room);
+    // A game under way deals its own players: not the eliminated, nor those sitting out a tie-break.
+    const bool continuing = game_.has_value();
     std::vector<int> players;
-    for (std::size_t i = 0; i < seats_.size(); ++i)
-        if (seats_[i].occupied()) players.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        const TableSeat& t = seats_[i];
+        const bool dealt = continuing ? t.occupied() && t.inGame && !t.eliminated && !t.sitsOut && !t.leaving
+                                      : t.occupied();
+        if (dealt) players.push_back(static_cast<int>(i));
+    }
     if (players.size() < 2) {
+        if (continuing) return endGameBetweenDeals(room, -1, nullptr, nullptr);
         phase_ = Phase::Waiting;
         return updateWaiting(room);
     }
     ++dealNumber_;
+    round_ = continuing ? round_ + 1 : 1;
     dealId_ = room.roomId() + "-" + std::to_string(now_) + "-" + std::to_string(dealNumber_);
+    if (!continuing && format_.spansDeals()) beginGame(room, players);
     for (int i : players) {
         TableSeat& t = seats_[static_cast<std::size_t>(i)];
         t.inDeal = true;
@@ -605,7 +648,8 @@ void RummyTableLogic::startDeal(TableRoom& room) {
         t.points = 0;
         t.invalidShow = false;
     }
-    if (isCashTable() && settings_.settlement && stakePaise_ > 0) return reserveStakes(room);
+    // A game's entries are held once, before its first deal.
+    if (movesMoney() && round_ == 1) return reserveStakes(room);
     deal(room);
 }
 
@@ -613,12 +657,13 @@ void RummyTableLogic::reserveStakes(TableRoom& room) {
     phase_ = Phase::Reserving;
     std::vector<Settlement::Hold> holds;
     for (const auto& t : seats_)
-        if (t.inDeal) holds.push_back({t.userId, kMaxPoints * stakePaise_});
+        if (t.inDeal) holds.push_back({t.userId, entryPaise()});
     std::weak_ptr<bool> alive = alive_;
     TableRoom* roomPtr = &room;
     const std::string dealId = dealId_;
+    const std::string holdId = game_ ? game_->gameId() : dealId_;
     settings_.settlement->reserve(
-        dealId, holds, [this, alive, roomPtr, dealId](bool ok, std::vector<std::string> refused) {
+        holdId, holds, [this, alive, roomPtr, dealId, holdId](bool ok, std::vector<std::string> refused) {
             if (alive.expired() || !*alive.lock() || phase_ != Phase::Reserving || dealId != dealId_) return;
             now_ = serverClock_.nowMillis();
             bool someoneLeft = false;
@@ -629,14 +674,10 @@ void RummyTableLogic::reserveStakes(TableRoom& room) {
                 roomPtr->sendTo(userId, ServerMessages::leaveForCoin(userId));
                 if (const int s = seatOf(userId); s >= 0) seats_[static_cast<std::size_t>(s)].leaving = true;
             }
-            if (ok) {
-                // Release the holds taken: a deal with no moves settles to nothing.
-                Settlement::Deal none;
-                none.dealId = dealId;
-                none.tableId = roomPtr->roomId();
-                settings_.settlement->settle(none, [](bool) {});
-            }
+            // Release the holds taken: a deal with no moves settles to nothing.
+            if (ok) releaseHold(*roomPtr, holdId);
             for (auto& t : seats_) t.inDeal = false;
+            abandonGame();
             phase_ = Phase::Waiting;
             freeLeavingSeats(*roomPtr);
             updateWaiting(*roomPtr);
@@ -672,6 +713,9 @@ void RummyTableLogic::deal(TableRoom& room) {
     header.decks = decks;
     header.seed = DealDeck::hex(seed);
     header.commitment = DealDeck::commitment(seed);
+    header.gameId = game_ ? game_->gameId() : dealId_;
+    header.round = round_;
+    header.variantType = variantType_;
     recorder_.begin(header, now_);
     for (int i : players)
         recorder_.addPlayer(i + 1, seats_[static_cast<std::size_t>(i)].userId,
@@ -709,6 +753,7 @@ void RummyTableLogic::deal(TableRoom& room) {
     joker_ = closed_.front();
     closed_.pop_front();
     scoring_ = DealScoring(DealScoring::wildRankOf(joker_.face));
+    recorder_.setJoker(joker_.face);
     recorder_.move(now_, "joker", json{{"card", joker_.id}});
     pile_.push_back(closed_.front());
     pileDiscarded_.push_back(false);
@@ -924,7 +969,7 @@ void RummyTableLogic::discard(TableRoom& room, int seatIndex, std::int32_t cardI
 void RummyTableLogic::drop(TableRoom& room, int seatIndex) {
     TableSeat& seat = seats_[static_cast<std::size_t>(seatIndex)];
     const bool wasTurn = turnSeat_ == seatIndex;
-    seat.points = seat.drew ? kMiddleDropPoints : kFirstDropPoints;
+    seat.points = format_.dropPoints(seat.drew);
     seat.status = TableSeat::kDropped;
     recorder_.move(now_, "drop", json{{"user", seat.userId}, {"points", seat.points}});
     json pack = tagged("PACK_PLAYER");
@@ -1115,7 +1160,7 @@ void RummyTableLogic::finishDeal(TableRoom& room, int winnerSeat) {
         }
         recorder_.move(now_, "declare", json{{"user", t.userId}, {"groups", ids}, {"valid", false}});
     }
-    settleDeal(room, winnerSeat);
+    settleDeal(room, winnerSeat, finalGroups);
 
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const TableSeat& t = seats_[i];
@@ -1144,36 +1189,40 @@ void RummyTableLogic::finishDeal(TableRoom& room, int winnerSeat) {
         row["VALUE"] = std::move(hand);
         row["POINT"] = std::to_string(t.points);
         row["SCORE"] = std::to_string(t.score);
-        row["PACK_STATE"] = static_cast<int>(i) == winnerSeat ? ""
-                            : t.invalidShow                   ? "Wrong show"
-                            : t.status == TableSeat::kDropped ? "Dropped"
-                                                              : "Lost";
+        row["PACK_STATE"] = static_cast<int>(i) == winnerSeat ? "" : statusOf(static_cast<int>(i), winnerSeat);
         room.broadcast(row);
     }
     json message = tagged("RESULT_MESSAGE");
     message["ROOM_MESSAGE"] = seats_[static_cast<std::size_t>(winnerSeat)].name + " won the deal";
     room.broadcast(message);
-    for (const auto& result : lastResults_) {
-        const std::string userId = result["userId"];
-        json m = tagged(result["winner"].get<bool>() ? "WINNER" : "LOSS_GAME");
-        m["PLAYER"] = userId;
-        m["VALUE"] = rupees(std::llabs(result["paise"].get<std::int64_t>()));
-        room.broadcast(m);
+    if (!format_.spansDeals()) {
+        for (const auto& result : lastResults_) {
+            const std::string userId = result["userId"];
+            json m = tagged(result["winner"].get<bool>() ? "WINNER" : "LOSS_GAME");
+            m["PLAYER"] = userId;
+            m["VALUE"] = rupees(std::llabs(result["paise"].get<std::int64_t>()));
+            room.broadcast(m);
+        }
     }
+    // A Pool or Deals game goes on unless this deal decided it.
+    const bool gameOver = !format_.spansDeals() || decideGame(room);
     json reveal = tagged("DECK_REVEAL");
     reveal["VALUE"] = DealDeck::hex(deck_->seed());
     room.broadcast(reveal);
     room.broadcast(tagged("ROUND_FINISH"));
     room.broadcast(ServerMessages::gameState(8));
-    room.broadcast(ServerMessages::newGameWaiting("The next game starts in " +
-                                                  std::to_string(settings_.nextDealSeconds) + " seconds"));
+    if (gameOver)
+        room.broadcast(ServerMessages::newGameWaiting("The next game starts in " +
+                                                      std::to_string(settings_.nextDealSeconds) + " seconds"));
+    else
+        room.broadcast(tagged("WAITING_FOR_NEXT_ROUND"));
 
     // Every card goes back: the table holds no cards between deals.
     for (auto& t : seats_) {
         t.hand.clear();
         t.groups.clear();
         t.inDeal = false;
-        if (t.occupied()) t.status = TableSeat::kPlaying;
+        if (t.occupied()) t.status = t.inGame && t.eliminated ? TableSeat::kDropped : TableSeat::kPlaying;
     }
     closed_.clear();
     pile_.clear();
@@ -1184,16 +1233,58 @@ void RummyTableLogic::finishDeal(TableRoom& room, int winnerSeat) {
     declarer_ = -1;
     phase_ = Phase::Result;
     deadline_ = now_ + settings_.nextDealSeconds * 1000LL;
+    if (!gameOver) {
+        offerRejoins(room);
+        offerSplit(room);
+    }
 }
 
-void RummyTableLogic::settleDeal(TableRoom& room, int winnerSeat) {
-    const bool money = isCashTable() && settings_.settlement && stakePaise_ > 0;
+void RummyTableLogic::scoreDeal(int winnerSeat) {
+    if (format_.isDeals()) {
+        std::vector<std::int64_t> chips;
+        std::vector<int> points;
+        std::vector<std::size_t> dealt;
+        std::size_t winner = 0;
+        for (std::size_t i = 0; i < seats_.size(); ++i) {
+            if (!seats_[i].inDeal) continue;
+            if (static_cast<int>(i) == winnerSeat) winner = dealt.size();
+            dealt.push_back(i);
+            chips.push_back(seats_[i].score);
+            points.push_back(seats_[i].points);
+        }
+        DealsScoring::settleDeal(chips, points, winner);
+        for (std::size_t k = 0; k < dealt.size(); ++k) seats_[dealt[k]].score = chips[k];
+        return;
+    }
+    const PoolScoring pool(format_);
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        TableSeat& t = seats_[i];
+        if (!t.inDeal || static_cast<int>(i) == winnerSeat) continue;
+        t.score += t.points;
+        if (format_.isPool() && pool.eliminated(t.score)) t.eliminated = true;
+    }
+}
+
+std::string RummyTableLogic::statusOf(int seatIndex, int winnerSeat) const {
+    const TableSeat& t = seats_[static_cast<std::size_t>(seatIndex)];
+    if (seatIndex == winnerSeat) return "WINNER";
+    if (t.leaving) return "Left";
+    if (t.eliminated) return "Eliminated";
+    if (t.invalidShow) return "Wrong show";
+    if (t.status == TableSeat::kDropped) return "Dropped";
+    return "Lost";
+}
+
+void RummyTableLogic::settleDeal(TableRoom& room, int winnerSeat,
+                                 const std::map<int, std::vector<DealScoring::Group>>& hands) {
+    // A Pool or Deals game moves its money once, when it ends.
+    const bool money = movesMoney() && !format_.spansDeals();
+    scoreDeal(winnerSeat);
     std::int64_t winnings = 0;
     std::vector<Settlement::Change> changes;
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         TableSeat& t = seats_[i];
         if (!t.inDeal || static_cast<int>(i) == winnerSeat) continue;
-        t.score += t.points;
         const std::int64_t lost = money ? t.points * stakePaise_ : 0;
         winnings += lost;
         changes.push_back({t.userId, -lost});
@@ -1204,14 +1295,30 @@ void RummyTableLogic::settleDeal(TableRoom& room, int winnerSeat) {
     changes.push_back({winner.userId, winnings - fee});
     for (const auto& change : changes) {
         const int s = seatOf(change.userId);
-        recorder_.addResult(change.userId, seats_[static_cast<std::size_t>(s)].points, s == winnerSeat, change.paise);
+        const TableSeat& t = seats_[static_cast<std::size_t>(s)];
+        DealRecorder::Result row;
+        row.userId = change.userId;
+        row.points = t.points;
+        row.winner = s == winnerSeat;
+        row.paise = change.paise;
+        row.score = format_.spansDeals() ? t.score : t.points;
+        row.status = statusOf(s, winnerSeat);
+        row.cards = json::array();
+        if (auto it = hands.find(s); it != hands.end()) {
+            for (std::size_t g = 0; g < it->second.size(); ++g) {
+                if (g > 0) row.cards.push_back(json{{"CARD_INDEX", -1}});
+                for (const auto& c : it->second[g]) row.cards.push_back(json{{"INDEX", c.id}, {"CARD_INDEX", c.face}});
+            }
+        }
+        recorder_.addResult(row);
     }
     recorder_.setFee(fee);
     json record = recorder_.record();
     lastResults_ = record["result"];
     lastRecord_ = record.dump();
     lastDealId_ = dealId_;
-    if (!money) return;
+    if (game_) game_->addDeal(dealId_);
+    if (!money) return storeRecord(room, dealId_, record);
     Settlement::Deal deal;
     deal.dealId = dealId_;
     deal.tableId = room.roomId();
@@ -1224,6 +1331,373 @@ void RummyTableLogic::settleDeal(TableRoom& room, int winnerSeat) {
     });
 }
 
+void RummyTableLogic::storeRecord(TableRoom& room, const std::string& id, const json& record) {
+    // Deals without money are kept too: the score board and the hand history read them.
+    if (!settings_.settlement) return;
+    settings_.settlement->record(id, room.roomId(), record, [id](bool ok) {
+        if (!ok) std::cerr << "rummy-room-server: the record of " << id << " was not stored\n";
+    });
+}
+
+void RummyTableLogic::releaseHold(TableRoom& room, const std::string& holdId) {
+    Settlement::Deal none;
+    none.dealId = holdId;
+    none.tableId = room.roomId();
+    settings_.settlement->settle(none, [](bool) {});
+}
+
+// ---- Pool and Deals games ------------------------------------------------------------------------
+
+void RummyTableLogic::beginGame(TableRoom& room, const std::vector<int>& players) {
+    GameLedger::Header header;
+    header.gameId = room.roomId() + "-" + std::to_string(now_) + "-g" + std::to_string(++gameNumber_);
+    header.table = room.roomId();
+    header.gameType = gameType_;
+    header.variant = variant_;
+    header.variantType = variantType_;
+    header.entryPaise = stakePaise_;
+    game_.emplace(header);
+    split_.withdraw();
+    for (int i : players) {
+        TableSeat& t = seats_[static_cast<std::size_t>(i)];
+        t.inGame = true;
+        t.eliminated = false;
+        t.sitsOut = false;
+        t.rejoinOffered = false;
+        t.rejoinPending = false;
+        t.score = format_.isDeals() ? format_.startScore() : 0;
+        game_->addPlayer(t.userId, t.name);
+    }
+}
+
+void RummyTableLogic::abandonGame() {
+    if (!game_) return;
+    game_.reset();
+    split_.withdraw();
+    // The scores stay on the board until the next game deals; ROOM_INFO keeps the last round too.
+    for (auto& t : seats_) t.inGame = t.eliminated = t.sitsOut = t.rejoinOffered = t.rejoinPending = false;
+}
+
+void RummyTableLogic::nextDealOfGame(TableRoom& room) {
+    // The pause is over: what it offered ends with it.
+    split_.withdraw();
+    for (auto& t : seats_) t.rejoinOffered = false;
+    freeLeavingSeats(room);
+    if (!game_) return;  // the last rival's seat emptied: the game is over
+    startDeal(room);
+}
+
+bool RummyTableLogic::holdsNextDeal() const {
+    return split_.isOpen() || std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
+}
+
+std::vector<int> RummyTableLogic::seatsInGame(bool countLeaving) const {
+    std::vector<int> in;
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        const TableSeat& t = seats_[i];
+        if (t.occupied() && t.inGame && !t.eliminated && (countLeaving || !t.leaving)) in.push_back(static_cast<int>(i));
+    }
+    return in;
+}
+
+std::vector<std::int64_t> RummyTableLogic::scoresInGame() const {
+    std::vector<std::int64_t> scores;
+    for (int i : seatsInGame(false)) scores.push_back(seats_[static_cast<std::size_t>(i)].score);
+    return scores;
+}
+
+bool RummyTableLogic::decideGame(TableRoom& room) {
+    const std::vector<int> in = seatsInGame(false);
+    if (in.size() <= 1) {
+        // Nobody is left who stays: the best standing of those who were still in takes the prize.
+        int winner = in.empty() ? -1 : in.front();
+        for (int i : in.empty() ? seatsInGame(true) : std::vector<int>{}) {
+            const auto& t = seats_[static_cast<std::size_t>(i)];
+            const bool better = winner < 0 || (format_.isDeals() ? t.score > seats_[static_cast<std::size_t>(winner)].score
+                                                                 : t.score < seats_[static_cast<std::size_t>(winner)].score);
+            if (better) winner = i;
+        }
+        endGame(room, winner, nullptr, nullptr);
+        return true;
+    }
+    if (!format_.isDeals() || round_ < format_.deals()) return false;
+    std::vector<std::int64_t> chips;
+    for (int i : in) chips.push_back(seats_[static_cast<std::size_t>(i)].score);
+    const auto leaders = DealsScoring::leaders(chips);
+    if (leaders.size() == 1) {
+        endGame(room, in[leaders.front()], nullptr, nullptr);
+        return true;
+    }
+    // A tie at the top: the tied play one more deal, the others watch.
+    for (int i : in) seats_[static_cast<std::size_t>(i)].sitsOut = true;
+    for (std::size_t k : leaders) seats_[static_cast<std::size_t>(in[k])].sitsOut = false;
+    return false;
+}
+
+void RummyTableLogic::afterSeatFreed(TableRoom& room) {
+    if (seatsInGame(false).size() <= 1) return endGameBetweenDeals(room, -1, nullptr, nullptr);
+    if (split_.isOpen()) {
+        for (const auto& userId : split_.players())
+            if (seatOf(userId) < 0) return cancelSplit(room, "A player of the split left the table");
+        return;
+    }
+    offerSplit(room);
+}
+
+void RummyTableLogic::endGameBetweenDeals(TableRoom& room, int winnerSeat,
+                                          const std::vector<GameLedger::Prize>* splitPrizes, const json& split) {
+    if (splitPrizes)
+        endGame(room, winnerSeat, splitPrizes, split);
+    else if (!decideGame(room))
+        return;
+    room.broadcast(ServerMessages::newGameWaiting("The next game starts in " +
+                                                  std::to_string(settings_.nextDealSeconds) + " seconds"));
+    for (auto& t : seats_)
+        if (t.occupied()) t.status = TableSeat::kPlaying;
+    sendRoomInfo(room, nullptr);
+    phase_ = Phase::Result;
+    deadline_ = now_ + settings_.nextDealSeconds * 1000LL;
+}
+
+void RummyTableLogic::endGame(TableRoom& room, int winnerSeat, const std::vector<GameLedger::Prize>* splitPrizes,
+                              const json& split) {
+    if (!game_) return;
+    const GameLedger ledger = std::move(*game_);
+    abandonGame();
+    std::int64_t fee = ledger.feePaise(settings_.feePercent);
+    std::vector<GameLedger::Prize> prizes;
+    std::optional<std::string> winner;
+    if (splitPrizes) {
+        prizes = *splitPrizes;
+    } else if (winnerSeat >= 0) {
+        winner = seats_[static_cast<std::size_t>(winnerSeat)].userId;
+        prizes.push_back({*winner, ledger.prizePaise(settings_.feePercent)});
+    } else {
+        // No one to pay: every entry goes back and the platform keeps nothing.
+        fee = 0;
+        for (const auto& change : ledger.changes({})) prizes.push_back({change.userId, -change.paise});
+    }
+    const auto changes = ledger.changes(prizes);
+    lastGameSummary_ = ledger.summary(winner, split, prizes, fee);
+    if (movesMoney()) {
+        Settlement::Deal deal;
+        deal.dealId = ledger.gameId();
+        deal.tableId = room.roomId();
+        deal.changes = changes;
+        deal.feePaise = fee;
+        deal.record = lastGameSummary_;
+        deal.holdIds = ledger.holdIds();
+        const std::string gameId = ledger.gameId();
+        settings_.settlement->settle(deal, [gameId](bool ok) {
+            if (!ok) std::cerr << "rummy-room-server: the settlement of game " << gameId << " failed\n";
+        });
+    } else {
+        storeRecord(room, ledger.gameId(), lastGameSummary_);
+    }
+    if (winner) {
+        json m = tagged("GAME_WINNER");
+        m["PLAYER"] = *winner;
+        room.broadcast(m);
+    }
+    for (const auto& change : changes) {
+        std::int64_t won = 0;
+        for (const auto& prize : prizes)
+            if (prize.userId == change.userId) won += prize.paise;
+        const bool prized = std::any_of(prizes.begin(), prizes.end(),
+                                        [&](const GameLedger::Prize& p) { return p.userId == change.userId; });
+        json m = tagged(prized ? "WINNER" : "LOSS_GAME");
+        m["PLAYER"] = change.userId;
+        m["VALUE"] = rupees(prized ? won : ledger.entriesOf(change.userId) * ledger.entryPaise());
+        room.broadcast(m);
+    }
+}
+
+void RummyTableLogic::offerRejoins(TableRoom& room) {
+    if (!format_.isPool() || !game_ || !PoolScoring(format_).rejoinOpen(scoresInGame())) return;
+    const std::int64_t startAt = PoolScoring::rejoinScore(scoresInGame());
+    for (auto& t : seats_) {
+        if (!t.occupied() || t.bot || t.leaving || !t.inGame || !t.eliminated || t.rejoinPending) continue;
+        t.rejoinOffered = true;
+        json m = tagged("SHOW_REJOIN_BUTTON");
+        m["PLAYER"] = t.userId;
+        m["VALUE"] = "Rejoin the game for Rs. " + rupeeText(stakePaise_) + "? You start at " + std::to_string(startAt) +
+                     " points.";
+        room.sendTo(t.userId, m);
+    }
+}
+
+void RummyTableLogic::askedRejoin(TableRoom& room, int seatIndex) {
+    TableSeat& seat = seats_[static_cast<std::size_t>(seatIndex)];
+    if (seat.rejoinPending) return;  // its entry is being held; the answer follows
+    const bool open = phase_ == Phase::Result && seat.rejoinOffered && PoolScoring(format_).rejoinOpen(scoresInGame());
+    if (!open) return refuse(room, seatIndex, seat.userId, "COMMAND_REFUSED", "You cannot rejoin this game now");
+    if (split_.isOpen())
+        return refuse(room, seatIndex, seat.userId, "COMMAND_REFUSED", "Wait: a split is being decided");
+    const std::string holdId = game_->nextRejoinHoldId();
+    if (!movesMoney()) return completeRejoin(room, seatIndex, "");
+    seat.rejoinPending = true;
+    std::weak_ptr<bool> alive = alive_;
+    TableRoom* roomPtr = &room;
+    const std::string userId = seat.userId;
+    const std::string gameId = game_->gameId();
+    const std::int64_t entry = stakePaise_;
+    settings_.settlement->reserve(
+        holdId, {{userId, entry}},
+        [this, alive, roomPtr, userId, gameId, holdId, entry](bool ok, std::vector<std::string> refused) {
+            if (alive.expired() || !*alive.lock()) return;
+            now_ = serverClock_.nowMillis();
+            const int s = seatOf(userId);
+            const bool wanted = s >= 0 && seats_[static_cast<std::size_t>(s)].rejoinPending && game_ &&
+                                game_->gameId() == gameId && phase_ == Phase::Result;
+            if (s >= 0) seats_[static_cast<std::size_t>(s)].rejoinPending = false;
+            const bool held = ok && refused.empty();
+            if (held && wanted) return completeRejoin(*roomPtr, s, holdId);
+            // Held for a player no longer waiting for it (it left, or the game ended): let it go again.
+            if (held) return releaseHold(*roomPtr, holdId);
+            json m = tagged("COMMAND_REFUSED");
+            m["PLAYER"] = userId;
+            m["VALUE"] = refused.empty() ? std::string("The entry could not be held; try again")
+                                         : "Your balance does not cover the entry of Rs. " + rupeeText(entry) +
+                                               " to rejoin";
+            roomPtr->sendTo(userId, m);
+        });
+}
+
+void RummyTableLogic::completeRejoin(TableRoom& room, int seatIndex, const std::string& holdId) {
+    TableSeat& seat = seats_[static_cast<std::size_t>(seatIndex)];
+    seat.score = PoolScoring::rejoinScore(scoresInGame());
+    seat.eliminated = false;
+    seat.rejoinOffered = false;
+    seat.status = TableSeat::kPlaying;
+    game_->addRejoin(seat.userId, holdId);
+    json m = tagged("RE_JOIN");
+    m["VALUE"] = seat.name + " rejoined the game.";
+    room.broadcast(m);
+    sendRoomInfo(room, nullptr);
+    // The rejoined score may close the door behind it, and the split follows who is in.
+    if (!PoolScoring(format_).rejoinOpen(scoresInGame()))
+        for (auto& t : seats_) t.rejoinOffered = false;
+    offerSplit(room);
+}
+
+void RummyTableLogic::offerSplit(TableRoom& room) {
+    if (!format_.isPool() || !game_ || split_.isOpen()) return;
+    if (split_.isOffered()) {
+        split_.withdraw();
+        room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
+    }
+    const std::vector<int> in = seatsInGame(false);
+    if (in.size() < 2 || in.size() > 3) return;
+    std::vector<std::string> players;
+    for (int i : in) players.push_back(seats_[static_cast<std::size_t>(i)].userId);
+    split_.offer(players);
+    for (int i : in) {
+        const TableSeat& t = seats_[static_cast<std::size_t>(i)];
+        if (t.bot) continue;
+        json m = tagged("SHOW_SPLIT_BUTTON");
+        m["PLAYER"] = t.userId;
+        room.sendTo(t.userId, m);
+    }
+}
+
+void RummyTableLogic::handleSplit(TableRoom& room, int seatIndex, const std::string& tag) {
+    const TableSeat& seat = seats_[static_cast<std::size_t>(seatIndex)];
+    const std::string userId = seat.userId;
+    const bool answer = tag == "ACCEPT_SPLIT" || tag == "DECLINE_SPLIT";
+    if (answer) {
+        if (!split_.isOpen()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "No split is open");
+        const auto outcome = split_.answer(userId, tag == "ACCEPT_SPLIT");
+        if (outcome == SplitOffer::Answer::Refused)
+            return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "You were not asked to split");
+        return splitAnswered(room, outcome, seat.name);
+    }
+    if (phase_ != Phase::Result || !split_.offeredTo(userId))
+        return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "No split is offered to you now");
+    if (tag == "CHECK_SPLIT_AMOUNT") return room.sendTo(userId, splitResult(false));
+    if (split_.isOpen()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "A split is already being decided");
+    if (holdsNextDeal()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "Wait: a player is rejoining");
+    split_.ask(userId, now_);
+    const auto shares = splitShares();
+    std::vector<std::string> bots;
+    for (std::size_t k = 0; k < split_.players().size(); ++k) {
+        const std::string& other = split_.players()[k];
+        const int s = seatOf(other);
+        if (other == userId || s < 0) continue;
+        if (seats_[static_cast<std::size_t>(s)].bot) {
+            bots.push_back(other);
+            continue;
+        }
+        json m = tagged("REQUEST_FOR_SPLIT");
+        m["PLAYER"] = other;
+        m["VALUE"] = seat.name + " asks to split the prize: Rs. " + rupeeText(shares[k]) + " for you";
+        room.sendTo(other, m);
+    }
+    for (const auto& other : split_.players()) room.sendTo(other, splitResult(false));
+    // Practice bots take any split they are offered.
+    for (const auto& bot : bots) {
+        const auto outcome = split_.answer(bot, true);
+        if (outcome != SplitOffer::Answer::Waiting) return splitAnswered(room, outcome, "");
+    }
+}
+
+void RummyTableLogic::splitAnswered(TableRoom& room, SplitOffer::Answer answer, const std::string& name) {
+    if (answer == SplitOffer::Answer::Declined) return cancelSplit(room, name + " declined the split");
+    if (answer == SplitOffer::Answer::Agreed) return agreeSplit(room);
+    for (const auto& other : split_.players()) room.sendTo(other, splitResult(false));
+}
+
+void RummyTableLogic::cancelSplit(TableRoom& room, const std::string& why) {
+    split_.withdraw();
+    json m = tagged("CANCEL_SPLIT");
+    m["VALUE"] = why;
+    room.broadcast(m);
+    room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
+}
+
+void RummyTableLogic::agreeSplit(TableRoom& room) {
+    const auto shares = splitShares();
+    const PoolScoring pool(format_);
+    std::vector<GameLedger::Prize> prizes;
+    json rows = json::array();
+    for (std::size_t k = 0; k < split_.players().size(); ++k) {
+        const std::string& userId = split_.players()[k];
+        const TableSeat& t = seats_[static_cast<std::size_t>(seatOf(userId))];
+        prizes.push_back({userId, shares[k]});
+        rows.push_back(json{{"userId", userId}, {"score", t.score}, {"dropsLeft", pool.dropsLeft(t.score)},
+                            {"paise", shares[k]}});
+    }
+    room.broadcast(splitResult(true));
+    room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
+    split_.withdraw();
+    endGameBetweenDeals(room, -1, &prizes, json{{"shares", rows}});
+}
+
+std::vector<std::int64_t> RummyTableLogic::splitShares() const {
+    std::vector<std::int64_t> scores;
+    for (const auto& userId : split_.players()) {
+        const int s = seatOf(userId);
+        scores.push_back(s >= 0 ? seats_[static_cast<std::size_t>(s)].score : 0);
+    }
+    return PoolScoring(format_).splitShares(game_ ? game_->prizePaise(settings_.feePercent) : 0, scores);
+}
+
+json RummyTableLogic::splitResult(bool final) const {
+    const auto shares = splitShares();
+    json data = json::array();
+    for (std::size_t k = 0; k < split_.players().size(); ++k) {
+        const std::string& userId = split_.players()[k];
+        const int s = seatOf(userId);
+        const std::string state = final ? "Accepted" : split_.stateOf(userId);
+        data.push_back(json{{"PLAYER_NAME", s >= 0 ? seats_[static_cast<std::size_t>(s)].name : userId},
+                            {"PLAYER_TOTAL", rupeeText(shares[k])},
+                            {"PLAYER_ACCEPT", state}});
+    }
+    json m = tagged("SPLIT_RESULT");
+    m["FINAL"] = final;
+    m["DATA"] = std::move(data);
+    return m;
+}
+
 void RummyTableLogic::botMove(TableRoom& room) {
     const int s = turnSeat_;
     TableSeat& seat = seats_[static_cast<std::size_t>(s)];
@@ -1231,7 +1705,8 @@ void RummyTableLogic::botMove(TableRoom& room) {
     for (const auto& c : seat.hand) faces.push_back(c.face);
     const std::int32_t wild = scoring_.wildRank();
     if (seat.hand.size() == kHandSize) {
-        if (!seat.drew && Pellora::BotStrategy::dropFirstHand(faces, wild)) return drop(room, s);
+        if (!seat.drew && format_.allowsDrop() && Pellora::BotStrategy::dropFirstHand(faces, wild))
+            return drop(room, s);
         const bool openTakeable =
             !pile_.empty() && !(pileDiscarded_.back() && DealScoring::isJoker(pile_.back().face, wild));
         if (openTakeable && (Pellora::BotStrategy::takeOpenCard(faces, pile_.back().face, wild) || !refillClosed()))

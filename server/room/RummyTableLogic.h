@@ -2,8 +2,11 @@
 #include "server/room/DealDeck.h"
 #include "server/room/DealRecorder.h"
 #include "server/room/DealScoring.h"
+#include "server/room/GameFormat.h"
+#include "server/room/GameLedger.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
+#include "server/room/SplitOffer.h"
 #include "server/room/TableLogic.h"
 #include "server/room/TableSeat.h"
 #include "server/room/TurnClock.h"
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -21,9 +25,12 @@ namespace roomserver {
 
 class Settlement;
 
-// The authoritative game of 13-card Points rummy at one table: seats, toss, the verifiable deal, turns
-// with their clocks, draws, discards, drops, shows and their judgement with the app's own rules, the
-// result with its money, practice bots and the resync of a returning player. Every command acts for
+// The authoritative game of 13-card rummy at one table: seats, toss, the verifiable deal, turns with
+// their clocks, draws, discards, drops, shows and their judgement with the app's own rules, the result
+// with its money, practice bots and the resync of a returning player. A Points deal is a game of its
+// own; Pool and Deals games run over several deals with their entries, eliminations, rejoins and splits
+// (docs/pool-and-deals.md; the rules themselves live in GameFormat, PoolScoring, DealsScoring,
+// SplitOffer and GameLedger). Every command acts for
 // the authenticated user the room names; a command out of turn, for a card not held or in the wrong
 // phase is refused to that player alone and changes nothing.
 class RummyTableLogic final : public TableLogic {
@@ -50,6 +57,12 @@ public:
     nlohmann::json lastDealRecord() const {
         return lastRecord_.empty() ? nlohmann::json() : nlohmann::json::parse(lastRecord_);
     }
+    // The deal's number within its game, from 1 (0 before any).
+    int round() const { return round_; }
+    // The Pool or Deals game under way, if any.
+    const GameLedger* game() const { return game_ ? &*game_ : nullptr; }
+    // The summary of the last Pool or Deals game that ended (null before any).
+    const nlohmann::json& lastGameSummary() const { return lastGameSummary_; }
     // Empty when every card of the deal is in exactly one place and the turn is held by one player.
     std::string checkInvariants() const;
 
@@ -64,6 +77,8 @@ private:
     void leaveSeat(TableRoom& room, int seatIndex);
     void freeLeavingSeats(TableRoom& room);
     void updateWaiting(TableRoom& room);
+    // The one place a game's first countdown starts, once two players are seated.
+    void mayStartCountdown(TableRoom& room);
     void sendRoomInfo(TableRoom& room, const std::string* toUser);
     void resync(TableRoom& room, const std::string& userId);
 
@@ -85,10 +100,38 @@ private:
     void judgeShow(TableRoom& room);
     void acceptFinal(TableRoom& room, int seatIndex);
     void finishDeal(TableRoom& room, int winnerSeat);
-    void settleDeal(TableRoom& room, int winnerSeat);
+    void settleDeal(TableRoom& room, int winnerSeat, const std::map<int, std::vector<DealScoring::Group>>& hands);
+    void scoreDeal(int winnerSeat);
+    std::string statusOf(int seatIndex, int winnerSeat) const;
+    void storeRecord(TableRoom& room, const std::string& id, const nlohmann::json& record);
     bool refillClosed();
     void afterPlayerOut(TableRoom& room, int seatIndex, bool wasTurn);
     void botMove(TableRoom& room);
+
+    // Pool and Deals games.
+    void beginGame(TableRoom& room, const std::vector<int>& players);
+    void abandonGame();
+    void nextDealOfGame(TableRoom& room);
+    bool holdsNextDeal() const;
+    std::vector<int> seatsInGame(bool countLeaving) const;
+    std::vector<std::int64_t> scoresInGame() const;
+    bool decideGame(TableRoom& room);
+    void afterSeatFreed(TableRoom& room);
+    void endGame(TableRoom& room, int winnerSeat, const std::vector<GameLedger::Prize>* splitPrizes,
+                 const nlohmann::json& split);
+    void endGameBetweenDeals(TableRoom& room, int winnerSeat, const std::vector<GameLedger::Prize>* splitPrizes,
+                             const nlohmann::json& split);
+    void offerRejoins(TableRoom& room);
+    void askedRejoin(TableRoom& room, int seatIndex);
+    void completeRejoin(TableRoom& room, int seatIndex, const std::string& holdId);
+    void offerSplit(TableRoom& room);
+    void handleSplit(TableRoom& room, int seatIndex, const std::string& tag);
+    void splitAnswered(TableRoom& room, SplitOffer::Answer answer, const std::string& name);
+    void cancelSplit(TableRoom& room, const std::string& why);
+    void agreeSplit(TableRoom& room);
+    std::vector<std::int64_t> splitShares() const;
+    nlohmann::json splitResult(bool final) const;
+    void releaseHold(TableRoom& room, const std::string& holdId);
 
     // Commands.
     void handle(TableRoom& room, const std::string& userId, const Command& command);
@@ -111,6 +154,9 @@ private:
     bool isCashTable() const { return gameType_ == 1; }
     bool isPractice() const { return gameType_ == 3; }
     std::int64_t stakePaise() const { return stakePaise_; }
+    bool movesMoney() const { return isCashTable() && settings_.settlement && stakePaise_ > 0; }
+    // What a seat must cover: a Points deal's worst loss, or a game's entry.
+    std::int64_t entryPaise() const { return format_.spansDeals() ? stakePaise_ : 80 * stakePaise_; }
 
     TableSettings settings_;
     std::int64_t keepAliveMillis_;
@@ -124,6 +170,7 @@ private:
     int tableSize_ = 2;
     double price_ = 0;
     std::int64_t stakePaise_ = 0;
+    GameFormat format_;
     std::mt19937_64 random_;
 
     std::int64_t now_ = 0;
@@ -133,8 +180,15 @@ private:
     std::vector<std::string> pendingSeats_;  // waiting for their balance
     TableSeat strangers_;                    // the refusal budget of members without a seat
 
+    // The current game (Pool and Deals).
+    std::optional<GameLedger> game_;
+    int gameNumber_ = 0;
+    int round_ = 0;
+    SplitOffer split_;
+    nlohmann::json lastGameSummary_;
+
     // The current deal.
-    int dealNumber_ = 0;
+    int dealNumber_ = 0;  // deals at this table, for the deal ids
     std::string dealId_;
     std::optional<DealDeck> deck_;
     std::deque<DealDeck::Card> closed_;  // front is the top

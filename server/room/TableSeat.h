@@ -29,7 +29,14 @@ struct TableSeat {
     bool finalSent = false;  // sent its final groups after a show
     int points = 0;          // this deal's points, known when the deal ends for it
     bool invalidShow = false;
-    std::int64_t score = 0;  // points over the deals at this table
+    std::int64_t score = 0;  // points over the deals at this table; in Pool its game's points, in Deals its chips
+    // Pool and Deals: a player of the game under way; out of it once eliminated (Pool) or while it sits
+    // out a tie-break deal it has no part in (Deals).
+    bool inGame = false;
+    bool eliminated = false;
+    bool sitsOut = false;
+    bool rejoinOffered = false;  // may buy back into the pool during this pause
+    bool rejoinPending = false;  // its rejoin entry is being held
     // Refusal budget: one player cannot make the table talk without limit.
     double refusalTokens = 0;
     std::int64_t refusalRefilledAt = 0;

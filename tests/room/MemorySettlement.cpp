@@ -39,9 +39,11 @@ void MemorySettlement::settle(const Deal& deal, std::function<void(bool)> done) 
 
 void MemorySettlement::record(const std::string& dealId, const std::string&, const nlohmann::json& record,
                               std::function<void(bool)> done) {
-    const bool first = std::none_of(records.begin(), records.end(),
-                                    [&](const nlohmann::json& r) { return r.value("dealId", "") == dealId; });
-    if (first) records.push_back(record);
+    const bool first = std::find(recordIds.begin(), recordIds.end(), dealId) == recordIds.end();
+    if (first) {
+        records.push_back(record);
+        recordIds.push_back(dealId);
+    }
     answers_.push_back([done = std::move(done)] { done(true); });
 }
 

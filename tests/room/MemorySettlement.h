@@ -16,6 +16,7 @@ public:
     std::map<std::string, std::int64_t> held;
     std::vector<Deal> settled;
     std::vector<nlohmann::json> records;  // stored by `record`, in order
+    std::vector<std::string> recordIds;   // the id each was stored under
 
     void balance(const std::string& userId, std::function<void(std::int64_t)> done) override;
     void reserve(const std::string& dealId, const std::vector<Hold>& holds,

@@ -27,32 +27,6 @@ std::string faults(const std::vector<std::string>& list) {
     return all;
 }
 
-// Moves cards with the wanted faces to the given places of the deck, keeping the rest in seeded order.
-void stack(std::vector<DealDeck::Card>& order, const std::vector<std::pair<std::size_t, std::int32_t>>& wanted) {
-    std::set<std::size_t> fixed;
-    for (const auto& [place, face] : wanted) {
-        std::size_t at = 0;
-        while (at < order.size() && (fixed.count(at) || order[at].face != face)) ++at;
-        ASSERT_LT(at, order.size()) << "no card with face " << face;
-        std::swap(order[place], order[at]);
-        fixed.insert(place);
-    }
-}
-
-// Q-clubs cut (queens wild), 2-clubs open; the first seat holds a declarable hand:
-// A-2-3 hearts, 4-5-6-7 spades, 8-9-10 diamonds (three pure runs) and a set of kings.
-void stackDeclarableFirstSeat(std::vector<DealDeck::Card>& order) {
-    using F = FaceCode;
-    const std::vector<std::int32_t> hand = {F::of(1, 2),  F::of(2, 2),  F::of(3, 2), F::of(4, 4), F::of(5, 4),
-                                            F::of(6, 4),  F::of(7, 4),  F::of(8, 1), F::of(9, 1), F::of(10, 1),
-                                            F::of(13, 3), F::of(13, 1), F::of(13, 4)};
-    std::vector<std::pair<std::size_t, std::int32_t>> wanted;
-    for (std::size_t i = 0; i < hand.size(); ++i) wanted.push_back({i, hand[i]});
-    wanted.push_back({26, F::of(12, 3)});
-    wanted.push_back({27, F::of(2, 3)});
-    stack(order, wanted);
-}
-
 class RummyTableTest : public ::testing::Test {
 protected:
     void startTwo(const std::map<std::string, std::string>& properties = kFreeTable,

@@ -1,10 +1,12 @@
 #include "tests/room/TableDriver.h"
 
+#include "link/FaceCode.h"
 #include "tests/room/ServerMessageCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace roomtest {
 
@@ -16,13 +18,38 @@ roomserver::DealDeck::Seed testSeed(int dealNumber) {
     return seed;
 }
 
+void stack(std::vector<roomserver::DealDeck::Card>& order,
+           const std::vector<std::pair<std::size_t, std::int32_t>>& wanted) {
+    std::set<std::size_t> fixed;
+    for (const auto& [place, face] : wanted) {
+        std::size_t at = 0;
+        while (at < order.size() && (fixed.count(at) || order[at].face != face)) ++at;
+        ASSERT_LT(at, order.size()) << "no card with face " << face;
+        std::swap(order[place], order[at]);
+        fixed.insert(place);
+    }
+}
+
+void stackDeclarableFirstSeat(std::vector<roomserver::DealDeck::Card>& order) {
+    using F = FaceCode;
+    const std::vector<std::int32_t> hand = {F::of(1, 2),  F::of(2, 2),  F::of(3, 2), F::of(4, 4), F::of(5, 4),
+                                            F::of(6, 4),  F::of(7, 4),  F::of(8, 1), F::of(9, 1), F::of(10, 1),
+                                            F::of(13, 3), F::of(13, 1), F::of(13, 4)};
+    std::vector<std::pair<std::size_t, std::int32_t>> wanted;
+    for (std::size_t i = 0; i < hand.size(); ++i) wanted.push_back({i, hand[i]});
+    wanted.push_back({26, F::of(12, 3)});
+    wanted.push_back({27, F::of(2, 3)});
+    stack(order, wanted);
+}
+
 TableDriver::TableDriver(std::map<std::string, std::string> properties,
                          std::function<void(roomserver::TableSettings&)> tune)
     : properties_(std::move(properties)) {
     settings.seedSource = testSeed;
     settings.startCountdownSeconds = 2;
     settlement = std::make_shared<MemorySettlement>();
-    if (properties_["GameType"] == "1") settings.settlement = settlement;
+    // Practice tables store their records too; only cash tables move money.
+    if (properties_["GameType"] == "1" || properties_["GameType"] == "3") settings.settlement = settlement;
     if (tune) tune(settings);
     logic = std::make_unique<roomserver::RummyTableLogic>(settings, 5000, clock);
 }

@@ -72,4 +72,11 @@ private:
 // A fixed seed for deal n, so a table deals the same every run.
 roomserver::DealDeck::Seed testSeed(int dealNumber);
 
+// Moves cards with the wanted faces to the given places of the deck, keeping the rest in seeded order.
+void stack(std::vector<roomserver::DealDeck::Card>& order,
+           const std::vector<std::pair<std::size_t, std::int32_t>>& wanted);
+// Q-clubs cut (queens wild), 2-clubs open; the first seat holds a declarable hand:
+// A-2-3 hearts, 4-5-6-7 spades, 8-9-10 diamonds (three pure runs) and a set of kings.
+void stackDeclarableFirstSeat(std::vector<roomserver::DealDeck::Card>& order);
+
 }  // namespace roomtest
