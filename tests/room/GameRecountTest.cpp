@@ -65,12 +65,18 @@ public:
         }
         json ids = json::array();
         for (const auto& deal : deals) ids.push_back(deal["dealId"]);
-        summary = {{"kind", "game"},       {"gameId", "G"},
-                   {"table", "T"},         {"gameType", 1},
-                   {"variant", variant_},  {"variantType", variantType_},
-                   {"entryPaise", entryPaise}, {"players", players},
-                   {"deals", ids},         {"winner", winner.empty() ? json(nullptr) : json(winner)},
-                   {"split", nullptr},     {"prizes", json::array({{{"userId", winner}, {"paise", pool - feePaise}}})},
+        summary = {{"kind", "game"},
+                   {"gameId", "G"},
+                   {"table", "T"},
+                   {"gameType", 1},
+                   {"variant", variant_},
+                   {"variantType", variantType_},
+                   {"entryPaise", entryPaise},
+                   {"players", players},
+                   {"deals", ids},
+                   {"winner", winner.empty() ? json(nullptr) : json(winner)},
+                   {"split", nullptr},
+                   {"prizes", json::array({{{"userId", winner}, {"paise", pool - feePaise}}})},
                    {"feePaise", feePaise}};
     }
 
@@ -154,8 +160,9 @@ TEST(GameRecountTest, AnAcceptedSplitSharesThePrizeByTheDropsLeft) {
 
     game.summary["split"]["shares"][0]["paise"] = 11'251;
     game.summary["split"]["shares"][1]["paise"] = 6'749;
-    EXPECT_NE(joined(game.recount()).find("split share 1 is user A at 10 with 4 drops left for 11251 paise; the "
-                                          "recount gives user A at 10 with 4 for 11250"),
+    EXPECT_NE(joined(game.recount())
+                  .find("split share 1 is user A at 10 with 4 drops left for 11251 paise; the "
+                        "recount gives user A at 10 with 4 for 11250"),
               std::string::npos)
         << joined(game.recount());
 }
@@ -178,8 +185,8 @@ TEST(GameRecountTest, EveryDisagreementWithTheRecordsOrTheSummaryIsNamed) {
         {"a rejoin after the rejoin closed", pool101,
          [](GameFixture& g) {
              g.deals[3]["players"].push_back({{"seat", 1}, {"userId", "A"}, {"name", "PA"}});
-             g.deals[3]["result"].push_back({{"userId", "A"}, {"points", 2}, {"winner", false}, {"paise", 0},
-                                             {"score", 84}, {"status", "Lost"}});
+             g.deals[3]["result"].push_back(
+                 {{"userId", "A"}, {"points", 2}, {"winner", false}, {"paise", 0}, {"score", 84}, {"status", "Lost"}});
          },
          "user A rejoins, but a player still in has 81, more than the 79 up to which a rejoin is open"},
         {"an entry not counted", pool101, [](GameFixture& g) { g.summary["players"][2]["entries"] = 1; },
@@ -213,8 +220,8 @@ TEST(GameRecountTest, EveryDisagreementWithTheRecordsOrTheSummaryIsNamed) {
         {"an outsider in the tie-break", dealsWithTieBreak,
          [](GameFixture& g) {
              g.deals[2]["players"].push_back({{"seat", 3}, {"userId", "C"}, {"name", "PC"}});
-             g.deals[2]["result"].push_back({{"userId", "C"}, {"points", 0}, {"winner", false}, {"paise", 0},
-                                             {"score", 100}, {"status", "Lost"}});
+             g.deals[2]["result"].push_back(
+                 {{"userId", "C"}, {"points", 0}, {"winner", false}, {"paise", 0}, {"score", 100}, {"status", "Lost"}});
          },
          "round 3 (deal G-3): user C is dealt in, but the tie-break is between 2 others"},
         {"a tie left standing", dealsWithTieBreak,

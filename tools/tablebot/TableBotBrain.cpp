@@ -178,8 +178,16 @@ void TableBotBrain::dispatch(const std::string& tag, const nlohmann::json& m, Ou
     if (tag == "ROUND_FINISH" || tag == Tags::WAITING_FOR_NEXT_ROUND || tag == "NEW_GAME_WAITING" ||
         tag == ServerTags::CLOSE_ROOM) {
         if (dealRunning_ && (!current_.rows.empty() || !current_.amounts.empty())) closeDeal(tag);
+        // A new game waits for players only once the game before it is over.
+        if (tag == "NEW_GAME_WAITING" && finished_.size() > dealsAtGameEnd_) {
+            dealsAtGameEnd_ = finished_.size();
+            ++gamesEnded_;
+            rejoinSeen_ = false;
+        }
         return;
     }
+    if (tag == "SHOW_REJOIN_BUTTON" || tag == "RE_JOIN" || tag == "SHOW_SPLIT_BUTTON" || tag == "REQUEST_FOR_SPLIT")
+        return onPoolOffer(tag, m, out);
     if (tag == "NO_OPPONENT") {
         // Everyone else left: the deal ends with this bot as the last player.
         if (dealRunning_) closeDeal(tag);
@@ -212,6 +220,7 @@ void TableBotBrain::startDeal() {
     }
     dealRunning_ = true;
     ++dealsStarted_;
+    myTurns_ = 0;
     current_ = DealRecord();
     current_.number = dealsStarted_;
     current_.roomId = roomId_;
@@ -237,10 +246,11 @@ void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
     if (!dealRunning_) return fail("a turn outside a deal");
     const bool first = firstTurn_;
     firstTurn_ = false;
+    ++myTurns_;
     if (hand_.size() == 14) return playFourteen(out);
     if (hand_.size() != 13) return fail("a turn with " + std::to_string(hand_.size()) + " cards in the hand");
     const auto hand = faces();
-    if (first && Pellora::BotStrategy::dropFirstHand(hand, wildRank_)) {
+    if (dropsNow(first)) {
         out.push_back(message(ClientTags::DROP, {{"PLAYER", me_}}));
         dropped_ = current_.dropped = true;
         return;
@@ -252,6 +262,32 @@ void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
         awaitingDraw_ = Draw::Closed;
         out.push_back(message(ClientTags::REQUEST_NEW_CARD));
     }
+}
+
+bool TableBotBrain::dropsNow(bool first) const {
+    switch (dropPlan_) {
+        case DropPlan::strategy:
+            return first && Pellora::BotStrategy::dropFirstHand(faces(), wildRank_);
+        case DropPlan::never:
+            return false;
+        case DropPlan::firstTurn:
+            return myTurns_ == 1;
+        case DropPlan::secondTurn:
+            return myTurns_ == 2;
+    }
+    return false;
+}
+
+void TableBotBrain::onPoolOffer(const std::string& tag, const nlohmann::json& m, Out& out) {
+    if (tag == "RE_JOIN") {
+        // The table's announcement of a rejoin carries its text; a resync answer carries none.
+        if (Fields::text(m, "VALUE").find("rejoined") != std::string::npos) rejoinSeen_ = true;
+        return;
+    }
+    if (!isMe(m)) return;
+    if (tag == "SHOW_REJOIN_BUTTON" && rejoin_) out.push_back(message("RE_JOIN", {{"PLAYER", me_}}));
+    if (tag == "SHOW_SPLIT_BUTTON" && split_ && rejoinSeen_) out.push_back(message("ASK_SPLIT", {{"PLAYER", me_}}));
+    if (tag == "REQUEST_FOR_SPLIT" && split_) out.push_back(message("ACCEPT_SPLIT", {{"PLAYER", me_}}));
 }
 
 void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {

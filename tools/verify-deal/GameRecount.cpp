@@ -65,8 +65,8 @@ bool GameRecount::order(const std::vector<const DealRecord*>& deals) {
     const std::string variantType = summary_ ? summary_->variantType : rounds_.front()->variantType;
     for (std::size_t i = 0; i < rounds_.size(); ++i)
         if (rounds_[i]->variant != variant || rounds_[i]->variantType != variantType)
-            fault(roundName(*rounds_[i], i) + " is of variant " + rounds_[i]->variant + "/" +
-                  rounds_[i]->variantType + ", the game of " + variant + "/" + variantType);
+            fault(roundName(*rounds_[i], i) + " is of variant " + rounds_[i]->variant + "/" + rounds_[i]->variantType +
+                  ", the game of " + variant + "/" + variantType);
     std::string error;
     if (!FormatRules::of(variant, variantType, rules_, error)) {
         fault(error);
@@ -121,8 +121,8 @@ void GameRecount::seatRound(const DealRecord& deal, std::size_t index) {
             rejoin(seat.userId, player, where);
         else
             fault(where + ": user " + seat.userId + " is dealt in, but " +
-                  (player.left ? "left the game before" : "the tie-break is between " + std::to_string(due.size()) +
-                                                              " others"));
+                  (player.left ? "left the game before"
+                               : "the tie-break is between " + std::to_string(due.size()) + " others"));
     }
     for (const auto& userId : due)
         if (!dealt.count(userId)) fault(where + ": user " + userId + " should be dealt in, but is not");
@@ -157,8 +157,8 @@ void GameRecount::countRound(const DealRecord& deal, const std::string& where) {
             fault(where + ": user " + row.userId + "'s row has no score; the recount gives " +
                   std::to_string(player.score));
         else if (*row.score != player.score)
-            fault(where + ": user " + row.userId + "'s score is " + std::to_string(*row.score) + ", the recount gives " +
-                  std::to_string(player.score));
+            fault(where + ": user " + row.userId + "'s score is " + std::to_string(*row.score) +
+                  ", the recount gives " + std::to_string(player.score));
         const std::string status = expectedStatus(deal, row, player);
         if (!row.status)
             fault(where + ": user " + row.userId + "'s row has no status; the recount gives \"" + status + "\"");
@@ -216,6 +216,7 @@ std::vector<std::string> GameRecount::leaders() const {
 }
 
 void GameRecount::checkEnd() {
+    if (summary_->split) rejoinsBeforeTheSplit();
     const auto in = stillIn();
     std::string winner;
     if (summary_->split) {
@@ -244,6 +245,18 @@ void GameRecount::checkEnd() {
               ", the recount gives user " + winner);
     if (summary_->split && summary_->winner) fault("the summary names a winner, but the game ended in a split");
     checkMoney(winner);
+}
+
+// A rejoin in the pause after the last deal plays no deal before the split that follows it: only the
+// summary's entries show it, and the split's shares count the player in at its rejoin score.
+void GameRecount::rejoinsBeforeTheSplit() {
+    for (const auto& stated : summary_->players) {
+        const auto found = players_.find(stated.userId);
+        if (found == players_.end()) continue;
+        Player& player = found->second;
+        if (player.eliminated && !player.left && stated.entries == player.entries + 1)
+            rejoin(stated.userId, player, "after round " + std::to_string(rounds_.size()));
+    }
 }
 
 // Every entry paid is in the pool; the prizes and the fee share it out exactly.
@@ -308,7 +321,8 @@ void GameRecount::checkSplit(std::int64_t prize) {
     for (std::size_t i = 0; i < byWeight.size(); ++i) byWeight[i] = i;
     std::stable_sort(byWeight.begin(), byWeight.end(),
                      [&](std::size_t a, std::size_t b) { return shares[a].dropsLeft > shares[b].dropsLeft; });
-    for (std::size_t i = 0; given < prize && !byWeight.empty(); ++i, ++given) ++shares[byWeight[i % byWeight.size()]].paise;
+    for (std::size_t i = 0; given < prize && !byWeight.empty(); ++i, ++given)
+        ++shares[byWeight[i % byWeight.size()]].paise;
 
     const auto& stated = *summary_->split;
     if (stated.size() != shares.size())

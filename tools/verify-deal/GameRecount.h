@@ -47,6 +47,7 @@ private:
     std::vector<std::string> stillIn() const;
     std::vector<std::string> leaders() const;
     void checkEnd();
+    void rejoinsBeforeTheSplit();
     void checkMoney(const std::string& winner);
     void checkSplit(std::int64_t prize);
 

@@ -69,8 +69,8 @@ void readBody(const json& value, GameSummary& summary) {
     if (!split.is_null()) {
         summary.split.emplace();
         for (const json& share : listAt(split, "shares"))
-            summary.split->push_back({textAt(share, "userId"), integerAt(share, "score"),
-                                      integerAt(share, "dropsLeft"), integerAt(share, "paise")});
+            summary.split->push_back({textAt(share, "userId"), integerAt(share, "score"), integerAt(share, "dropsLeft"),
+                                      integerAt(share, "paise")});
     }
     for (const json& prize : listAt(value, "prizes"))
         summary.prizes.push_back({textAt(prize, "userId"), integerAt(prize, "paise")});
