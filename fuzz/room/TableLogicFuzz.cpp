@@ -150,7 +150,17 @@ bool scoreChanged(const Scores& before, const Scores& after) {
     return false;
 }
 
-void takeDealId(const RummyTableLogic& logic, std::string& into) { into.assign(logic.lastDealId()); }
+// What may change the scores: a deal ending, a Pool or Deals game starting (its scores start afresh), or
+// a rejoin paying into the pool (the rejoined player's score is set).
+void takeDealId(const RummyTableLogic& logic, std::string& into) {
+    into.assign(logic.lastDealId());
+    if (const auto* game = logic.game()) {
+        into += '|';
+        into += game->gameId();
+        into += '|';
+        into += std::to_string(game->poolPaise());
+    }
+}
 
 std::string cardId(const RummyTableLogic& logic, const std::string& user, std::uint8_t pick) {
     for (const auto& seat : logic.seats())
@@ -221,7 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t shape = bytes.next();
     FuzzRoom room;
     const int seats = 2 + shape % 3;
-    room.properties = {{"GameType", shape & 8 ? "3" : "4"}, {"Table", std::to_string(seats)}, {"Price", "1"}};
+    // Points, Pool 101, Pool 201 or Deals of two.
+    static constexpr std::array<std::pair<const char*, const char*>, 4> kVariants = {
+        {{"1", "0"}, {"3", "101"}, {"3", "201"}, {"2", "2"}}};
+    const auto& [variant, variantType] = kVariants[(shape >> 4) % kVariants.size()];
+    room.properties = {{"GameType", shape & 8 ? "3" : "4"},
+                       {"Table", std::to_string(seats)},
+                       {"Price", "1"},
+                       {"Verient", variant},
+                       {"VerientType", variantType}};
     ManualClock clock;
     RummyTableLogic logic(settings, 1000, clock);
     static const std::array<std::string, 4> users = {"11", "12", "13", "14"};
@@ -278,7 +296,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 say(json{{"TAG", arg & 1 ? "FINAL_CARD" : "FINAL_CARD_DONE"}});
                 break;
             case 10:
-                say(json{{"TAG", arg & 1 ? "RE_JOIN" : "PLAYER_STATE"}});
+                // A resync or a rejoin, or a step of a pool's split.
+                static constexpr std::array<const char*, 6> kTags = {
+                    "RE_JOIN", "PLAYER_STATE", "CHECK_SPLIT_AMOUNT", "ASK_SPLIT", "ACCEPT_SPLIT", "DECLINE_SPLIT"};
+                say(json{{"TAG", kTags[arg % kTags.size()]}});
                 break;
             case 11:
                 std::erase(room.members, user);

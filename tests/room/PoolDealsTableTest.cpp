@@ -349,3 +349,21 @@ TEST_F(PoolDealsTableTest, APracticePoolStoresEveryRecordAndMovesNoMoney) {
         }
     }
 }
+
+TEST_F(PoolDealsTableTest, APlayerWhoLeavesBetweenDealsLeavesThePoolToTheOther) {
+    open(cashTable("3", "201", "2"), {{"101", 10'000}, {"102", 10'000}});
+    playDropping({"101"});
+    EXPECT_EQ(score("101"), 25);  // a Pool 201 first drop
+    ASSERT_NE(table->logic->game(), nullptr);
+    table->leave("101");
+    EXPECT_EQ(table->logic->game(), nullptr);
+    EXPECT_EQ(table->last("GAME_WINNER", "102")->at("PLAYER"), "102");
+    EXPECT_TRUE(table->last("NEW_GAME_WAITING", "102"));
+    expectBalancedSettlement(2, 1000);
+    EXPECT_EQ(table->settlement->balances["101"], 5000);
+    EXPECT_EQ(table->settlement->balances["102"], 14'000);
+    // The one left waits for a rival; no deal starts with one player.
+    table->advanceMillis(20'000);
+    EXPECT_EQ(table->logic->phase(), Phase::Waiting);
+    EXPECT_EQ(table->catalogueFaults(), std::vector<std::string>{});
+}
