@@ -144,7 +144,11 @@ TEST_P(PoolDealsGame, BotsPlayAWholeGameThatSettlesOnceAndRecounts) {
 // Bot 2 is eliminated after three deals (120), rejoins at 61 (bot 1 has 60), is out again after the fourth
 // (101) with bot 1 at 80, which closes the rejoin; bot 1 is out after the sixth and bot 0 wins.
 const GameCase kPool101ToItsWinner{
-    "Pool101ToItsWinner", {"--game", "pool101", "--drops", "never,first,second", "--rejoin"}, 3, 6, "8400000000",
+    "Pool101ToItsWinner",
+    {"--game", "pool101", "--drops", "never,first,second", "--rejoin"},
+    3,
+    6,
+    "8400000000",
     [](const json& summary, const std::vector<json>& deals, const std::vector<std::string>& bots) {
         EXPECT_EQ(deals.size(), 6u);
         EXPECT_EQ(rowsWith(deals, "Eliminated"), 3) << "bot 2 twice, bot 1 once";
@@ -155,7 +159,11 @@ const GameCase kPool101ToItsWinner{
 
 // The same start; once bot 2 has rejoined, the three split the prize: 6, 3 and 2 drops' weight.
 const GameCase kPool101Split{
-    "Pool101Split", {"--game", "pool101", "--drops", "never,first,second", "--rejoin", "--split"}, 3, 3, "8400000100",
+    "Pool101Split",
+    {"--game", "pool101", "--drops", "never,first,second", "--rejoin", "--split"},
+    3,
+    3,
+    "8400000100",
     [](const json& summary, const std::vector<json>& deals, const std::vector<std::string>& bots) {
         EXPECT_EQ(deals.size(), 3u);
         EXPECT_EQ(rowsWith(deals, "Eliminated"), 1);
@@ -166,19 +174,31 @@ const GameCase kPool101Split{
     }};
 
 // Bot 1 gives 50 a deal: out at 250 after the fifth.
-const GameCase kPool201{"Pool201", {"--game", "pool201", "--drops", "never,second"}, 2, 5, "8400000200",
+const GameCase kPool201{"Pool201",
+                        {"--game", "pool201", "--drops", "never,second"},
+                        2,
+                        5,
+                        "8400000200",
                         [](const json& summary, const std::vector<json>& deals, const std::vector<std::string>& bots) {
                             EXPECT_EQ(deals.size(), 5u);
                             EXPECT_EQ(ServerPair::textOf(summary["winner"]), bots[0]);
                         }};
 
-const GameCase kDealsOfTwo{"DealsOfTwo", {"--game", "deals2", "--drops", "never"}, 2, 3, "8400000300",
+const GameCase kDealsOfTwo{"DealsOfTwo",
+                           {"--game", "deals2", "--drops", "never"},
+                           2,
+                           3,
+                           "8400000300",
                            [](const json& summary, const std::vector<json>& deals, const std::vector<std::string>&) {
                                EXPECT_GE(deals.size(), 2u);
                                EXPECT_FALSE(summary["winner"].is_null());
                            }};
 
-const GameCase kDealsOfThree{"DealsOfThree", {"--game", "deals3", "--drops", "never"}, 3, 4, "8400000400",
+const GameCase kDealsOfThree{"DealsOfThree",
+                             {"--game", "deals3", "--drops", "never"},
+                             3,
+                             4,
+                             "8400000400",
                              [](const json& summary, const std::vector<json>& deals, const std::vector<std::string>&) {
                                  EXPECT_GE(deals.size(), 3u);
                                  EXPECT_FALSE(summary["winner"].is_null());

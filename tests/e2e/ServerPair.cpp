@@ -21,7 +21,9 @@ std::string ServerPair::randomHex(int bytes) {
     return out;
 }
 
-std::string ServerPair::textOf(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string ServerPair::textOf(const json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 void ServerPair::SetUp() {
     const std::string secret = randomHex(24);

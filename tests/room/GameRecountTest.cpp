@@ -167,6 +167,30 @@ TEST(GameRecountTest, AnAcceptedSplitSharesThePrizeByTheDropsLeft) {
         << joined(game.recount());
 }
 
+TEST(GameRecountTest, ARejoinJustBeforeTheSplitCountsTheRejoinedPlayerIn) {
+    // C is out after round 3 (120), rejoins at 61 and the three split 3600 at once: weights 6, 3 and 2,
+    // shares 1963, 981 and 654 and the two paise left to A and B, the largest weights.
+    GameFixture game(3, 101);
+    game.deal({{"A", 0, 0, "WINNER"}, {"B", 20, 20, "Dropped"}, {"C", 40, 40, "Dropped"}});
+    game.deal({{"A", 0, 0, "WINNER"}, {"B", 20, 40, "Dropped"}, {"C", 40, 80, "Dropped"}});
+    game.deal({{"A", 0, 0, "WINNER"}, {"B", 20, 60, "Dropped"}, {"C", 40, 120, "Eliminated"}});
+    for (auto& deal : game.deals)
+        deal["moves"] = json::array({{{"t", 1}, {"kind", "drop"}, {"user", "B"}, {"points", 20}},
+                                     {{"t", 2}, {"kind", "drop"}, {"user", "C"}, {"points", 40}}});
+    game.finish({{"A", 1}, {"B", 1}, {"C", 2}}, 1'000, "", 400);
+    game.summary["split"] = {{"shares",
+                              {{{"userId", "A"}, {"score", 0}, {"dropsLeft", 5}, {"paise", 1'964}},
+                               {{"userId", "B"}, {"score", 60}, {"dropsLeft", 2}, {"paise", 982}},
+                               {{"userId", "C"}, {"score", 61}, {"dropsLeft", 1}, {"paise", 654}}}}};
+    game.summary["prizes"] = {
+        {{"userId", "A"}, {"paise", 1'964}}, {{"userId", "B"}, {"paise", 982}}, {{"userId", "C"}, {"paise", 654}}};
+    EXPECT_EQ(joined(game.recount()), "");
+
+    // Without the rejoin's entry, C is not in the split.
+    game.summary["players"][2]["entries"] = 1;
+    EXPECT_NE(joined(game.recount()).find("the split has 3 shares, the recount 2"), std::string::npos);
+}
+
 struct Tampering {
     const char* what;
     std::function<GameFixture()> game;
