@@ -174,6 +174,12 @@ ApiAnswer RoomHandlers::settle(const HandlerContext& context) {
     deal.feePaise = readPaise(parseInteger(context.required("fee_paise", 19)), "The field \"fee_paise\"", false);
     deal.record = readRecord(context, false);
     deal.holdIds = readHoldIds(context);
+    // A game's holds are its own id and ids under it (its rejoins): releasing another game's stakes would
+    // leave that game playing for money nobody holds.
+    for (const auto& holdId : deal.holdIds)
+        if (holdId != deal.dealId && holdId.rfind(deal.dealId + "-", 0) != 0)
+            throw Refusal("The hold \"" + holdId +
+                          "\" is not one of this game's: its id is the game's, or begins with it and -.");
     deal.at = context.now();
 
     std::int64_t sum = 0;

@@ -249,7 +249,9 @@ TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
         // A loss of 2000 would spend the stake player 1 holds for the other deal.
         {"a player with no hold in the game", settleForm("D1", {{id(0), 1'900}, {id(1), -2'000}}, 100)},
         {"a winner with no hold in the game", settleForm("D1", {{id(1), 900}, {id(2), -1'000}}, 100)},
-        {"holds of another deal", gameSettleForm("D1", {{id(1), -1'000}, {id(0), 900}}, 100, {"D1", "OTHER2"})},
+        {"holds of another game", gameSettleForm("D1", {{id(1), -1'000}, {id(0), 900}}, 100, {"D1", "OTHER"})},
+        {"no hold of the player under the game's ids",
+         gameSettleForm("D1", {{id(1), -1'000}, {id(0), 900}}, 100, {"D1", "D1-rejoin-1"})},
         {"an unknown player", settleForm("D1", {{id(0), 500}, {"999", -500}}, 0)},
         {"a negative fee", settleForm("D1", {{id(0), 500}, {id(2), -400}}, -100)},
         {"a player twice", settleForm("D1", {{id(0), 500}, {id(0), -500}}, 0)},
