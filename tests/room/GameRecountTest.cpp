@@ -91,7 +91,9 @@ public:
         }
         GameSummary read;
         std::string error;
-        EXPECT_TRUE(GameSummary::read(summary, read, error)) << error;
+        if (withSummary) {
+            EXPECT_TRUE(GameSummary::read(summary, read, error)) << error;
+        }
         return GameRecount::check(withSummary ? &read : nullptr, pointers, {feePercent});
     }
 
@@ -189,6 +191,20 @@ TEST(GameRecountTest, ARejoinJustBeforeTheSplitCountsTheRejoinedPlayerIn) {
     // Without the rejoin's entry, C is not in the split.
     game.summary["players"][2]["entries"] = 1;
     EXPECT_NE(joined(game.recount()).find("the split has 3 shares, the recount 2"), std::string::npos);
+}
+
+TEST(GameRecountTest, TwoRejoinsOfOnePauseComeOneAboveTheOther) {
+    // B and C are out after round 2 with A at 30; whichever rejoined first starts at 31, the other at 32.
+    GameFixture game(3, 101);
+    game.deal({{"A", 10, 10, "Lost"}, {"B", 60, 60, "Lost"}, {"C", 0, 0, "WINNER"}, {"D", 70, 70, "Lost"}});
+    game.deal(
+        {{"A", 20, 30, "Lost"}, {"B", 50, 110, "Eliminated"}, {"C", 0, 0, "WINNER"}, {"D", 40, 110, "Eliminated"}});
+    game.deal({{"A", 0, 30, "WINNER"}, {"B", 20, 52, "Lost"}, {"C", 80, 80, "Lost"}, {"D", 20, 51, "Lost"}});
+    EXPECT_EQ(joined(game.recount(false)), "");
+    game.deals[2]["result"][1]["score"] = 51;
+    // Both now claim the first rejoin: one of them is a point short.
+    EXPECT_NE(joined(game.recount(false)).find("'s score is 51, the recount gives 52"), std::string::npos)
+        << joined(game.recount(false));
 }
 
 struct Tampering {

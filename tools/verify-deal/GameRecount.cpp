@@ -108,6 +108,7 @@ void GameRecount::seatRound(const DealRecord& deal, std::size_t index) {
     } else {
         for (const auto& userId : stillIn()) due.insert(userId);
     }
+    std::vector<std::string> rejoiners;
     for (const auto& seat : deal.players) {
         const auto found = players_.find(seat.userId);
         if (found == players_.end()) {
@@ -118,7 +119,7 @@ void GameRecount::seatRound(const DealRecord& deal, std::size_t index) {
         player.seat = seat.seat;
         if (due.count(seat.userId)) continue;
         if (player.eliminated && !player.left)
-            rejoin(seat.userId, player, where);
+            rejoiners.push_back(seat.userId);
         else
             fault(where + ": user " + seat.userId + " is dealt in, but " +
                   (player.left ? "left the game before"
@@ -126,6 +127,14 @@ void GameRecount::seatRound(const DealRecord& deal, std::size_t index) {
     }
     for (const auto& userId : due)
         if (!dealt.count(userId)) fault(where + ": user " + userId + " should be dealt in, but is not");
+    // Rejoins of one pause come one after another, each above the one before it; the record does not say
+    // in which order they came, so they are taken in the order of the scores they started the round at.
+    std::map<std::string, std::int64_t> startedAt;
+    for (const auto& row : deal.result)
+        if (row.score) startedAt[row.userId] = *row.score - row.points;
+    std::stable_sort(rejoiners.begin(), rejoiners.end(),
+                     [&](const std::string& a, const std::string& b) { return startedAt[a] < startedAt[b]; });
+    for (const auto& userId : rejoiners) rejoin(userId, players_.at(userId), where);
 }
 
 // A rejoin pays another entry and comes back at the highest score still in, plus one, and only while no
