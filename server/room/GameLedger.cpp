@@ -55,8 +55,7 @@ std::vector<Settlement::Change> GameLedger::changes(const std::vector<Prize>& pr
 json GameLedger::summary(const std::optional<std::string>& winner, const json& split, const std::vector<Prize>& prizes,
                          std::int64_t feePaise) const {
     json players = json::array();
-    for (const auto& p : players_)
-        players.push_back(json{{"userId", p.userId}, {"name", p.name}, {"entries", p.entries}});
+    for (const auto& p : players_) players.push_back(json{{"userId", p.userId}, {"name", p.name}, {"entries", p.entries}});
     json prizeRows = json::array();
     for (const auto& prize : prizes) prizeRows.push_back(json{{"userId", prize.userId}, {"paise", prize.paise}});
     return json{{"kind", "game"},

@@ -622,8 +622,8 @@ void RummyTableLogic::startDeal(TableRoom& room) {
     std::vector<int> players;
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const TableSeat& t = seats_[i];
-        const bool dealt =
-            continuing ? t.occupied() && t.inGame && !t.eliminated && !t.sitsOut && !t.leaving : t.occupied();
+        const bool dealt = continuing ? t.occupied() && t.inGame && !t.eliminated && !t.sitsOut && !t.leaving
+                                      : t.occupied();
         if (dealt) players.push_back(static_cast<int>(i));
     }
     if (players.size() < 2) {
@@ -1388,16 +1388,14 @@ void RummyTableLogic::nextDealOfGame(TableRoom& room) {
 }
 
 bool RummyTableLogic::holdsNextDeal() const {
-    return split_.isOpen() ||
-           std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
+    return split_.isOpen() || std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
 }
 
 std::vector<int> RummyTableLogic::seatsInGame(bool countLeaving) const {
     std::vector<int> in;
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const TableSeat& t = seats_[i];
-        if (t.occupied() && t.inGame && !t.eliminated && (countLeaving || !t.leaving))
-            in.push_back(static_cast<int>(i));
+        if (t.occupied() && t.inGame && !t.eliminated && (countLeaving || !t.leaving)) in.push_back(static_cast<int>(i));
     }
     return in;
 }
@@ -1415,9 +1413,8 @@ bool RummyTableLogic::decideGame(TableRoom& room) {
         int winner = in.empty() ? -1 : in.front();
         for (int i : in.empty() ? seatsInGame(true) : std::vector<int>{}) {
             const auto& t = seats_[static_cast<std::size_t>(i)];
-            const bool better =
-                winner < 0 || (format_.isDeals() ? t.score > seats_[static_cast<std::size_t>(winner)].score
-                                                 : t.score < seats_[static_cast<std::size_t>(winner)].score);
+            const bool better = winner < 0 || (format_.isDeals() ? t.score > seats_[static_cast<std::size_t>(winner)].score
+                                                                 : t.score < seats_[static_cast<std::size_t>(winner)].score);
             if (better) winner = i;
         }
         endGame(room, winner, nullptr, nullptr);
@@ -1559,9 +1556,9 @@ void RummyTableLogic::askedRejoin(TableRoom& room, int seatIndex) {
             if (held) return releaseHold(*roomPtr, holdId);
             json m = tagged("COMMAND_REFUSED");
             m["PLAYER"] = userId;
-            m["VALUE"] = refused.empty()
-                             ? std::string("The entry could not be held; try again")
-                             : "Your balance does not cover the entry of Rs. " + rupeeText(entry) + " to rejoin";
+            m["VALUE"] = refused.empty() ? std::string("The entry could not be held; try again")
+                                         : "Your balance does not cover the entry of Rs. " + rupeeText(entry) +
+                                               " to rejoin";
             roomPtr->sendTo(userId, m);
         });
 }
@@ -1666,8 +1663,8 @@ void RummyTableLogic::agreeSplit(TableRoom& room) {
         const std::string& userId = split_.players()[k];
         const TableSeat& t = seats_[static_cast<std::size_t>(seatOf(userId))];
         prizes.push_back({userId, shares[k]});
-        rows.push_back(
-            json{{"userId", userId}, {"score", t.score}, {"dropsLeft", pool.dropsLeft(t.score)}, {"paise", shares[k]}});
+        rows.push_back(json{{"userId", userId}, {"score", t.score}, {"dropsLeft", pool.dropsLeft(t.score)},
+                            {"paise", shares[k]}});
     }
     room.broadcast(splitResult(true));
     room.broadcast(tagged("HIDE_SPLIT_BUTTON"));

@@ -68,9 +68,7 @@ protected:
         table->say("102", json{{"TAG", "FINAL_CARD_DONE"}});
         ASSERT_EQ(table->logic->phase(), Phase::Result);
     }
-    void nextDeal() {
-        ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; }));
-    }
+    void nextDeal() { ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; })); }
     std::int64_t score(const std::string& user) const { return table->seatOf(user).score; }
     // The last "RESULT" (or other tag's) message about the player.
     json resultRow(const std::string& user, const char* tag = "RESULT") const {
