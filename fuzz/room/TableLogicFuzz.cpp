@@ -297,8 +297,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 10:
                 // A resync or a rejoin, or a step of a pool's split.
-                static constexpr std::array<const char*, 6> kTags = {
-                    "RE_JOIN", "PLAYER_STATE", "CHECK_SPLIT_AMOUNT", "ASK_SPLIT", "ACCEPT_SPLIT", "DECLINE_SPLIT"};
+                static constexpr std::array<const char*, 6> kTags = {"RE_JOIN",   "PLAYER_STATE", "CHECK_SPLIT_AMOUNT",
+                                                                     "ASK_SPLIT", "ACCEPT_SPLIT", "DECLINE_SPLIT"};
                 say(json{{"TAG", kTags[arg % kTags.size()]}});
                 break;
             case 11:

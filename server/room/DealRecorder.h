@@ -32,9 +32,9 @@ public:
         int points = 0;
         bool winner = false;
         std::int64_t paise = 0;
-        std::int64_t score = 0;   // the running total after the deal
-        std::string status;       // "WINNER" or the player's state
-        nlohmann::json cards;     // the final arrangement, {"INDEX","CARD_INDEX"} with -1 breaks
+        std::int64_t score = 0;  // the running total after the deal
+        std::string status;      // "WINNER" or the player's state
+        nlohmann::json cards;    // the final arrangement, {"INDEX","CARD_INDEX"} with -1 breaks
     };
 
     void begin(const Header& header, std::int64_t startMillis);

@@ -21,8 +21,8 @@ GameFormat GameFormat::of(int variant, int variantType) {
         format.rejoinLimit_ = long201 ? 174 : 79;
     } else if (variant == Game::DEAL) {
         format.kind_ = Kind::Deals;
-        const bool known = variantType == Game::Best_of_2 || variantType == Game::Best_of_3 ||
-                           variantType == Game::Best_of_6;
+        const bool known =
+            variantType == Game::Best_of_2 || variantType == Game::Best_of_3 || variantType == Game::Best_of_6;
         format.deals_ = known ? variantType : Game::Best_of_2;
     }
     return format;

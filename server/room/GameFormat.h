@@ -21,10 +21,10 @@ public:
     // only the table takes a player out (it left, or let its turns run out).
     int dropPoints(bool drew) const;
     int firstDrop() const { return firstDrop_; }
-    int limit() const { return limit_; }                // Pool: eliminated at this score or more
-    int rejoinLimit() const { return rejoinLimit_; }    // Pool: rejoin while nobody in has more
-    int deals() const { return deals_; }                // Deals: the number of regular deals
-    int startScore() const { return 80 * deals_; }      // Deals: each player's chips at the start
+    int limit() const { return limit_; }              // Pool: eliminated at this score or more
+    int rejoinLimit() const { return rejoinLimit_; }  // Pool: rejoin while nobody in has more
+    int deals() const { return deals_; }              // Deals: the number of regular deals
+    int startScore() const { return 80 * deals_; }    // Deals: each player's chips at the start
 
 private:
     Kind kind_ = Kind::Points;

@@ -55,7 +55,8 @@ std::vector<Settlement::Change> GameLedger::changes(const std::vector<Prize>& pr
 json GameLedger::summary(const std::optional<std::string>& winner, const json& split, const std::vector<Prize>& prizes,
                          std::int64_t feePaise) const {
     json players = json::array();
-    for (const auto& p : players_) players.push_back(json{{"userId", p.userId}, {"name", p.name}, {"entries", p.entries}});
+    for (const auto& p : players_)
+        players.push_back(json{{"userId", p.userId}, {"name", p.name}, {"entries", p.entries}});
     json prizeRows = json::array();
     for (const auto& prize : prizes) prizeRows.push_back(json{{"userId", prize.userId}, {"paise", prize.paise}});
     return json{{"kind", "game"},
@@ -71,6 +72,23 @@ json GameLedger::summary(const std::optional<std::string>& winner, const json& s
                 {"split", split},
                 {"prizes", std::move(prizeRows)},
                 {"feePaise", feePaise}};
+}
+
+GameLedger::Closing GameLedger::close(const std::optional<std::string>& winner, const std::vector<Prize>* splitPrizes,
+                                      const json& split, int feePercent) const {
+    Closing closing;
+    closing.feePaise = feePaise(feePercent);
+    if (splitPrizes) {
+        closing.prizes = *splitPrizes;
+    } else if (winner) {
+        closing.prizes.push_back({*winner, prizePaise(feePercent)});
+    } else {
+        closing.feePaise = 0;
+        for (const auto& p : players_) closing.prizes.push_back({p.userId, p.entries * header_.entryPaise});
+    }
+    closing.changes = changes(closing.prizes);
+    closing.summary = summary(splitPrizes ? std::nullopt : winner, split, closing.prizes, closing.feePaise);
+    return closing;
 }
 
 }  // namespace roomserver

@@ -51,6 +51,17 @@ public:
     nlohmann::json summary(const std::optional<std::string>& winner, const nlohmann::json& split,
                            const std::vector<Prize>& prizes, std::int64_t feePaise) const;
 
+    // How the game pays out: the prize to its winner, or the agreed split's prizes, or, with neither,
+    // every entry back and no fee.
+    struct Closing {
+        std::vector<Prize> prizes;
+        std::vector<Settlement::Change> changes;
+        std::int64_t feePaise = 0;
+        nlohmann::json summary;
+    };
+    Closing close(const std::optional<std::string>& winner, const std::vector<Prize>* splitPrizes,
+                  const nlohmann::json& split, int feePercent) const;
+
 private:
     struct Player {
         std::string userId;

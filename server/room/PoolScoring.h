@@ -10,8 +10,8 @@ namespace roomserver {
 // how a prize is split by the drops each player has left. Scores are the players' running totals.
 class PoolScoring {
 public:
-    explicit PoolScoring(const GameFormat& format) : limit_(format.limit()), firstDrop_(format.firstDrop()),
-                                                     rejoinLimit_(format.rejoinLimit()) {}
+    explicit PoolScoring(const GameFormat& format)
+        : limit_(format.limit()), firstDrop_(format.firstDrop()), rejoinLimit_(format.rejoinLimit()) {}
 
     bool eliminated(std::int64_t score) const { return score >= limit_; }
     // Whether a rejoin is open, given the scores of the players still in (the game must go on: two or more).

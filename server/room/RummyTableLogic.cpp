@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -23,8 +22,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPoints = 80;
-// How long an asked split may hold the next deal of its pool.
-constexpr std::int64_t kSplitAnswerMillis = 30'000;
 constexpr int kHandSize = 13;
 constexpr std::size_t kMaxDisplayNameLength = 32;
 constexpr std::size_t kMaxArrangement = 40;
@@ -93,14 +90,6 @@ std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
 
 double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
 
-// An amount as the split's table shows it: rupees with exactly two decimals.
-std::string rupeeText(std::int64_t paise) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(paise / 100),
-                  static_cast<long long>(std::llabs(paise % 100)));
-    return text;
-}
-
 }  // namespace
 
 struct RummyTableLogic::Command {
@@ -136,6 +125,7 @@ void RummyTableLogic::configure(TableRoom& room) {
     price_ = std::max(0.0, property<double>(room, "Price", 0.0));
     stakePaise_ = static_cast<std::int64_t>(std::llround(price_ * 100.0));
     format_ = GameFormat::of(variant_, variantType_);
+    split_.useFormat(format_);
     seats_.assign(static_cast<std::size_t>(tableSize_), TableSeat{});
     discardsBySeat_.assign(seats_.size(), {});
 }
@@ -200,8 +190,7 @@ void RummyTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
             if (now_ >= deadline_) finishDeal(room, declarer_);
             break;
         case Phase::Result:
-            if (split_.isOpen() && now_ - split_.openedAt() >= kSplitAnswerMillis)
-                cancelSplit(room, "The split was not answered in time");
+            split_.expire(room, now_);
             if (now_ >= deadline_ && !holdsNextDeal()) {
                 if (game_) {
                     nextDealOfGame(room);
@@ -622,8 +611,8 @@ void RummyTableLogic::startDeal(TableRoom& room) {
     std::vector<int> players;
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const TableSeat& t = seats_[i];
-        const bool dealt = continuing ? t.occupied() && t.inGame && !t.eliminated && !t.sitsOut && !t.leaving
-                                      : t.occupied();
+        const bool dealt =
+            continuing ? t.occupied() && t.inGame && !t.eliminated && !t.sitsOut && !t.leaving : t.occupied();
         if (dealt) players.push_back(static_cast<int>(i));
     }
     if (players.size() < 2) {
@@ -1388,14 +1377,16 @@ void RummyTableLogic::nextDealOfGame(TableRoom& room) {
 }
 
 bool RummyTableLogic::holdsNextDeal() const {
-    return split_.isOpen() || std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
+    return split_.isOpen() ||
+           std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
 }
 
 std::vector<int> RummyTableLogic::seatsInGame(bool countLeaving) const {
     std::vector<int> in;
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         const TableSeat& t = seats_[i];
-        if (t.occupied() && t.inGame && !t.eliminated && (countLeaving || !t.leaving)) in.push_back(static_cast<int>(i));
+        if (t.occupied() && t.inGame && !t.eliminated && (countLeaving || !t.leaving))
+            in.push_back(static_cast<int>(i));
     }
     return in;
 }
@@ -1413,8 +1404,9 @@ bool RummyTableLogic::decideGame(TableRoom& room) {
         int winner = in.empty() ? -1 : in.front();
         for (int i : in.empty() ? seatsInGame(true) : std::vector<int>{}) {
             const auto& t = seats_[static_cast<std::size_t>(i)];
-            const bool better = winner < 0 || (format_.isDeals() ? t.score > seats_[static_cast<std::size_t>(winner)].score
-                                                                 : t.score < seats_[static_cast<std::size_t>(winner)].score);
+            const bool better =
+                winner < 0 || (format_.isDeals() ? t.score > seats_[static_cast<std::size_t>(winner)].score
+                                                 : t.score < seats_[static_cast<std::size_t>(winner)].score);
             if (better) winner = i;
         }
         endGame(room, winner, nullptr, nullptr);
@@ -1436,11 +1428,7 @@ bool RummyTableLogic::decideGame(TableRoom& room) {
 
 void RummyTableLogic::afterSeatFreed(TableRoom& room) {
     if (seatsInGame(false).size() <= 1) return endGameBetweenDeals(room, -1, nullptr, nullptr);
-    if (split_.isOpen()) {
-        for (const auto& userId : split_.players())
-            if (seatOf(userId) < 0) return cancelSplit(room, "A player of the split left the table");
-        return;
-    }
+    if (split_.isOpen()) return split_.checkSeated(room, seats_);
     offerSplit(room);
 }
 
@@ -1464,27 +1452,18 @@ void RummyTableLogic::endGame(TableRoom& room, int winnerSeat, const std::vector
     if (!game_) return;
     const GameLedger ledger = std::move(*game_);
     abandonGame();
-    std::int64_t fee = ledger.feePaise(settings_.feePercent);
-    std::vector<GameLedger::Prize> prizes;
     std::optional<std::string> winner;
-    if (splitPrizes) {
-        prizes = *splitPrizes;
-    } else if (winnerSeat >= 0) {
-        winner = seats_[static_cast<std::size_t>(winnerSeat)].userId;
-        prizes.push_back({*winner, ledger.prizePaise(settings_.feePercent)});
-    } else {
-        // No one to pay: every entry goes back and the platform keeps nothing.
-        fee = 0;
-        for (const auto& change : ledger.changes({})) prizes.push_back({change.userId, -change.paise});
-    }
-    const auto changes = ledger.changes(prizes);
-    lastGameSummary_ = ledger.summary(winner, split, prizes, fee);
+    if (!splitPrizes && winnerSeat >= 0) winner = seats_[static_cast<std::size_t>(winnerSeat)].userId;
+    const auto closing = ledger.close(winner, splitPrizes, split, settings_.feePercent);
+    const auto& prizes = closing.prizes;
+    const auto& changes = closing.changes;
+    lastGameSummary_ = closing.summary;
     if (movesMoney()) {
         Settlement::Deal deal;
         deal.dealId = ledger.gameId();
         deal.tableId = room.roomId();
         deal.changes = changes;
-        deal.feePaise = fee;
+        deal.feePaise = closing.feePaise;
         deal.record = lastGameSummary_;
         deal.holdIds = ledger.holdIds();
         const std::string gameId = ledger.gameId();
@@ -1520,8 +1499,8 @@ void RummyTableLogic::offerRejoins(TableRoom& room) {
         t.rejoinOffered = true;
         json m = tagged("SHOW_REJOIN_BUTTON");
         m["PLAYER"] = t.userId;
-        m["VALUE"] = "Rejoin the game for Rs. " + rupeeText(stakePaise_) + "? You start at " + std::to_string(startAt) +
-                     " points.";
+        m["VALUE"] = "Rejoin the game for Rs. " + PoolSplit::rupeeText(stakePaise_) + "? You start at " +
+                     std::to_string(startAt) + " points.";
         room.sendTo(t.userId, m);
     }
 }
@@ -1557,8 +1536,8 @@ void RummyTableLogic::askedRejoin(TableRoom& room, int seatIndex) {
             json m = tagged("COMMAND_REFUSED");
             m["PLAYER"] = userId;
             m["VALUE"] = refused.empty() ? std::string("The entry could not be held; try again")
-                                         : "Your balance does not cover the entry of Rs. " + rupeeText(entry) +
-                                               " to rejoin";
+                                         : "Your balance does not cover the entry of Rs. " +
+                                               PoolSplit::rupeeText(entry) + " to rejoin";
             roomPtr->sendTo(userId, m);
         });
 }
@@ -1581,121 +1560,18 @@ void RummyTableLogic::completeRejoin(TableRoom& room, int seatIndex, const std::
 }
 
 void RummyTableLogic::offerSplit(TableRoom& room) {
-    if (!format_.isPool() || !game_ || split_.isOpen()) return;
-    if (split_.isOffered()) {
-        split_.withdraw();
-        room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
-    }
-    const std::vector<int> in = seatsInGame(false);
-    if (in.size() < 2 || in.size() > 3) return;
-    std::vector<std::string> players;
-    for (int i : in) players.push_back(seats_[static_cast<std::size_t>(i)].userId);
-    split_.offer(players);
-    for (int i : in) {
-        const TableSeat& t = seats_[static_cast<std::size_t>(i)];
-        if (t.bot) continue;
-        json m = tagged("SHOW_SPLIT_BUTTON");
-        m["PLAYER"] = t.userId;
-        room.sendTo(t.userId, m);
-    }
+    if (game_) split_.offerTo(room, seats_, seatsInGame(false));
 }
 
 void RummyTableLogic::handleSplit(TableRoom& room, int seatIndex, const std::string& tag) {
     const TableSeat& seat = seats_[static_cast<std::size_t>(seatIndex)];
-    const std::string userId = seat.userId;
-    const bool answer = tag == "ACCEPT_SPLIT" || tag == "DECLINE_SPLIT";
-    if (answer) {
-        if (!split_.isOpen()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "No split is open");
-        const auto outcome = split_.answer(userId, tag == "ACCEPT_SPLIT");
-        if (outcome == SplitOffer::Answer::Refused)
-            return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "You were not asked to split");
-        return splitAnswered(room, outcome, seat.name);
-    }
-    if (phase_ != Phase::Result || !split_.offeredTo(userId))
-        return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "No split is offered to you now");
-    if (tag == "CHECK_SPLIT_AMOUNT") return room.sendTo(userId, splitResult(false));
-    if (split_.isOpen()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "A split is already being decided");
-    if (holdsNextDeal()) return refuse(room, seatIndex, userId, "COMMAND_REFUSED", "Wait: a player is rejoining");
-    split_.ask(userId, now_);
-    const auto shares = splitShares();
-    std::vector<std::string> bots;
-    for (std::size_t k = 0; k < split_.players().size(); ++k) {
-        const std::string& other = split_.players()[k];
-        const int s = seatOf(other);
-        if (other == userId || s < 0) continue;
-        if (seats_[static_cast<std::size_t>(s)].bot) {
-            bots.push_back(other);
-            continue;
-        }
-        json m = tagged("REQUEST_FOR_SPLIT");
-        m["PLAYER"] = other;
-        m["VALUE"] = seat.name + " asks to split the prize: Rs. " + rupeeText(shares[k]) + " for you";
-        room.sendTo(other, m);
-    }
-    for (const auto& other : split_.players()) room.sendTo(other, splitResult(false));
-    // Practice bots take any split they are offered.
-    for (const auto& bot : bots) {
-        const auto outcome = split_.answer(bot, true);
-        if (outcome != SplitOffer::Answer::Waiting) return splitAnswered(room, outcome, "");
-    }
-}
-
-void RummyTableLogic::splitAnswered(TableRoom& room, SplitOffer::Answer answer, const std::string& name) {
-    if (answer == SplitOffer::Answer::Declined) return cancelSplit(room, name + " declined the split");
-    if (answer == SplitOffer::Answer::Agreed) return agreeSplit(room);
-    for (const auto& other : split_.players()) room.sendTo(other, splitResult(false));
-}
-
-void RummyTableLogic::cancelSplit(TableRoom& room, const std::string& why) {
-    split_.withdraw();
-    json m = tagged("CANCEL_SPLIT");
-    m["VALUE"] = why;
-    room.broadcast(m);
-    room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
-}
-
-void RummyTableLogic::agreeSplit(TableRoom& room) {
-    const auto shares = splitShares();
-    const PoolScoring pool(format_);
-    std::vector<GameLedger::Prize> prizes;
-    json rows = json::array();
-    for (std::size_t k = 0; k < split_.players().size(); ++k) {
-        const std::string& userId = split_.players()[k];
-        const TableSeat& t = seats_[static_cast<std::size_t>(seatOf(userId))];
-        prizes.push_back({userId, shares[k]});
-        rows.push_back(json{{"userId", userId}, {"score", t.score}, {"dropsLeft", pool.dropsLeft(t.score)},
-                            {"paise", shares[k]}});
-    }
-    room.broadcast(splitResult(true));
-    room.broadcast(tagged("HIDE_SPLIT_BUTTON"));
-    split_.withdraw();
-    endGameBetweenDeals(room, -1, &prizes, json{{"shares", rows}});
-}
-
-std::vector<std::int64_t> RummyTableLogic::splitShares() const {
-    std::vector<std::int64_t> scores;
-    for (const auto& userId : split_.players()) {
-        const int s = seatOf(userId);
-        scores.push_back(s >= 0 ? seats_[static_cast<std::size_t>(s)].score : 0);
-    }
-    return PoolScoring(format_).splitShares(game_ ? game_->prizePaise(settings_.feePercent) : 0, scores);
-}
-
-json RummyTableLogic::splitResult(bool final) const {
-    const auto shares = splitShares();
-    json data = json::array();
-    for (std::size_t k = 0; k < split_.players().size(); ++k) {
-        const std::string& userId = split_.players()[k];
-        const int s = seatOf(userId);
-        const std::string state = final ? "Accepted" : split_.stateOf(userId);
-        data.push_back(json{{"PLAYER_NAME", s >= 0 ? seats_[static_cast<std::size_t>(s)].name : userId},
-                            {"PLAYER_TOTAL", rupeeText(shares[k])},
-                            {"PLAYER_ACCEPT", state}});
-    }
-    json m = tagged("SPLIT_RESULT");
-    m["FINAL"] = final;
-    m["DATA"] = std::move(data);
-    return m;
+    const bool rejoining =
+        std::any_of(seats_.begin(), seats_.end(), [](const TableSeat& t) { return t.rejoinPending; });
+    const PoolSplit::Table table{seats_, game_ ? game_->prizePaise(settings_.feePercent) : 0, now_,
+                                 phase_ == Phase::Result && game_.has_value(), rejoining};
+    auto reply = split_.command(room, tag, seat, table);
+    if (!reply.refusal.empty()) return refuse(room, seatIndex, seat.userId, "COMMAND_REFUSED", reply.refusal);
+    if (reply.agreed) endGameBetweenDeals(room, -1, &reply.agreed->prizes, reply.agreed->record);
 }
 
 void RummyTableLogic::botMove(TableRoom& room) {

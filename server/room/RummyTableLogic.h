@@ -4,9 +4,9 @@
 #include "server/room/DealScoring.h"
 #include "server/room/GameFormat.h"
 #include "server/room/GameLedger.h"
+#include "server/room/PoolSplit.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
-#include "server/room/SplitOffer.h"
 #include "server/room/TableLogic.h"
 #include "server/room/TableSeat.h"
 #include "server/room/TurnClock.h"
@@ -126,11 +126,6 @@ private:
     void completeRejoin(TableRoom& room, int seatIndex, const std::string& holdId);
     void offerSplit(TableRoom& room);
     void handleSplit(TableRoom& room, int seatIndex, const std::string& tag);
-    void splitAnswered(TableRoom& room, SplitOffer::Answer answer, const std::string& name);
-    void cancelSplit(TableRoom& room, const std::string& why);
-    void agreeSplit(TableRoom& room);
-    std::vector<std::int64_t> splitShares() const;
-    nlohmann::json splitResult(bool final) const;
     void releaseHold(TableRoom& room, const std::string& holdId);
 
     // Commands.
@@ -184,7 +179,7 @@ private:
     std::optional<GameLedger> game_;
     int gameNumber_ = 0;
     int round_ = 0;
-    SplitOffer split_;
+    PoolSplit split_;
     nlohmann::json lastGameSummary_;
 
     // The current deal.

@@ -44,8 +44,7 @@ SplitOffer::Answer SplitOffer::answer(const std::string& userId, bool accept) {
     if (!accept) return Answer::Declined;
     for (std::size_t i = 0; i < players_.size(); ++i)
         if (players_[i] == userId) accepted_[i] = true;
-    return std::all_of(accepted_.begin(), accepted_.end(), [](bool a) { return a; }) ? Answer::Agreed
-                                                                                      : Answer::Waiting;
+    return std::all_of(accepted_.begin(), accepted_.end(), [](bool a) { return a; }) ? Answer::Agreed : Answer::Waiting;
 }
 
 std::string SplitOffer::stateOf(const std::string& userId) const {

@@ -1,12 +1,15 @@
 // Pool and Deals games played through the table: whole games with their eliminations, rejoins, splits
 // and chips, the one settlement at the end with its ledger, and the commands a player may not give.
+#include "link/FaceCode.h"
 #include "tests/room/TableDriver.h"
+#include "tools/verify-deal/VerifyDealTool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 using namespace roomtest;
 using nlohmann::json;
@@ -49,26 +52,30 @@ protected:
         }
         ASSERT_EQ(table->logic->phase(), Phase::Result);
     }
-    // The first seat shows its stacked declarable hand; the others count theirs.
-    void firstSeatShows() {
-        for (int i = 0; i < 6 && table->turnHolder() != "101"; ++i) drawAndThrow();
-        ASSERT_EQ(table->turnHolder(), "101");
-        table->say("101", json{{"TAG", "REQUEST_NEW_CARD"}});
-        const auto drawn = table->handIds("101").back();
-        table->say("101", json{{"TAG", "DONE"}, {"VALUE", std::to_string(drawn)}});
-        const auto ids = table->handIds("101");
+    // The player shows its stacked declarable hand (three runs of 3, 4 and 3 and a set); the other counts its own.
+    void shows(const std::string& shower = "101") {
+        const std::string loser = shower == "101" ? "102" : "101";
+        for (int i = 0; i < 6 && table->turnHolder() != shower; ++i) drawAndThrow();
+        ASSERT_EQ(table->turnHolder(), shower);
+        table->say(shower, json{{"TAG", "REQUEST_NEW_CARD"}});
+        const auto drawn = table->handIds(shower).back();
+        table->say(shower, json{{"TAG", "DONE"}, {"VALUE", std::to_string(drawn)}});
+        const auto ids = table->handIds(shower);
         json groups = json::array();
         for (std::size_t i = 0; i < ids.size(); ++i) {
             if (i == 3 || i == 7 || i == 10) groups.push_back("-1");
             groups.push_back(std::to_string(ids[i]));
         }
-        table->say("101", json{{"TAG", "UPDATE_CARD"}, {"VALUE", groups}});
-        table->say("101", json{{"TAG", "FINAL_CARD"}});
-        ASSERT_TRUE(table->last("VALID_DACLARATION", "102"));
-        table->say("102", json{{"TAG", "FINAL_CARD_DONE"}});
+        table->say(shower, json{{"TAG", "UPDATE_CARD"}, {"VALUE", groups}});
+        table->say(shower, json{{"TAG", "FINAL_CARD"}});
+        ASSERT_TRUE(table->last("VALID_DACLARATION", loser));
+        table->say(loser, json{{"TAG", "FINAL_CARD_DONE"}});
         ASSERT_EQ(table->logic->phase(), Phase::Result);
     }
-    void nextDeal() { ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; })); }
+    void firstSeatShows() { shows("101"); }
+    void nextDeal() {
+        ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; }));
+    }
     std::int64_t score(const std::string& user) const { return table->seatOf(user).score; }
     // The last "RESULT" (or other tag's) message about the player.
     json resultRow(const std::string& user, const char* tag = "RESULT") const {
@@ -139,11 +146,14 @@ TEST_F(PoolDealsTableTest, APool101GameRunsDealByDealUntilOnePlayerIsLeft) {
     EXPECT_EQ(summary["prizes"], json::parse(R"([{"userId":"102","paise":9000}])"));
     EXPECT_EQ(table->settlement->settled.front().holdIds, std::vector<std::string>{summary["gameId"]});
 
-    // Every deal was stored as it ended, with no money of its own.
+    // Every deal was stored as it ended, with no money of its own, and holds up in the verifier.
     const auto& records = table->settlement->records;
     ASSERT_EQ(records.size(), 6u);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const json& record = records[i];
+        std::ostringstream report;
+        EXPECT_EQ(VerifyDealTool::verifyText(record.dump(), "the table", report), VerifyDealTool::kAllGood)
+            << report.str();
         EXPECT_EQ(record["gameId"], summary["gameId"]);
         EXPECT_EQ(record["round"], static_cast<int>(i) + 1);
         EXPECT_EQ(record["variant"], 3);
@@ -310,6 +320,48 @@ TEST_F(PoolDealsTableTest, ADealsGameOfTwoMovesChipsAndRefusesDrops) {
     for (const auto& row : table->settlement->records[1]["result"])
         EXPECT_EQ(row["score"], row["userId"] == "101" ? 160 + lost : 160 - lost);
     EXPECT_EQ(table->catalogueFaults(), std::vector<std::string>{});
+}
+
+TEST_F(PoolDealsTableTest, ATieAfterTheLastDealIsPlayedOffInOneMoreDeal) {
+    // Deal 1 to Asha and deal 2 to Bala, each loser holding 97 points of loose cards (80 counted), so the
+    // chips stand level after the two deals; deal 3 goes to Asha again.
+    auto dealt = std::make_shared<int>(0);
+    open(cashTable("2", "2", "2"), {{"101", 10'000}, {"102", 10'000}}, [dealt](roomserver::TableSettings& s) {
+        s.stackDeck = [dealt](std::vector<roomserver::DealDeck::Card>& order) {
+            using F = FaceCode;
+            const std::vector<std::int32_t> winner = {
+                F::of(1, 2), F::of(2, 2), F::of(3, 2),  F::of(4, 4),  F::of(5, 4),  F::of(6, 4), F::of(7, 4),
+                F::of(8, 1), F::of(9, 1), F::of(10, 1), F::of(13, 3), F::of(13, 1), F::of(13, 4)};
+            const std::vector<std::int32_t> loose = {F::of(5, 2), F::of(7, 2),  F::of(9, 2), F::of(11, 2), F::of(13, 2),
+                                                     F::of(3, 3), F::of(5, 3),  F::of(7, 3), F::of(9, 3),  F::of(11, 3),
+                                                     F::of(8, 4), F::of(10, 4), F::of(4, 1)};
+            const bool second = ++*dealt == 2;
+            std::vector<std::pair<std::size_t, std::int32_t>> wanted;
+            for (std::size_t i = 0; i < 13; ++i) {
+                wanted.push_back({i, second ? loose[i] : winner[i]});
+                wanted.push_back({13 + i, second ? winner[i] : loose[i]});
+            }
+            wanted.push_back({26, F::of(12, 3)});
+            wanted.push_back({27, F::of(2, 3)});
+            stack(order, wanted);
+        };
+    });
+    shows("101");
+    EXPECT_EQ(score("101"), 240);
+    nextDeal();
+    shows("102");
+    EXPECT_EQ(score("101"), 160);
+    EXPECT_EQ(score("102"), 160);
+    // Both deals are played and the chips are level: one more deal, and no money has moved.
+    EXPECT_TRUE(table->last("WAITING_FOR_NEXT_ROUND", "101"));
+    ASSERT_NE(table->logic->game(), nullptr);
+    EXPECT_TRUE(table->settlement->settled.empty());
+    nextDeal();
+    EXPECT_EQ(table->logic->round(), 3);
+    shows("101");
+    EXPECT_EQ(table->last("GAME_WINNER", "102")->at("PLAYER"), "101");
+    expectBalancedSettlement(2, 1000);
+    EXPECT_EQ(table->settlement->settled.front().record["deals"].size(), 3u);
 }
 
 TEST_F(PoolDealsTableTest, APracticePoolStoresEveryRecordAndMovesNoMoney) {
