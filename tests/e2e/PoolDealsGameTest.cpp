@@ -20,8 +20,8 @@ constexpr int kFeePercent = 10;
 constexpr std::int64_t kEntryPaise = 1'000;  // --stake 10: an entry of Rs. 10
 
 // One whole game at a cash table of the bots. The bots' drops are scripted where the case needs a Pool
-// game to come out the same every time: bot 0 never drops (and wins every deal the others leave), bot 1
-// drops at its first turn (20 or 25), bot 2 at its second (40 or 50).
+// game to come out the same every time: bot 0 holds (never drops, never shows, and wins every deal the
+// others leave), bot 1 drops at its first turn (20 or 25), bot 2 at its first turn after a draw (40 or 50).
 struct GameCase {
     const char* name;
     std::vector<std::string> arguments;  // the game, the table and the bots' plans
@@ -98,12 +98,22 @@ TEST_P(PoolDealsGame, BotsPlayAWholeGameThatSettlesOnceAndRecounts) {
     const auto run = runBots(arguments, game.deals * 2);
     ASSERT_EQ(run.status, 0) << run.output;
 
+    SCOPED_TRACE(run.output);
     const json summary = settledSummary();
-    ASSERT_TRUE(summary.is_object()) << "no settled game summary\n" << run.output;
-    const auto records = storedRecords();
+    ASSERT_TRUE(summary.is_object()) << "no settled game summary";
+    // Each deal's record and the game's settlement go to the web API side by side: the last record may
+    // land just after the settlement.
+    std::vector<json> records;
     std::vector<json> deals;
-    for (const auto& record : records)
-        if (record.value("gameId", "") == summary["gameId"] && !record.contains("kind")) deals.push_back(record);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        records = storedRecords();
+        deals.clear();
+        for (const auto& record : records)
+            if (record.value("gameId", "") == summary["gameId"] && !record.contains("kind")) deals.push_back(record);
+        if (deals.size() >= summary["deals"].size()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
     ASSERT_EQ(deals.size(), summary["deals"].size()) << "every deal of the game is stored";
 
     // The money: the entries paid are the prizes and the fee; each player's balance moved by its prizes less
@@ -145,7 +155,7 @@ TEST_P(PoolDealsGame, BotsPlayAWholeGameThatSettlesOnceAndRecounts) {
 // (101) with bot 1 at 80, which closes the rejoin; bot 1 is out after the sixth and bot 0 wins.
 const GameCase kPool101ToItsWinner{
     "Pool101ToItsWinner",
-    {"--game", "pool101", "--drops", "never,first,second", "--rejoin"},
+    {"--game", "pool101", "--drops", "hold,first,second", "--rejoin"},
     3,
     6,
     "8400000000",
@@ -160,7 +170,7 @@ const GameCase kPool101ToItsWinner{
 // The same start; once bot 2 has rejoined, the three split the prize: 6, 3 and 2 drops' weight.
 const GameCase kPool101Split{
     "Pool101Split",
-    {"--game", "pool101", "--drops", "never,first,second", "--rejoin", "--split"},
+    {"--game", "pool101", "--drops", "hold,first,second", "--rejoin", "--split"},
     3,
     3,
     "8400000100",
@@ -175,7 +185,7 @@ const GameCase kPool101Split{
 
 // Bot 1 gives 50 a deal: out at 250 after the fifth.
 const GameCase kPool201{"Pool201",
-                        {"--game", "pool201", "--drops", "never,second"},
+                        {"--game", "pool201", "--drops", "hold,second"},
                         2,
                         5,
                         "8400000200",

@@ -220,7 +220,7 @@ void TableBotBrain::startDeal() {
     }
     dealRunning_ = true;
     ++dealsStarted_;
-    myTurns_ = 0;
+    drewThisDeal_ = false;
     current_ = DealRecord();
     current_.number = dealsStarted_;
     current_.roomId = roomId_;
@@ -246,7 +246,6 @@ void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
     if (!dealRunning_) return fail("a turn outside a deal");
     const bool first = firstTurn_;
     firstTurn_ = false;
-    ++myTurns_;
     if (hand_.size() == 14) return playFourteen(out);
     if (hand_.size() != 13) return fail("a turn with " + std::to_string(hand_.size()) + " cards in the hand");
     const auto hand = faces();
@@ -269,11 +268,12 @@ bool TableBotBrain::dropsNow(bool first) const {
         case DropPlan::strategy:
             return first && Pellora::BotStrategy::dropFirstHand(faces(), wildRank_);
         case DropPlan::never:
+        case DropPlan::hold:
             return false;
         case DropPlan::firstTurn:
-            return myTurns_ == 1;
+            return !drewThisDeal_;
         case DropPlan::secondTurn:
-            return myTurns_ == 2;
+            return drewThisDeal_;
     }
     return false;
 }
@@ -299,6 +299,7 @@ void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {
     }
     if (awaitingDraw_ == Draw::None) return fail("the table handed over a card the bot did not ask for");
     awaitingDraw_ = Draw::None;
+    drewThisDeal_ = true;
     if (fromOpen) openFace_ = -1;
     hand_.push_back(CardSet::fromJson(m));
     if (hand_.size() != 14) return fail("a draw left " + std::to_string(hand_.size()) + " cards in the hand");
@@ -307,7 +308,9 @@ void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {
 
 void TableBotBrain::playFourteen(Out& out) {
     const auto hand = faces();
-    const std::int32_t finish = Pellora::BotStrategy::declareWith(hand, wildRank_);
+    // A scripted bot never shows: its deals end by the others' drops, the same every time.
+    const bool mayShow = dropPlan_ == DropPlan::strategy || dropPlan_ == DropPlan::never;
+    const std::int32_t finish = mayShow ? Pellora::BotStrategy::declareWith(hand, wildRank_) : -1;
     if (finish >= 0 && static_cast<std::size_t>(finish) < hand_.size()) return declare(finish, out);
     const std::int32_t position = Pellora::BotStrategy::chooseDiscard(hand, wildRank_);
     if (position < 0 || static_cast<std::size_t>(position) >= hand_.size()) {

@@ -22,9 +22,10 @@ public:
     // Whether the bot asks for a seat once the table confirms the join (off: join and stop there).
     void setRequestSeat(bool requestSeat) { requestSeat_ = requestSeat; }
     // When the bot drops: as the practice strategy decides, never, at its first turn of every deal (a
-    // first drop) or at its second (a middle drop, after one draw). A scripted drop makes a Pool game's
-    // scores, eliminations and rejoins come out the same every time.
-    enum class DropPlan { strategy, never, firstTurn, secondTurn };
+    // first drop, before any draw) or at its first turn after a draw (a middle drop); or it holds (never
+    // drops and never shows). A scripted bot (hold, first, second) never shows, so a Pool game of them
+    // ends every deal by drops and its scores, eliminations and rejoins come out the same every time.
+    enum class DropPlan { strategy, never, hold, firstTurn, secondTurn };
     void setDropPlan(DropPlan plan) { dropPlan_ = plan; }
     // Pool: take every rejoin offered; ask for the split offered once a player rejoined the game, and
     // accept every split asked of it.
@@ -88,7 +89,9 @@ private:
     bool rejoinSeen_ = false;  // a player rejoined the game under way
     int gamesEnded_ = 0;
     std::size_t dealsAtGameEnd_ = 0;
-    int myTurns_ = 0;  // this deal's turns of the bot
+    // The bot drew this deal: what makes a drop a middle drop. Counted by draws, not by "TURN" messages,
+    // which a table may send again for the same turn.
+    bool drewThisDeal_ = false;
     std::string roomId_;
     nlohmann::json roomMeta_;
 

@@ -53,7 +53,9 @@ constexpr const char* kUsage =
     "                         Deals the stake is the entry in rupees\n"
     "  --games N              play N whole games and leave (in place of --deals)\n"
     "  --drops PLAN,...       when bot i drops: strategy (default), never, first (its first turn of every\n"
-    "                         deal) or second (its second turn); the last plan holds for the bots after it\n"
+    "                         deal), second (its first turn after a draw), or hold (never drops and never\n"
+    "                         shows); first, second and hold never show; the last plan holds for the\n"
+    "                         bots after it\n"
     "  --rejoin               take every rejoin a Pool game offers\n"
     "  --split                ask for the split a Pool game offers once a player rejoined it, and accept\n"
     "                         every split asked\n"
@@ -92,8 +94,11 @@ bool readGame(const std::string& kind, Options& options) {
 
 bool readDrops(const std::string& list, Options& options) {
     using Plan = TableBotBrain::DropPlan;
-    static const std::map<std::string, Plan> plans = {
-        {"strategy", Plan::strategy}, {"never", Plan::never}, {"first", Plan::firstTurn}, {"second", Plan::secondTurn}};
+    static const std::map<std::string, Plan> plans = {{"strategy", Plan::strategy},
+                                                      {"never", Plan::never},
+                                                      {"hold", Plan::hold},
+                                                      {"first", Plan::firstTurn},
+                                                      {"second", Plan::secondTurn}};
     options.drops.clear();
     std::size_t start = 0;
     for (;;) {
@@ -187,8 +192,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.games = *games;
         } else if (argument == "--drops") {
             if (!readDrops(value, options))
-                return "--drops takes a comma-separated list of strategy, never, first and second, not \"" + value +
-                       "\"";
+                return "--drops takes a comma-separated list of strategy, never, hold, first and second, not \"" +
+                       value + "\"";
         }
     }
     if (options.bots == 0) options.bots = options.seats;

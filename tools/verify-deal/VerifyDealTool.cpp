@@ -87,6 +87,14 @@ int recountGames(const Games& games, const GameRecount::Options& options, std::o
         if (const auto found = games.deals.find(id); found != games.deals.end())
             for (const auto& deal : found->second) deals.push_back(&deal);
         const auto summary = games.summaries.find(id);
+        // Without its summary a game is recounted only from its first round on: a deal from the middle
+        // of a game (a single record checked on its own) does not say what the scores started from.
+        const bool fromStart =
+            std::any_of(deals.begin(), deals.end(), [](const DealRecord* d) { return d->round == 1; });
+        if (summary == games.summaries.end() && !fromStart) {
+            out << "note: game " << id << " is not recounted: its first round is not among the records\n";
+            continue;
+        }
         const auto faults =
             GameRecount::check(summary == games.summaries.end() ? nullptr : &summary->second, deals, options);
         for (const auto& fault : faults) out << "error: " << id << ": " << fault << '\n';
