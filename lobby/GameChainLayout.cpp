@@ -10,6 +10,7 @@
 #include "chrome/Widgets.h"
 #include "engine/Node.h"
 #include "link/FaceCode.h"
+#include "link/GameManager.h"
 #include "lobby/GameInfoPopup.h"
 #include "lobby/GameScript.h"
 #include "lobby/GameTypeDesign.h"
@@ -18,6 +19,7 @@
 #include "lobby/PracticePointRummy.h"
 #include "lobby/PracticePoolRummy.h"
 #include "lobby/PrivateGamePanel.h"
+#include "lobby/RoomListLayout.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
 #include "lobby/RummyType.h"
@@ -401,10 +403,8 @@ void GameChainLayout::build(Node& canvas, Node& home, RummyLobyScript& lobby) {
     }
 
     // Every open cash table, from the kind chooser.
-    Widgets::linkButton(kinds.node(), "TablesBtn", "All tables \u203a", {1070, 0}, {170, 46}, [&canvas] {
-        Node* bar = canvas.find("TopPanel");
-        if (auto* top = bar ? bar->getComponent<RummyLobyTopPanel>() : nullptr) top->moveToGameType();
-    });
+    Widgets::linkButton(kinds.node(), "TablesBtn", "All tables \u203a", {1070, 0}, {170, 46},
+                        [&canvas] { RoomListLayout::show(canvas, GameManager::getInstance()->Varient); });
 
     auto& chain = canvas.addComponent<SelectGameType>();
     chain.GameType = &modes.node();

@@ -14,6 +14,7 @@
 #include "link/ListnerDelegate.h"
 #include "lobby/GameChainLayout.h"
 #include "lobby/MenuLayout.h"
+#include "lobby/RoomListLayout.h"
 #include "lobby/RummyLobyScript.h"
 #include "lobby/RummyLobyTopPanel.h"
 
@@ -100,16 +101,11 @@ void buildGamePanels(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& to
     top.rummyTypePanel = &kinds;
     GameChainLayout::build(canvas, kinds, lobby);
 
-    // The game choice and table list fill this panel.
+    // The top bar's switch between the kinds and the table list; the list itself is the canvas's
+    // "RoomList", which covers the lobby while it shows.
     Node& games = body.addChild("gameTypePanel");
     games.size = {1280, 460};
     top.gameTypePanel = &games;
-    label(games, "Title", {40, 10}, {1200, 50}, "Choose a table", TypeScale::heading, Palette::onDark);
-    Widgets::panel(games, "GameLobby", {40, 70}, {1200, 370}, Palette::tile, Pictures::inset);
-    button(games, "BackBtn", {40, 10}, {120, 48}, "Back", [&kinds, &games] {
-        games.setActive(false);
-        kinds.setActive(true);
-    });
     games.setActive(false);
 }
 
@@ -193,6 +189,7 @@ void RummyLobbyLayout::build(Node& root) {
     auto& lobby = canvas.addComponent<RummyLobyScript>();
     RummyLobyTopPanel& top = buildTopBar(canvas, lobby);
     buildGamePanels(canvas, lobby, top);
+    RoomListLayout::build(canvas);
     buildBottomBar(canvas, lobby);
     buildPopUps(canvas, lobby, top);
     MenuLayout::buildLobbyMenus(canvas, lobby, top);

@@ -2,7 +2,7 @@
 // without sockets (form and JSON parsing, the key check), and end to end from the room server's
 // ApiSettlement over loopback HTTP (a fresh connection per call) to the real server. Every iteration
 // settles a new deal id, so each one books seven ledger rows, stores a deal record and commits with
-// synchronous=FULL.
+// synchronous=FULL. The stakes each deal settles against are held before it, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/io_context.hpp>
@@ -31,6 +31,14 @@ public:
     LocalApiServer& api() { return api_; }
     const std::vector<std::string>& players() const { return players_; }
     std::string nextDealId() { return "bench-" + std::to_string(++deals_); }
+    // A new deal id with every player's stake held, as the table holds them before it deals.
+    std::string nextHeldDeal() {
+        const auto dealId = nextDealId();
+        std::vector<api::Storage::Amount> holds;
+        for (const auto& player : players_) holds.push_back({std::stoll(player), 1'000});
+        api_.storage().reserve(dealId, holds, 0);
+        return dealId;
+    }
 
     // Player 0 wins 45.00 from the five others, the platform keeps 5.00.
     roomserver::Settlement::Deal deal(const std::string& dealId) const {
@@ -75,8 +83,11 @@ private:
 void BM_SettleSixPlayersStorage(benchmark::State& state) {
     auto& server = SettleServer::getInstance();
     for (auto _ : state) {
-        const auto deal = server.deal(server.nextDealId());
-        api::Storage::DealSettlement settlement{deal.dealId, deal.tableId, {}, deal.feePaise, deal.record.dump(), 0};
+        state.PauseTiming();
+        const auto deal = server.deal(server.nextHeldDeal());
+        state.ResumeTiming();
+        api::Storage::DealSettlement settlement{deal.dealId, deal.tableId, {}, deal.feePaise, deal.record.dump(), 0,
+                                                {}};
         for (const auto& change : deal.changes) settlement.changes.push_back({std::stoll(change.userId), change.paise});
         if (server.api().storage().settle(settlement).outcome != api::Storage::SettleOutcome::Settled)
             state.SkipWithError("the settle was refused");
@@ -116,8 +127,10 @@ std::string formEncoded(const roomserver::Settlement::Deal& deal) {
 void BM_SettleSixPlayersServiceNoSocket(benchmark::State& state) {
     auto& server = SettleServer::getInstance();
     for (auto _ : state) {
-        api::ApiRequest request{"POST", "/api/index.php", "application/x-www-form-urlencoded", "",
-                                formEncoded(server.deal(server.nextDealId()))};
+        state.PauseTiming();
+        const auto body = formEncoded(server.deal(server.nextHeldDeal()));
+        state.ResumeTiming();
+        api::ApiRequest request{"POST", "/api/index.php", "application/x-www-form-urlencoded", "", body};
         request.serviceKey = kServiceKey;
         const auto reply = server.api().service().handle(request);
         if (reply.body.find("\"status\":\"OK\"") == std::string::npos) state.SkipWithError("the settle was refused");
@@ -134,8 +147,11 @@ void BM_SettleSixPlayersFromTheRoomServer(benchmark::State& state) {
     options.serviceKey = kServiceKey;
     roomserver::ApiSettlement settlement(io, options);
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto deal = server.deal(server.nextHeldDeal());
+        state.ResumeTiming();
         bool done = false;
-        settlement.settle(server.deal(server.nextDealId()), [&](bool ok) {
+        settlement.settle(deal, [&](bool ok) {
             if (!ok) state.SkipWithError("the settle failed");
             done = true;
         });

@@ -99,11 +99,11 @@ private:
         const std::vector<std::int64_t> others(players_.begin() + 1, players_.end());
         for (int d = 0; d < olderDeals; ++d) {
             const auto id = "old-" + std::to_string(d);
-            storage_.settle({id, "busy", {}, 0, dealRecord(id, id, 1, others).dump(), d});
+            storage_.settle({id, "busy", {}, 0, dealRecord(id, id, 1, others).dump(), d, {}});
         }
         for (int round = 1; round <= 6; ++round) {
             const auto id = "new-" + std::to_string(round);
-            storage_.settle({id, "busy", {}, 0, dealRecord(id, "new", round, players_).dump(), olderDeals + round});
+            storage_.settle({id, "busy", {}, 0, dealRecord(id, "new", round, players_).dump(), olderDeals + round, {}});
         }
     }
 
@@ -144,7 +144,7 @@ void BM_StoreDealRecord(benchmark::State& state) {
     long long deal = 0;
     for (auto _ : state) {
         const auto id = "deal-" + std::to_string(++deal);
-        storage.settle({id, "busy", {}, 0, record, deal});
+        storage.settle({id, "busy", {}, 0, record, deal, {}});
     }
     state.counters["record_bytes"] = static_cast<double>(record.size());
 }

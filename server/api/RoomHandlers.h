@@ -4,7 +4,8 @@
 namespace api {
 
 // Money at the cash tables, called by the room server alone (with its service key): ROOM_BALANCE,
-// ROOM_RESERVE, ROOM_SETTLE. Amounts are integer paise, written as decimal text.
+// ROOM_RESERVE, ROOM_SETTLE, and ROOM_RECORD for a deal whose money moves with its game (or none at
+// all). Amounts are integer paise, written as decimal text.
 class RoomHandlers {
 public:
     static void registerAll(HandlerTable& table);
@@ -12,6 +13,7 @@ public:
     static ApiAnswer balance(const HandlerContext& context);
     static ApiAnswer reserve(const HandlerContext& context);
     static ApiAnswer settle(const HandlerContext& context);
+    static ApiAnswer record(const HandlerContext& context);
 };
 
 }  // namespace api

@@ -1,6 +1,7 @@
 #include "server/api/SqliteStorage.h"
 
 #include <algorithm>
+#include <map>
 
 #include "server/api/StorageError.h"
 
@@ -227,6 +228,9 @@ const std::vector<std::string>& SqliteStorage::migrations() {
             " (1, 1, 1, 0, 50, 2, 1), (2, 1, 1, 0, 50, 6, 2), (3, 1, 2, 2, 1000, 2, 3),"
             " (4, 1, 3, 101, 2500, 6, 4), (5, 1, 3, 201, 5000, 6, 5))) = 5 THEN '0' ELSE '1' END;"
             "DELETE FROM pre_rooms WHERE (SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded') = '0';",
+        // 5: a deal of a longer game (or a practice deal) keeps its record with no money moved; such a row
+        // is not a settlement, so its id can never pass for a settled game.
+        "ALTER TABLE deals ADD COLUMN settled INTEGER NOT NULL DEFAULT 1 CHECK (settled IN (0, 1));",
     };
     return steps;
 }
@@ -529,30 +533,60 @@ Storage::ReserveResult SqliteStorage::reserve(const std::string& dealId, const s
     return result;
 }
 
+namespace {
+
+// What each user holds under the settlement's hold ids, summed over them.
+std::map<std::int64_t, std::int64_t> heldUnder(SqliteConnection& db, const std::vector<std::string>& holdIds) {
+    std::map<std::int64_t, std::int64_t> held;
+    for (const auto& holdId : holdIds) {
+        auto query = db.query("SELECT user_id, amount_paise FROM holds WHERE deal_id = ?1");
+        query.bind(1, holdId);
+        while (query.step()) held[query.integer(0)] += query.integer(1);
+    }
+    return held;
+}
+
+void bookFee(SqliteConnection& db, const Storage::DealSettlement& deal) {
+    if (deal.feePaise == 0) return;
+    auto update =
+        db.query("UPDATE platform_account SET balance_paise = balance_paise + ?1 WHERE id = 0 RETURNING balance_paise");
+    update.bind(1, deal.feePaise);
+    if (!update.step()) throw StorageError("the platform account is missing");
+    const auto balanceAfter = update.integer(0);
+    while (update.step()) {
+    }
+    writeLedger(db, Storage::kPlatformAccount, deal.feePaise, "fee", deal.dealId, balanceAfter, deal.at);
+}
+
+}  // namespace
+
 Storage::SettleResult SqliteStorage::settle(const DealSettlement& deal) {
     auto db = acquire();
     Transaction transaction(*db);
     // Checked inside the write transaction, so two settles of one deal racing each other apply it once.
-    if (dealSettled(*db, deal.dealId)) return {SettleOutcome::AlreadySettled, 0};
+    {
+        auto existing = db->query("SELECT settled FROM deals WHERE deal_id = ?1");
+        if (existing.bind(1, deal.dealId).step())
+            return {existing.integer(0) == 1 ? SettleOutcome::AlreadySettled : SettleOutcome::Recorded, 0};
+    }
+    const auto holdIds = deal.holdIds.empty() ? std::vector<std::string>{deal.dealId} : deal.holdIds;
+    const auto held = heldUnder(*db, holdIds);
+    // Checked before anything is written: a change without a stake behind it, or a loss beyond the
+    // stake, means the table and the money disagree about who played.
     for (const auto& change : deal.changes) {
         if (!db->query("SELECT 1 FROM users WHERE id = ?1").bind(1, change.userId).step())
             return {SettleOutcome::UnknownUser, change.userId};
-        // The deal's own holds are released by this settlement, so they do not stand in its way.
-        if (change.paise != 0 &&
-            !applyChange(*db, change.userId, change.paise, "deal", deal.dealId, deal.dealId, deal.at))
+        const auto hold = held.find(change.userId);
+        if (hold == held.end()) return {SettleOutcome::NoHold, change.userId};
+        if (-change.paise > hold->second) return {SettleOutcome::ExceedsHold, change.userId};
+    }
+    // Released first, inside the transaction: the game's own holds do not stand in the way of its losses,
+    // and a refusal below rolls the release back with everything else.
+    for (const auto& holdId : holdIds) db->query("DELETE FROM holds WHERE deal_id = ?1").bind(1, holdId).step();
+    for (const auto& change : deal.changes)
+        if (change.paise != 0 && !applyChange(*db, change.userId, change.paise, "deal", "", deal.dealId, deal.at))
             return {SettleOutcome::Insufficient, change.userId};
-    }
-    if (deal.feePaise != 0) {
-        auto update = db->query(
-            "UPDATE platform_account SET balance_paise = balance_paise + ?1 WHERE id = 0 RETURNING balance_paise");
-        update.bind(1, deal.feePaise);
-        if (!update.step()) throw StorageError("the platform account is missing");
-        const auto balanceAfter = update.integer(0);
-        while (update.step()) {
-        }
-        writeLedger(*db, kPlatformAccount, deal.feePaise, "fee", deal.dealId, balanceAfter, deal.at);
-    }
-    db->query("DELETE FROM holds WHERE deal_id = ?1").bind(1, deal.dealId).step();
+    bookFee(*db, deal);
     db->query("INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at) VALUES (?1, ?2, ?3, ?4, ?5)")
         .bind(1, deal.dealId)
         .bind(2, deal.tableId)
@@ -562,6 +596,19 @@ Storage::SettleResult SqliteStorage::settle(const DealSettlement& deal) {
         .step();
     transaction.commit();
     return {SettleOutcome::Settled, 0};
+}
+
+Storage::RecordOutcome SqliteStorage::storeRecord(const std::string& dealId, const std::string& tableId,
+                                                  const std::string& record, std::int64_t at) {
+    auto db = acquire();
+    Transaction transaction(*db);
+    if (dealSettled(*db, dealId)) return RecordOutcome::AlreadyStored;
+    if (db->query("SELECT 1 FROM holds WHERE deal_id = ?1").bind(1, dealId).step()) return RecordOutcome::Held;
+    static const std::string sql =
+        "INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at, settled) VALUES (?1, ?2, ?3, 0, ?4, 0)";
+    db->query(sql).bind(1, dealId).bind(2, tableId).bind(3, record).bind(4, at).step();
+    transaction.commit();
+    return RecordOutcome::Stored;
 }
 
 std::int64_t SqliteStorage::platformBalance() {

@@ -39,6 +39,8 @@ public:
                        std::int64_t at) override;
     ReserveResult reserve(const std::string& dealId, const std::vector<Amount>& holds, std::int64_t at) override;
     SettleResult settle(const DealSettlement& deal) override;
+    RecordOutcome storeRecord(const std::string& dealId, const std::string& tableId, const std::string& record,
+                              std::int64_t at) override;
     std::int64_t platformBalance() override;
     std::optional<std::string> newestGameOf(const std::string& tableId, std::int64_t userId) override;
     std::vector<StoredDeal> gameDeals(const std::string& tableId, const std::string& gameId) override;

@@ -81,8 +81,12 @@ public:
         std::int64_t feePaise = 0;
         std::string record;  // the deal record, JSON text
         std::int64_t at = 0;
+        // The holds this settlement releases (a game's entries and its rejoins); empty means {dealId}.
+        std::vector<std::string> holdIds;
     };
-    enum class SettleOutcome { Settled, AlreadySettled, UnknownUser, Insufficient };
+    // NoHold: a change names a user with no hold under the settlement's hold ids. ExceedsHold: a loss is
+    // larger than what the user holds there. Recorded: the id already keeps a record stored without money.
+    enum class SettleOutcome { Settled, AlreadySettled, UnknownUser, Insufficient, NoHold, ExceedsHold, Recorded };
     struct SettleResult {
         SettleOutcome outcome = SettleOutcome::Settled;
         std::int64_t userId = 0;  // the user an UnknownUser or Insufficient outcome is about
@@ -98,9 +102,15 @@ public:
     // unknown or inactive user has nothing to spend). The same deal id again answers AlreadyReserved
     // when it names the same amounts, Conflict when it does not.
     virtual ReserveResult reserve(const std::string& dealId, const std::vector<Amount>& holds, std::int64_t at) = 0;
-    // Applies the changes, books the fee to the platform, releases the deal's holds and stores the
-    // record, in one transaction; a deal id settled before changes nothing.
+    // Applies the changes, books the fee to the platform, releases every hold named and stores the
+    // record, in one transaction; a deal id settled before changes nothing. Every change must name a
+    // user holding under those ids, and no loss may exceed what the user holds there.
     virtual SettleResult settle(const DealSettlement& deal) = 0;
+    enum class RecordOutcome { Stored, AlreadyStored, Held };
+    // Stores one deal's record with no money moved (fee 0); an id stored before keeps its first record.
+    // Held: stakes are held under the id, which only a settlement may close.
+    virtual RecordOutcome storeRecord(const std::string& dealId, const std::string& tableId, const std::string& record,
+                                      std::int64_t at) = 0;
     virtual std::int64_t platformBalance() = 0;
 
     // ---- score boards: the stored deal records of a table.

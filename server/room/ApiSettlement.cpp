@@ -285,10 +285,25 @@ void ApiSettlement::reserve(const std::string& dealId, const std::vector<Hold>& 
     call->start();
 }
 
-void ApiSettlement::record(const std::string&, const std::string&, const nlohmann::json&,
+void ApiSettlement::record(const std::string& dealId, const std::string& tableId, const nlohmann::json& record,
                            std::function<void(bool ok)> done) {
-    // The web API keeps no record without money yet: say so rather than claim it was stored.
-    boost::asio::post(io_, [done = std::move(done)] { done(false); });
+    Fields fields{{"TAG", "ROOM_RECORD"},
+                  {"deal_id", dealId},
+                  {"table_id", tableId},
+                  {"record", record.dump(-1, ' ', false, json::error_handler_t::replace)}};
+    // Sent again like a settlement: the server keeps the first record of a deal id, so a repeat is harmless,
+    // and a game's score board and its recount need every deal.
+    auto call = std::make_shared<Call>(io_, endpoint_, retries_, "the record of deal " + dealId, std::move(fields),
+                                       endpoint_->options.settleAttempts,
+                                       [done = std::move(done), dealId](const Call::Result& result) mutable {
+                                           const bool ok = result.reached && isOk(result.answer);
+                                           if (result.reached && !ok)
+                                               std::cerr << "rummy-room-server: the web API refused the record of "
+                                                            "deal "
+                                                         << dealId << ": " << messageOf(result.answer) << "\n";
+                                           deliver("a record", done, ok);
+                                       });
+    call->start();
 }
 
 void ApiSettlement::settle(const Deal& deal, std::function<void(bool ok)> done) {
@@ -298,6 +313,7 @@ void ApiSettlement::settle(const Deal& deal, std::function<void(bool ok)> done) 
                   {"changes", amountList(deal.changes).dump()},
                   {"fee_paise", std::to_string(deal.feePaise)},
                   {"record", deal.record.dump(-1, ' ', false, json::error_handler_t::replace)}};
+    if (!deal.holdIds.empty()) fields.emplace_back("hold_ids", json(deal.holdIds).dump());
     auto call =
         std::make_shared<Call>(io_, endpoint_, retries_, "the settlement of deal " + deal.dealId, std::move(fields),
                                endpoint_->options.settleAttempts,

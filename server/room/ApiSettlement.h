@@ -13,10 +13,10 @@ class io_context;
 namespace roomserver {
 
 // Settlement kept by our web API server: each call is one form post (ROOM_BALANCE, ROOM_RESERVE,
-// ROOM_SETTLE) over HTTP on the room server's io_context, carrying the service key in the
+// ROOM_SETTLE, ROOM_RECORD) over HTTP on the room server's io_context, carrying the service key in the
 // "X-Service-Key" header. Every answer runs on that io_context's thread, never inside the call. A
 // settle that does not reach the server (no connection, a timeout, a busy server) is sent again
-// after a growing pause: the server applies one deal id once, so a repeat is harmless. Reserve and
+// after a growing pause, and so is a record: the server applies one deal id once, so a repeat is harmless. Reserve and
 // balance are asked once, since a table waits on them. Beast stays out of this header.
 class ApiSettlement : public Settlement {
 public:

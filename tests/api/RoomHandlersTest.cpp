@@ -101,6 +101,16 @@ protected:
                 {"fee_paise", std::to_string(fee)},
                 {"record", R"({"deal":")" + deal + R"(","rows":[1,2]})"}};
     }
+    // A game's settlement, releasing the holds named.
+    Fields gameSettleForm(const std::string& game, const std::vector<std::pair<std::string, std::int64_t>>& changes,
+                          std::int64_t fee, const std::vector<std::string>& holdIds) {
+        auto form = settleForm(game, changes, fee);
+        form.emplace_back("hold_ids", json(holdIds).dump());
+        return form;
+    }
+    Fields recordForm(const std::string& deal, const std::string& record) {
+        return {{"TAG", "ROOM_RECORD"}, {"deal_id", deal}, {"table_id", "T1"}, {"record", record}};
+    }
 
     std::string sql(const std::string& query) {
         sqlite3* db = nullptr;
@@ -136,7 +146,8 @@ protected:
 TEST_F(RoomHandlersTest, OnlyTheServiceKeyOpensTheRoomOperations) {
     const std::vector<Fields> forms = {{{"TAG", "ROOM_BALANCE"}, {"user_id", id(0)}},
                                        reserveForm("D1", {{id(0), 500}}),
-                                       settleForm("D1", {{id(0), -500}, {id(1), 450}}, 50)};
+                                       settleForm("D1", {{id(0), -500}, {id(1), 450}}, 50),
+                                       recordForm("D1-1", R"({"round":1})")};
     const std::vector<std::string> wrongKeys = {"", kServiceKey.substr(1), kServiceKey + "x",
                                                 std::string(kServiceKey.size(), 'a')};
     const auto before = moneySnapshot();
@@ -226,18 +237,29 @@ TEST_F(RoomHandlersTest, SettleMovesTheMoneyBooksTheFeeAndKeepsTheRecordOnce) {
 }
 
 TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
+    // Player 1 has 10000 with 9000 held for another deal and nothing in D1.
     ok(reserveForm("OTHER", {{id(1), 9'000}}));
+    ok(reserveForm("D1", {{id(0), 10'000}, {id(2), 1'000}}));
+    ok(recordForm("R1", R"({"round":1})"));
     const auto before = moneySnapshot();
     const std::vector<std::pair<const char*, Fields>> cases = {
         {"changes that do not add up to minus the fee", settleForm("D1", {{id(0), -1'000}, {id(2), 1'000}}, 100)},
         {"money made at the table", settleForm("D1", {{id(0), 1'000}}, 0)},
-        {"a loss larger than the balance", settleForm("D1", {{id(2), 10'000}, {id(0), -10'001}}, 1)},
-        // Player 1 has 10000 with 9000 held for another deal: a loss of 2000 would spend that stake.
-        {"a loss that would spend another deal's stake", settleForm("D1", {{id(0), 1'900}, {id(1), -2'000}}, 100)},
+        {"a loss larger than the game's hold", settleForm("D1", {{id(0), 901}, {id(2), -1'001}}, 100)},
+        // A loss of 2000 would spend the stake player 1 holds for the other deal.
+        {"a player with no hold in the game", settleForm("D1", {{id(0), 1'900}, {id(1), -2'000}}, 100)},
+        {"a winner with no hold in the game", settleForm("D1", {{id(1), 900}, {id(2), -1'000}}, 100)},
+        {"holds of another game", gameSettleForm("D1", {{id(1), -1'000}, {id(0), 900}}, 100, {"D1", "OTHER"})},
+        {"no hold of the player under the game's ids",
+         gameSettleForm("D1", {{id(1), -1'000}, {id(0), 900}}, 100, {"D1", "D1-rejoin-1"})},
         {"an unknown player", settleForm("D1", {{id(0), 500}, {"999", -500}}, 0)},
         {"a negative fee", settleForm("D1", {{id(0), 500}, {id(2), -400}}, -100)},
         {"a player twice", settleForm("D1", {{id(0), 500}, {id(0), -500}}, 0)},
         {"a deal id with a quote", settleForm("D'1", {{id(0), 500}, {id(2), -500}}, 0)},
+        {"hold ids that are not a list", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {})},
+        {"a hold id with a quote", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {"D1", "x'y"})},
+        {"a hold id twice", gameSettleForm("D1", {{id(0), 500}, {id(2), -500}}, 0, {"D1", "D1"})},
+        {"an id that keeps a record without money", settleForm("R1", {{id(0), 500}, {id(2), -500}}, 0)},
         {"a record that is not JSON",
          {{"TAG", "ROOM_SETTLE"},
           {"deal_id", "D1"},
@@ -253,21 +275,78 @@ TEST_F(RoomHandlersTest, SettleRefusalsChangeNothing) {
           {"fee_paise", "0"},
           {"record", "{}"}}},
         {"an amount that is not a number", settleForm("D1", {}, 0)},
+        {"a record of a deal that holds stakes", recordForm("D1", R"({"round":1})")},
+        {"a record that is not an object", recordForm("R2", "[1,2]")},
+        {"a record with a bad id", recordForm("R 2", "{}")},
     };
     for (const auto& [what, form] : cases) {
         SCOPED_TRACE(what);
         auto fields = form;
         if (std::string(what) == "an amount that is not a number")
             fields[3].second = R"([{"user_id":")" + id(0) + R"(","paise":"1e3"}])";
+        if (std::string(what) == "hold ids that are not a list") fields.back().second = R"("D1")";
         failed(fields);
         EXPECT_EQ(moneySnapshot(), before);
     }
+    // The refusal names the player the game has no stake of.
+    EXPECT_EQ(failed(settleForm("D1", {{id(0), 1'900}, {id(1), -2'000}}, 100))["data"][0]["user_id"], id(1));
     // A balance may reach zero exactly.
     ok(settleForm("D1", {{id(0), -10'000}, {id(2), 9'500}}, 500));
     EXPECT_EQ(balanceOf(0), 0);
 }
 
+TEST_F(RoomHandlersTest, AGameStoresItsDealsAndSettlesOnceReleasingEveryHold) {
+    // Three entries of 2500 and one rejoin of player 1, under their own hold ids.
+    ok(reserveForm("G1", {{id(0), 2'500}, {id(1), 2'500}, {id(2), 2'500}}));
+    ok(reserveForm("G1-rejoin-1", {{id(1), 2'500}}));
+    EXPECT_EQ(heldOf(1), 5'000);
+
+    // Each deal's record is kept once, without money; the first stays.
+    const auto ledgerRows = sql("SELECT COUNT(*) FROM ledger");
+    ok(recordForm("G1-d1", R"({"dealId":"G1-d1","round":1})"));
+    EXPECT_EQ(ok(recordForm("G1-d1", R"({"dealId":"G1-d1","round":9})"))["message"], "The record was already stored.");
+    ok(recordForm("G1-d2", R"({"dealId":"G1-d2","round":2})"));
+    EXPECT_EQ(sql("SELECT record || '|' || fee_paise || '|' || settled FROM deals WHERE deal_id = 'G1-d1'"),
+              R"({"dealId":"G1-d1","round":1}|0|0)");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM ledger"), ledgerRows);
+    EXPECT_EQ(heldOf(1), 5'000) << "a record releases nothing";
+
+    // Released under the game id alone, player 1's loss of both entries is more than the game holds.
+    const std::vector<std::pair<std::string, std::int64_t>> changes = {
+        {id(0), 9'000 - 2'500}, {id(1), -5'000}, {id(2), -2'500}};
+    const auto before = moneySnapshot();
+    failed(settleForm("G1", changes, 1'000));
+    EXPECT_EQ(moneySnapshot(), before);
+
+    // Entries 10000 = prize 9000 + fee 1000.
+    const auto form = gameSettleForm("G1", changes, 1'000, {"G1", "G1-rejoin-1"});
+    ok(form);
+    EXPECT_EQ(balanceOf(0), 16'500);
+    EXPECT_EQ(balanceOf(1), 5'000);
+    EXPECT_EQ(balanceOf(2), 7'500);
+    EXPECT_EQ(heldOf(0) + heldOf(1) + heldOf(2), 0) << "every hold of the game is released";
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM holds"), "0");
+    EXPECT_EQ(storage_->platformBalance(), 1'000);
+    EXPECT_EQ(sql("SELECT SUM(amount_paise) FROM ledger WHERE deal_id = 'G1'"), "0");
+    EXPECT_EQ(sql("SELECT fee_paise || '|' || settled FROM deals WHERE deal_id = 'G1'"), "1000|1");
+
+    // The same settlement again, or a different one under the game id, changes nothing.
+    const auto after = moneySnapshot();
+    EXPECT_EQ(ok(form)["message"], "The deal was already settled.");
+    ok(gameSettleForm("G1", {{id(0), 100}, {id(1), -100}}, 0, {"G1"}));
+    EXPECT_EQ(moneySnapshot(), after);
+
+    // A game called off before its first deal gives every entry back and books nothing.
+    ok(reserveForm("G2", {{id(0), 1'000}, {id(2), 1'000}}));
+    ok(gameSettleForm("G2", {}, 0, {"G2"}));
+    EXPECT_EQ(heldOf(0) + heldOf(2), 0);
+    EXPECT_EQ(moneySnapshot().substr(0, after.find('|')), after.substr(0, after.find('|')));
+}
+
 TEST_F(RoomHandlersTest, TheLedgerAccountsForEveryPaisa) {
+    ok(reserveForm("D1", {{id(0), 2'000}, {id(1), 1}}));
+    ok(reserveForm("D2", {{id(1), 500}, {id(2), 1}}));
+    ok(reserveForm("D3", {{id(0), 1'000}, {id(1), 1'000}, {id(2), 1}}));
     ok(settleForm("D1", {{id(0), -2'000}, {id(1), 1'800}}, 200));
     ok(settleForm("D2", {{id(1), -500}, {id(2), 450}}, 50));
     ok(settleForm("D2", {{id(1), -500}, {id(2), 450}}, 50));

@@ -132,14 +132,20 @@ TEST_F(SqliteStorageTest, SettlesRacingEachOtherApplyEachDealOnceAndStopAtZero) 
         ASSERT_TRUE(storage.changeBalance(players.back(), 1'000, "deposit", "", 0));
     }
     // Eight writers each try the same 15 deals of 100 paise from player 0 to player 1 (90 after a fee of
-    // 10): player 0 can pay for 10 of them, and each deal may be applied once.
+    // 10): player 0 can hold the stake of 10 of them, and each deal may be applied once.
+    int held = 0;
+    for (int d = 0; d < 15; ++d) {
+        const auto result = storage.reserve("deal-" + std::to_string(d), {{players[0], 100}, {players[1], 1}}, 0);
+        held += result.outcome == api::Storage::ReserveOutcome::Reserved ? 1 : 0;
+    }
+    ASSERT_EQ(held, 10);
     std::vector<std::thread> writers;
     std::atomic<int> settled{0};
     for (int w = 0; w < 8; ++w) {
         writers.emplace_back([&] {
             for (int d = 0; d < 15; ++d) {
                 const auto result = storage.settle(
-                    {"deal-" + std::to_string(d), "T", {{players[0], -100}, {players[1], 90}}, 10, "{}", 0});
+                    {"deal-" + std::to_string(d), "T", {{players[0], -100}, {players[1], 90}}, 10, "{}", 0, {}});
                 if (result.outcome == api::Storage::SettleOutcome::Settled) ++settled;
             }
         });
@@ -202,7 +208,7 @@ TEST_F(SqliteStorageTest, AnyRecordIsStoredAndOnlyItsListedPlayersAreIndexed) {
     int n = 0;
     for (const auto& c : cases) {
         const auto deal = "deal-" + std::to_string(++n);
-        ASSERT_EQ(storage.settle({deal, "T" + std::to_string(n), {}, 0, c.record, n}).outcome,
+        ASSERT_EQ(storage.settle({deal, "T" + std::to_string(n), {}, 0, c.record, n, {}}).outcome,
                   api::Storage::SettleOutcome::Settled)
             << c.record;
         for (std::int64_t user = 1; user <= 6; ++user) {

@@ -31,10 +31,8 @@ protected:
         engine::HttpRequest request;
         request.url = url_;
         request.headers.emplace_back("X-Service-Key", kServiceKey);
-        request.fields = {
-            {"TAG", "ROOM_SETTLE"}, {"deal_id", dealId},
-            {"table_id", table},    {"changes", json::array({{{"user_id", asha_.id}, {"paise", "0"}}}).dump()},
-            {"fee_paise", "0"},     {"record", record.dump()}};
+        // A deal of a longer game keeps its record with no money moved, as the room server stores it.
+        request.fields = {{"TAG", "ROOM_RECORD"}, {"deal_id", dealId}, {"table_id", table}, {"record", record.dump()}};
         const auto answer = json::parse(send(std::move(request)).body, nullptr, false);
         ASSERT_EQ(answer.value("status", ""), "OK") << answer.dump();
     }

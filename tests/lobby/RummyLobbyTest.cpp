@@ -252,8 +252,11 @@ TEST_F(LobbyTest, PanelsOpenAndCloseByTheirButtons) {
 
     h.tap(kCanvas + "LobbyPop/rummyTypePanel/GameType/CashGame/PlayBtn");
     h.tap(kCanvas + "LobbyPop/rummyTypePanel/RummyType/TablesBtn");
-    EXPECT_FALSE(h.shown(kCanvas + "LobbyPop/rummyTypePanel"));
-    EXPECT_TRUE(h.shown(kCanvas + "LobbyPop/gameTypePanel"));
+    EXPECT_TRUE(h.shown(kCanvas + "RoomList"));
+    EXPECT_FALSE(h.shown(kCanvas + "LobbyPop")) << "covered by the list";
+    h.tap(kCanvas + "RoomList/Body/BackBtn");
+    EXPECT_FALSE(h.shown(kCanvas + "RoomList"));
+    EXPECT_TRUE(h.shown(kCanvas + "LobbyPop"));
 
     h.node(kCanvas + "GameTypePop").setActive(true);
     h.node(kCanvas + "LobbyPop").setActive(false);

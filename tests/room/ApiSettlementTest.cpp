@@ -123,6 +123,62 @@ TEST_F(ApiSettlementTest, ReservesAndSettlesADealOnTheServersThreadOnly) {
     EXPECT_EQ(client->retries(), 0u);
 }
 
+// A game of several deals: the entries and a rejoin held under their own ids, each deal's record stored
+// (twice, as a retry would), and one settlement that names every hold.
+TEST_F(ApiSettlementTest, AGameRecordsItsDealsAndSettlesEveryHoldAtOnce) {
+    auto client = settlement();
+    int answers = 0;
+    auto expectOk = [&](bool ok) {
+        EXPECT_TRUE(ok);
+        ++answers;
+    };
+    client->reserve("game-1", {{players_[0], 2'500}, {players_[1], 2'500}},
+                    [&](bool ok, std::vector<std::string>) { expectOk(ok); });
+    client->reserve("game-1-rejoin-1", {{players_[1], 2'500}},
+                    [&](bool ok, std::vector<std::string>) { expectOk(ok); });
+    for (const auto* dealId : {"game-1-d1", "game-1-d2", "game-1-d1"})
+        client->record(dealId, "table-7", {{"dealId", dealId}, {"gameId", "game-1"}}, expectOk);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    io_.restart();
+    while (answers < 5 && std::chrono::steady_clock::now() < deadline) io_.run_one_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(answers, 5);
+    EXPECT_EQ(api_->storage().balance(std::stoll(players_[1]))->heldPaise, 5'000);
+
+    // Three entries of 2500: a prize of 6750 and a fee of 750.
+    Settlement::Deal game;
+    game.dealId = "game-1";
+    game.tableId = "table-7";
+    game.changes = {{players_[0], 6'750 - 2'500}, {players_[1], -5'000}};
+    game.feePaise = 750;
+    game.record = {{"kind", "game"}, {"gameId", "game-1"}};
+    auto settleOnce = [&](const Settlement::Deal& deal) {
+        bool answered = false;
+        bool accepted = false;
+        client->settle(deal, [&](bool ok) {
+            accepted = ok;
+            answered = true;
+        });
+        runUntil(answered);
+        return accepted;
+    };
+    // Without the rejoin's hold, player 1 loses more than the game holds of it: refused, nothing moves,
+    // and the refusal is not sent again.
+    EXPECT_FALSE(settleOnce(game));
+    EXPECT_EQ(balanceOf(0), 10'000);
+    EXPECT_EQ(api_->storage().balance(std::stoll(players_[1]))->heldPaise, 5'000);
+
+    game.holdIds = {"game-1", "game-1-rejoin-1"};
+    // The second time (a retry after a lost answer) changes nothing and still answers success.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(settleOnce(game)) << "round " << round;
+        EXPECT_EQ(balanceOf(0), 14'250);
+        EXPECT_EQ(balanceOf(1), 5'000);
+        EXPECT_EQ(api_->storage().balance(std::stoll(players_[1]))->heldPaise, 0);
+        EXPECT_EQ(api_->storage().platformBalance(), 750);
+    }
+    EXPECT_EQ(client->retries(), 0u);
+}
+
 TEST_F(ApiSettlementTest, RefusalsComeBackAsTheyAreAndAreNotRepeated) {
     auto client = settlement();
     bool answered = false;
@@ -178,6 +234,9 @@ TEST_F(ApiSettlementTest, ASettleThatCannotReachTheServerLandsWhenItIsBack) {
     const auto dealPlayers = players_;
     startApi(port);
     ASSERT_EQ(players_, dealPlayers);
+    std::vector<api::Storage::Amount> stakes;
+    for (const auto& player : players_) stakes.push_back({std::stoll(player), 2'000});
+    ASSERT_EQ(api_->storage().reserve("deal-4", stakes, 0).outcome, api::Storage::ReserveOutcome::Reserved);
     runUntil(settled);
     EXPECT_EQ(balanceOf(0), 14'500);
     EXPECT_EQ(api_->storage().platformBalance(), 500);

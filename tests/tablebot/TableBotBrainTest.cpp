@@ -159,6 +159,44 @@ TEST_F(TableBotBrainTest, DrawsOnItsTurnAndDiscardsACardOfItsHand) {
     EXPECT_TRUE(brain.protocolErrors().empty());
 }
 
+TEST_F(TableBotBrainTest, AScriptedMiddleDropWaitsForTheSecondTurn) {
+    brain.setDropPlan(TableBotBrain::DropPlan::secondTurn);
+    dealt(looseHand());
+    const auto first = feed({{"TAG", "TURN"}, {"PLAYER", kMe}});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0]["TAG"], "DROP") << "the first turn draws";
+    const bool open = first[0]["TAG"] == "REQUEST_DEAL_CARD";
+    feed(flat(open ? "YOUR_DEAL_CARD" : "YOUR_NEW_CARD", kMe, card(1013, FaceCode::of(13, 4))));
+    EXPECT_EQ(tags(feed({{"TAG", "TURN"}, {"PLAYER", kMe}})), std::vector<std::string>{"DROP"});
+    EXPECT_TRUE(brain.protocolErrors().empty());
+}
+
+TEST_F(TableBotBrainTest, TakesThePoolOffersItIsToldToAndCountsTheGames) {
+    brain.setRejoin(true);
+    brain.setSplit(true);
+    dealt(looseHand());
+    EXPECT_EQ(tags(feed({{"TAG", "SHOW_REJOIN_BUTTON"}, {"PLAYER", kMe}, {"VALUE", "Rejoin?"}})),
+              std::vector<std::string>{"RE_JOIN"});
+    EXPECT_TRUE(feed({{"TAG", "SHOW_REJOIN_BUTTON"}, {"PLAYER", kOther}}).empty()) << "another player's offer";
+    // No split is asked before a player rejoined the game; then it is, and every split asked is accepted.
+    EXPECT_TRUE(feed({{"TAG", "SHOW_SPLIT_BUTTON"}, {"PLAYER", kMe}}).empty());
+    feed({{"TAG", "RE_JOIN"}, {"VALUE", "Bot Two rejoined the game."}});
+    EXPECT_EQ(tags(feed({{"TAG", "SHOW_SPLIT_BUTTON"}, {"PLAYER", kMe}})), std::vector<std::string>{"ASK_SPLIT"});
+    EXPECT_EQ(tags(feed({{"TAG", "REQUEST_FOR_SPLIT"}, {"PLAYER", kMe}, {"VALUE", "Split?"}})),
+              std::vector<std::string>{"ACCEPT_SPLIT"});
+
+    // A game ends with the new game's wait after a deal; the wait before any deal ends none.
+    EXPECT_EQ(brain.gamesEnded(), 0);
+    feed({{"TAG", "RESULT"}, {"PLAYER", kMe}, {"WINNER", true}, {"POINT", "0"}, {"SCORE", "0"}});
+    feed({{"TAG", "WAITING_FOR_NEXT_ROUND"}});
+    EXPECT_EQ(brain.gamesEnded(), 0) << "a deal of the game ended, not the game";
+    feed({{"TAG", "NEW_GAME_WAITING"}});
+    feed({{"TAG", "NEW_GAME_WAITING"}});
+    EXPECT_EQ(brain.gamesEnded(), 1);
+    // A new game asks for its split again only after a rejoin of its own.
+    EXPECT_TRUE(feed({{"TAG", "SHOW_SPLIT_BUTTON"}, {"PLAYER", kMe}}).empty());
+}
+
 TEST_F(TableBotBrainTest, SubmitsItsGroupsOnceWhenAnotherPlayerShows) {
     dealt(looseHand());
     // Told to group its cards while the show is judged...

@@ -49,7 +49,10 @@ TableBot::TableBot(asio::io_context& io, Settings settings, WebApiSignIn::Sessio
       pacer_(io),
       tokens_(kBurst),
       refilled_(std::chrono::steady_clock::now()) {
-    brain_.setRequestSeat(settings_.deals > 0);
+    brain_.setRequestSeat(settings_.deals > 0 || settings_.games > 0);
+    brain_.setDropPlan(settings_.dropPlan);
+    brain_.setRejoin(settings_.rejoin);
+    brain_.setSplit(settings_.split);
 }
 
 TableBot::~TableBot() {
@@ -212,7 +215,9 @@ void TableBot::afterMessage() {
     }
     if (outcome_ != Outcome::Running || leaving_) return;
     if (settings_.deals == 0 && brain_.joined()) return leave();
-    if (settings_.deals > 0 && static_cast<int>(deals.size()) >= settings_.deals && !brain_.dealRunning()) {
+    const bool done = settings_.games > 0 ? brain_.gamesEnded() >= settings_.games
+                                          : settings_.deals > 0 && static_cast<int>(deals.size()) >= settings_.deals;
+    if (done && !brain_.dealRunning()) {
         leaving_ = true;
         grace_.expires_after(kResultGrace);
         grace_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
@@ -250,7 +255,7 @@ void TableBot::leave() {
     if (leaving_ || outcome_ != Outcome::Running) return;
     leaving_ = true;
     writeDeals();
-    if (settings_.deals > 0) send(brain_.leave());
+    if (settings_.deals > 0 || settings_.games > 0) send(brain_.leave());
     request(wire::roomRequest(Operation::LeaveRoom, brain_.roomId()), [](int, const json&) {});
     request(wire::request(Operation::Disconnect), [self = shared_from_this()](int, const json&) {
         // The server closes the connection after this answer; onClosed ends the bot.

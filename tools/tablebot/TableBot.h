@@ -37,7 +37,11 @@ public:
         std::string appKey;
         roomclient::RoomProperties properties;
         int seats = 2;
-        int deals = 1;                              // 0: join the table and leave again without asking for a seat
+        int deals = 1;  // 0: join the table and leave again without asking for a seat
+        int games = 0;  // more than 0: play this many whole games (Pool, Deals) and leave, whatever the deals
+        TableBotBrain::DropPlan dropPlan = TableBotBrain::DropPlan::strategy;
+        bool rejoin = false;
+        bool split = false;
         std::chrono::milliseconds timeout{60'000};  // the longest wait for the next step of the game
         std::ostream* log = nullptr;
         std::ostream* results = nullptr;  // one JSON line per join and per deal, when set

@@ -178,8 +178,16 @@ void TableBotBrain::dispatch(const std::string& tag, const nlohmann::json& m, Ou
     if (tag == "ROUND_FINISH" || tag == Tags::WAITING_FOR_NEXT_ROUND || tag == "NEW_GAME_WAITING" ||
         tag == ServerTags::CLOSE_ROOM) {
         if (dealRunning_ && (!current_.rows.empty() || !current_.amounts.empty())) closeDeal(tag);
+        // A new game waits for players only once the game before it is over.
+        if (tag == "NEW_GAME_WAITING" && finished_.size() > dealsAtGameEnd_) {
+            dealsAtGameEnd_ = finished_.size();
+            ++gamesEnded_;
+            rejoinSeen_ = false;
+        }
         return;
     }
+    if (tag == "SHOW_REJOIN_BUTTON" || tag == "RE_JOIN" || tag == "SHOW_SPLIT_BUTTON" || tag == "REQUEST_FOR_SPLIT")
+        return onPoolOffer(tag, m, out);
     if (tag == "NO_OPPONENT") {
         // Everyone else left: the deal ends with this bot as the last player.
         if (dealRunning_) closeDeal(tag);
@@ -212,6 +220,7 @@ void TableBotBrain::startDeal() {
     }
     dealRunning_ = true;
     ++dealsStarted_;
+    drewThisDeal_ = false;
     current_ = DealRecord();
     current_.number = dealsStarted_;
     current_.roomId = roomId_;
@@ -240,7 +249,7 @@ void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
     if (hand_.size() == 14) return playFourteen(out);
     if (hand_.size() != 13) return fail("a turn with " + std::to_string(hand_.size()) + " cards in the hand");
     const auto hand = faces();
-    if (first && Pellora::BotStrategy::dropFirstHand(hand, wildRank_)) {
+    if (dropsNow(first)) {
         out.push_back(message(ClientTags::DROP, {{"PLAYER", me_}}));
         dropped_ = current_.dropped = true;
         return;
@@ -254,6 +263,33 @@ void TableBotBrain::onTurn(const nlohmann::json& m, Out& out) {
     }
 }
 
+bool TableBotBrain::dropsNow(bool first) const {
+    switch (dropPlan_) {
+        case DropPlan::strategy:
+            return first && Pellora::BotStrategy::dropFirstHand(faces(), wildRank_);
+        case DropPlan::never:
+        case DropPlan::hold:
+            return false;
+        case DropPlan::firstTurn:
+            return !drewThisDeal_;
+        case DropPlan::secondTurn:
+            return drewThisDeal_;
+    }
+    return false;
+}
+
+void TableBotBrain::onPoolOffer(const std::string& tag, const nlohmann::json& m, Out& out) {
+    if (tag == "RE_JOIN") {
+        // The table's announcement of a rejoin carries its text; a resync answer carries none.
+        if (Fields::text(m, "VALUE").find("rejoined") != std::string::npos) rejoinSeen_ = true;
+        return;
+    }
+    if (!isMe(m)) return;
+    if (tag == "SHOW_REJOIN_BUTTON" && rejoin_) out.push_back(message("RE_JOIN", {{"PLAYER", me_}}));
+    if (tag == "SHOW_SPLIT_BUTTON" && split_ && rejoinSeen_) out.push_back(message("ASK_SPLIT", {{"PLAYER", me_}}));
+    if (tag == "REQUEST_FOR_SPLIT" && split_) out.push_back(message("ACCEPT_SPLIT", {{"PLAYER", me_}}));
+}
+
 void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {
     const bool fromOpen = Fields::text(m, "TAG") == ServerTags::YOUR_DEAL_CARD;
     if (!isMe(m)) {
@@ -263,6 +299,7 @@ void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {
     }
     if (awaitingDraw_ == Draw::None) return fail("the table handed over a card the bot did not ask for");
     awaitingDraw_ = Draw::None;
+    drewThisDeal_ = true;
     if (fromOpen) openFace_ = -1;
     hand_.push_back(CardSet::fromJson(m));
     if (hand_.size() != 14) return fail("a draw left " + std::to_string(hand_.size()) + " cards in the hand");
@@ -271,7 +308,9 @@ void TableBotBrain::onCardDrawn(const nlohmann::json& m, Out& out) {
 
 void TableBotBrain::playFourteen(Out& out) {
     const auto hand = faces();
-    const std::int32_t finish = Pellora::BotStrategy::declareWith(hand, wildRank_);
+    // A scripted bot never shows: its deals end by the others' drops, the same every time.
+    const bool mayShow = dropPlan_ == DropPlan::strategy || dropPlan_ == DropPlan::never;
+    const std::int32_t finish = mayShow ? Pellora::BotStrategy::declareWith(hand, wildRank_) : -1;
     if (finish >= 0 && static_cast<std::size_t>(finish) < hand_.size()) return declare(finish, out);
     const std::int32_t position = Pellora::BotStrategy::chooseDiscard(hand, wildRank_);
     if (position < 0 || static_cast<std::size_t>(position) >= hand_.size()) {

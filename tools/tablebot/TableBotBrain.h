@@ -21,6 +21,16 @@ public:
 
     // Whether the bot asks for a seat once the table confirms the join (off: join and stop there).
     void setRequestSeat(bool requestSeat) { requestSeat_ = requestSeat; }
+    // When the bot drops: as the practice strategy decides, never, at its first turn of every deal (a
+    // first drop, before any draw) or at its first turn after a draw (a middle drop); or it holds (never
+    // drops and never shows). A scripted bot (hold, first, second) never shows, so a Pool game of them
+    // ends every deal by drops and its scores, eliminations and rejoins come out the same every time.
+    enum class DropPlan { strategy, never, hold, firstTurn, secondTurn };
+    void setDropPlan(DropPlan plan) { dropPlan_ = plan; }
+    // Pool: take every rejoin offered; ask for the split offered once a player rejoined the game, and
+    // accept every split asked of it.
+    void setRejoin(bool rejoin) { rejoin_ = rejoin; }
+    void setSplit(bool split) { split_ = split; }
 
     // One chat text from the table's game logic; returns the texts to send back, in order.
     std::vector<std::string> onMessage(const std::string& text);
@@ -36,6 +46,8 @@ public:
     int turnsSeen() const { return turnsSeen_; }
     // Deals that ended with a result.
     const std::vector<DealRecord>& finishedDeals() const { return finished_; }
+    // Games that ended (a Points deal is a game; a Pool or Deals game ends with its winner or a split).
+    int gamesEnded() const { return gamesEnded_; }
     const std::vector<std::string>& protocolErrors() const { return errors_; }
     const std::vector<CardSet>& hand() const { return hand_; }
     std::int32_t wildRank() const { return wildRank_; }
@@ -55,6 +67,8 @@ private:
     void startDeal();
     void closeDeal(const std::string& endedBy);
     void onTurn(const nlohmann::json& message, Out& out);
+    bool dropsNow(bool first) const;
+    void onPoolOffer(const std::string& tag, const nlohmann::json& message, Out& out);
     void onCardDrawn(const nlohmann::json& message, Out& out);
     void playFourteen(Out& out);
     void declare(std::size_t position, Out& out);
@@ -69,6 +83,15 @@ private:
     std::string me_;
     std::string displayName_;
     bool requestSeat_ = true;
+    DropPlan dropPlan_ = DropPlan::strategy;
+    bool rejoin_ = false;
+    bool split_ = false;
+    bool rejoinSeen_ = false;  // a player rejoined the game under way
+    int gamesEnded_ = 0;
+    std::size_t dealsAtGameEnd_ = 0;
+    // The bot drew this deal: what makes a drop a middle drop. Counted by draws, not by "TURN" messages,
+    // which a table may send again for the same turn.
+    bool drewThisDeal_ = false;
     std::string roomId_;
     nlohmann::json roomMeta_;
 

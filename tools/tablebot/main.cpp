@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: rummy-tablebot [--api URL] [--room-server HOST:PORT] [--seats 2|6] [--deals N] [--stake RUPEES]\n"
     "                      [--bots N] [--timeout S] [--mobile-base DIGITS] [--results FILE]\n"
+    "                      [--game KIND] [--games N] [--drops PLAN,...] [--rejoin] [--split]\n"
     "\n"
     "Table bots: each signs in through the web API (LOGIN, or SIGNUP for a new account), connects to the\n"
     "room server with its session token, joins a public cash Points table of the given seats and stake (or\n"
@@ -47,6 +49,16 @@ constexpr const char* kUsage =
     "                         account exists; its password comes from RUMMY_TABLEBOT_PASSWORD, which is\n"
     "                         then required (default: new accounts with random numbers and passwords)\n"
     "  --results FILE         append one JSON line per join and per deal to FILE\n"
+    "  --game KIND            points (default), pool101, pool201, deals2, deals3 or deals6; for Pool and\n"
+    "                         Deals the stake is the entry in rupees\n"
+    "  --games N              play N whole games and leave (in place of --deals)\n"
+    "  --drops PLAN,...       when bot i drops: strategy (default), never, first (its first turn of every\n"
+    "                         deal), second (its first turn after a draw), or hold (never drops and never\n"
+    "                         shows); first, second and hold never show; the last plan holds for the\n"
+    "                         bots after it\n"
+    "  --rejoin               take every rejoin a Pool game offers\n"
+    "  --split                ask for the split a Pool game offers once a player rejoined it, and accept\n"
+    "                         every split asked\n"
     "  --help, -h             print this and exit\n";
 
 struct Options {
@@ -60,7 +72,44 @@ struct Options {
     double timeoutSeconds = 60;
     std::string mobileBase;
     std::string resultsPath;
+    std::string verient = "1";  // the room's "Verient" and "VerientType" of the --game
+    std::string verientType = "0";
+    int games = 0;
+    std::vector<TableBotBrain::DropPlan> drops;
+    bool rejoin = false;
+    bool split = false;
 };
+
+// "--game": the room's "Verient" (POINT 1, DEAL 2, POOL 3) and "VerientType".
+bool readGame(const std::string& kind, Options& options) {
+    static const std::map<std::string, std::pair<const char*, const char*>> kinds = {
+        {"points", {"1", "0"}}, {"pool101", {"3", "101"}}, {"pool201", {"3", "201"}},
+        {"deals2", {"2", "2"}}, {"deals3", {"2", "3"}},    {"deals6", {"2", "6"}}};
+    const auto found = kinds.find(kind);
+    if (found == kinds.end()) return false;
+    options.verient = found->second.first;
+    options.verientType = found->second.second;
+    return true;
+}
+
+bool readDrops(const std::string& list, Options& options) {
+    using Plan = TableBotBrain::DropPlan;
+    static const std::map<std::string, Plan> plans = {{"strategy", Plan::strategy},
+                                                      {"never", Plan::never},
+                                                      {"hold", Plan::hold},
+                                                      {"first", Plan::firstTurn},
+                                                      {"second", Plan::secondTurn}};
+    options.drops.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = list.find(',', start);
+        const auto found = plans.find(list.substr(start, comma == std::string::npos ? comma : comma - start));
+        if (found == plans.end()) return false;
+        options.drops.push_back(found->second);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
 
 int refuse(const std::string& message) {
     std::cerr << "rummy-tablebot: " << message << "\n(rummy-tablebot --help lists the options)\n";
@@ -89,9 +138,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     if (const char* env = std::getenv("RUMMY_API_URL")) options.api = env;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        static const std::vector<std::string> known = {"--api",     "--room-server", "--seats",
-                                                       "--deals",   "--stake",       "--bots",
-                                                       "--timeout", "--mobile-base", "--results"};
+        if (argument == "--rejoin" || argument == "--split") {
+            (argument == "--rejoin" ? options.rejoin : options.split) = true;
+            continue;
+        }
+        static const std::vector<std::string> known = {"--api",     "--room-server", "--seats",   "--deals",
+                                                       "--stake",   "--bots",        "--timeout", "--mobile-base",
+                                                       "--results", "--game",        "--games",   "--drops"};
         if (std::find(known.begin(), known.end(), argument) == known.end()) return "unknown argument " + argument;
         if (i + 1 >= argc) return argument + " needs a value";
         const std::string value = argv[++i];
@@ -130,6 +183,17 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             options.mobileBase = value;
         } else if (argument == "--results") {
             options.resultsPath = value;
+        } else if (argument == "--game") {
+            if (!readGame(value, options))
+                return "--game takes points, pool101, pool201, deals2, deals3 or deals6, not \"" + value + "\"";
+        } else if (argument == "--games") {
+            const auto games = wholeNumber(value, 1, 100000);
+            if (!games) return "--games needs a number of games, not \"" + value + "\"";
+            options.games = *games;
+        } else if (argument == "--drops") {
+            if (!readDrops(value, options))
+                return "--drops takes a comma-separated list of strategy, never, hold, first and second, not \"" +
+                       value + "\"";
         }
     }
     if (options.bots == 0) options.bots = options.seats;
@@ -174,9 +238,13 @@ std::vector<WebApiSignIn::Account> accounts(const Options& options) {
 
 roomclient::RoomProperties tableProperties(const Options& options) {
     // As the lobby asks for a public cash Points table.
-    return {
-        {"GameType", "1"}, {"Verient", "1"},         {"VerientType", "0"},   {"Table", std::to_string(options.seats)},
-        {"GameMode", "1"}, {"Price", options.stake}, {"DOMAIN", options.api}};
+    return {{"GameType", "1"},
+            {"Verient", options.verient},
+            {"VerientType", options.verientType},
+            {"Table", std::to_string(options.seats)},
+            {"GameMode", "1"},
+            {"Price", options.stake},
+            {"DOMAIN", options.api}};
 }
 
 // Every bot's end in one place; the exit status.
@@ -194,7 +262,8 @@ int summarise(const std::vector<std::shared_ptr<TableBot>>& bots, const Options&
         std::cout << std::endl;
         if (bot->outcome() == TableBot::Outcome::NoDeal)
             ++withoutDeal;
-        else if (bot->outcome() != TableBot::Outcome::Done || deals < options.deals)
+        else if (bot->outcome() != TableBot::Outcome::Done || deals < (options.games > 0 ? 1 : options.deals) ||
+                 bot->brain().gamesEnded() < options.games)
             ++failed;
     }
     std::cout << bots.size() << " bot(s), " << errors << " protocol error(s), " << failed << " failed, " << withoutDeal
@@ -224,8 +293,13 @@ int run(const Options& options) {
     if (host.empty() || port <= 0)
         throw std::runtime_error("the web API gave no room server address; pass --room-server HOST:PORT");
     const auto endpoint = roomclient::Endpoint::parse(host, port, false);
-    std::cout << "room server " << host << ":" << port << ", " << options.seats << "-seat cash Points table at Rs "
-              << options.stake << " a point, " << options.deals << " deal(s) each" << std::endl;
+    if (options.verient == "1")
+        std::cout << "room server " << host << ":" << port << ", " << options.seats << "-seat cash Points table at Rs "
+                  << options.stake << " a point, " << options.deals << " deal(s) each" << std::endl;
+    else
+        std::cout << "room server " << host << ":" << port << ", " << options.seats << "-seat cash table of Verient "
+                  << options.verient << "/" << options.verientType << " at Rs " << options.stake << " an entry, "
+                  << options.games << " game(s) each" << std::endl;
 
     boost::asio::io_context io;
     boost::asio::ssl::context tls(boost::asio::ssl::context::tls_client);
@@ -239,6 +313,10 @@ int run(const Options& options) {
         settings.properties = tableProperties(options);
         settings.seats = options.seats;
         settings.deals = options.deals;
+        settings.games = options.games;
+        if (!options.drops.empty()) settings.dropPlan = options.drops[std::min(bots.size(), options.drops.size() - 1)];
+        settings.rejoin = options.rejoin;
+        settings.split = options.split;
         settings.timeout = std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
         settings.log = &std::cout;
         settings.results = resultsFile.is_open() ? &resultsFile : nullptr;

@@ -118,6 +118,9 @@ void readBody(const json& value, DealRecord& record) {
     record.table = labelAt(value, "table");
     record.gameType = labelAt(value, "gameType");
     record.variant = labelAt(value, "variant");
+    record.variantType = labelAt(value, "variantType");
+    record.gameId = labelAt(value, "gameId");
+    if (value.contains("round")) record.round = integerAt(value, "round");
     if (value.contains("stakePaise")) record.stakePaise = integerAt(value, "stakePaise");
     record.decks = integerAt(value, "decks");
     record.seed = textAt(value, "seed");
@@ -129,8 +132,12 @@ void readBody(const json& value, DealRecord& record) {
     record.feePaise = integerAt(value, "feePaise");
     for (const json& row : arrayAt(value, "result")) {
         requireObject(row, "a result row");
-        record.result.push_back(
-            {textAt(row, "userId"), integerAt(row, "points"), flagAt(row, "winner"), integerAt(row, "paise")});
+        DealRecord::ResultRow read{textAt(row, "userId"), integerAt(row, "points"),
+                                   flagAt(row, "winner"), integerAt(row, "paise"),
+                                   std::nullopt,          std::nullopt};
+        if (row.contains("score")) read.score = integerAt(row, "score");
+        if (row.contains("status")) read.status = textAt(row, "status");
+        record.result.push_back(std::move(read));
     }
 }
 

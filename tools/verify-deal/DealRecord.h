@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,17 @@ public:
         std::int64_t points = 0;
         bool winner = false;
         std::int64_t paise = 0;
+        std::optional<std::int64_t> score;  // the running total after the deal, when the record has it
+        std::optional<std::string> status;  // the score board's state text, when the record has it
     };
 
     std::string dealId;
     std::string table;
     std::string gameType;
     std::string variant;
+    std::string variantType;
+    std::string gameId;      // empty in records from before games of several deals: the deal is its own game
+    std::int64_t round = 0;  // the deal's number within its game, from 1; 0 when the record has none
     std::int64_t stakePaise = 0;
     std::int64_t decks = 0;
     std::string seed;

@@ -76,6 +76,7 @@ bool DealVerifier::moveFault(const std::string& text) {
 }
 
 bool DealVerifier::checkSetup() {
+    if (std::string error; !FormatRules::of(record_.variant, record_.variantType, rules_, error)) fault(error);
     const bool seedRead = roomserver::DealDeck::parseSeed(record_.seed, seed_);
     if (seedRead)
         checkCommitment();
@@ -315,7 +316,7 @@ bool DealVerifier::reshuffle(const DealRecord::Move& move) {
 bool DealVerifier::drop(const DealRecord::Move& move) {
     Seat* seat = nullptr;
     if (!inPlay(seat, move)) return false;
-    const std::int64_t expected = seat->drawn ? kMiddleDrop : kFirstDrop;
+    const std::int64_t expected = seat->drawn ? rules_.middleDrop : rules_.firstDrop;
     if (move.points != expected)
         return moveFault("a drop " + std::string(seat->drawn ? "after" : "before") +
                          " the player's first draw counts " + std::to_string(expected) + ", not " +

@@ -9,6 +9,7 @@
 
 #include "server/room/DealDeck.h"
 #include "tools/verify-deal/DealRecord.h"
+#include "tools/verify-deal/FormatRules.h"
 
 // Replays a deal record against the deck its seed orders: the seed must hash to the commitment, every card
 // that left the closed deck must be the deck's next one (through every reshuffle), every open-deck draw
@@ -17,8 +18,6 @@
 class DealVerifier {
 public:
     static constexpr std::size_t kHandSize = 13;
-    static constexpr std::int64_t kFirstDrop = 20;
-    static constexpr std::int64_t kMiddleDrop = 40;
     static constexpr std::int64_t kWrongShow = 80;
     static constexpr std::int64_t kMaxDecks = 8;
 
@@ -75,6 +74,7 @@ private:
     void fault(std::string text);
 
     const DealRecord& record_;
+    FormatRules rules_;  // the drops' costs of the record's format
     std::vector<std::string> faults_;
     roomserver::DealDeck::Seed seed_{};
     std::vector<std::int64_t> closed_;  // top first

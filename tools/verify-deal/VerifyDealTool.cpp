@@ -7,12 +7,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "tools/verify-deal/DealRecord.h"
 #include "tools/verify-deal/DealVerifier.h"
+#include "tools/verify-deal/GameRecount.h"
+#include "tools/verify-deal/GameSummary.h"
 
 namespace {
 
@@ -28,7 +32,34 @@ bool parseJson(const std::string& text, json& value) {
     return !value.is_discarded();
 }
 
-int verifyValue(const json& value, const std::string& where, std::ostream& out) {
+// What one input holds: the deal records of games of several deals and the games' summaries, kept for
+// the recount once every record has been read.
+struct Games {
+    std::map<std::string, std::vector<DealRecord>> deals;  // by game id
+    std::map<std::string, GameSummary> summaries;
+};
+
+bool ofLongerGame(const DealRecord& record) {
+    return !record.gameId.empty() && (record.variant == "2" || record.variant == "3");
+}
+
+int readSummary(const json& value, const std::string& where, Games& games, std::ostream& out) {
+    GameSummary summary;
+    std::string error;
+    if (!GameSummary::read(value, summary, error)) {
+        out << "error: " << (summary.gameId.empty() ? where : summary.gameId) << ": not a game summary: " << error
+            << '\n';
+        return VerifyDealTool::kUnreadable;
+    }
+    if (!games.summaries.emplace(summary.gameId, summary).second) {
+        out << "error: " << summary.gameId << ": the game has two summaries\n";
+        return VerifyDealTool::kFaultFound;
+    }
+    return VerifyDealTool::kAllGood;
+}
+
+int verifyValue(const json& value, const std::string& where, Games& games, std::ostream& out) {
+    if (GameSummary::isSummary(value)) return readSummary(value, where, games, out);
     DealRecord record;
     std::string error;
     if (!DealRecord::read(value, record, error)) {
@@ -37,10 +68,43 @@ int verifyValue(const json& value, const std::string& where, std::ostream& out) 
         return VerifyDealTool::kUnreadable;
     }
     const std::vector<std::string> faults = DealVerifier::check(record);
-    for (const std::string& fault : faults) out << "error: " << record.dealId << ": " << fault << '\n';
+    const std::string dealId = record.dealId;
+    for (const std::string& fault : faults) out << "error: " << dealId << ": " << fault << '\n';
+    if (ofLongerGame(record)) games.deals[record.gameId].push_back(std::move(record));
     if (!faults.empty()) return VerifyDealTool::kFaultFound;
-    out << "ok " << record.dealId << '\n';
+    out << "ok " << dealId << '\n';
     return VerifyDealTool::kAllGood;
+}
+
+// Every game with a summary, and every game of several deals seen without one, recounted from its deals.
+int recountGames(const Games& games, const GameRecount::Options& options, std::ostream& out) {
+    std::set<std::string> ids;
+    for (const auto& [id, deals] : games.deals) ids.insert(id);
+    for (const auto& [id, summary] : games.summaries) ids.insert(id);
+    int status = VerifyDealTool::kAllGood;
+    for (const auto& id : ids) {
+        std::vector<const DealRecord*> deals;
+        if (const auto found = games.deals.find(id); found != games.deals.end())
+            for (const auto& deal : found->second) deals.push_back(&deal);
+        const auto summary = games.summaries.find(id);
+        // Without its summary a game is recounted only from its first round on: a deal from the middle
+        // of a game (a single record checked on its own) does not say what the scores started from.
+        const bool fromStart =
+            std::any_of(deals.begin(), deals.end(), [](const DealRecord* d) { return d->round == 1; });
+        if (summary == games.summaries.end() && !fromStart) {
+            out << "note: game " << id << " is not recounted: its first round is not among the records\n";
+            continue;
+        }
+        const auto faults =
+            GameRecount::check(summary == games.summaries.end() ? nullptr : &summary->second, deals, options);
+        for (const auto& fault : faults) out << "error: " << id << ": " << fault << '\n';
+        if (!faults.empty()) {
+            status = VerifyDealTool::kFaultFound;
+            continue;
+        }
+        out << "ok game " << id << (summary == games.summaries.end() ? " (no summary)" : "") << '\n';
+    }
+    return status;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -51,11 +115,10 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-}  // namespace
-
-int VerifyDealTool::verifyText(const std::string& text, const std::string& source, std::ostream& out) {
+// Reads and checks every record of the text, keeping what the games' recount needs.
+int readText(const std::string& text, const std::string& source, Games& games, std::ostream& out) {
     json whole;
-    if (parseJson(text, whole)) return verifyValue(whole, source, out);
+    if (parseJson(text, whole)) return verifyValue(whole, source, games, out);
     const std::vector<std::string> lines = linesOf(text);
     const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !blank(l); });
     json value;
@@ -64,9 +127,9 @@ int VerifyDealTool::verifyText(const std::string& text, const std::string& sourc
     const bool oneLine = text.find('\n') == std::string::npos;
     if (first == lines.end() || oneLine || !parseJson(*first, value)) {
         out << "error: " << source << ": " << (first == lines.end() ? "no deal record" : "not JSON") << '\n';
-        return kUnreadable;
+        return VerifyDealTool::kUnreadable;
     }
-    int status = kAllGood;
+    int status = VerifyDealTool::kAllGood;
     const auto firstIndex = static_cast<std::size_t>(first - lines.begin());
     for (std::size_t i = firstIndex; i < lines.size(); ++i) {
         if (blank(lines[i])) continue;
@@ -74,18 +137,35 @@ int VerifyDealTool::verifyText(const std::string& text, const std::string& sourc
         // The first line was read above; the others are read here.
         if (i != firstIndex && !parseJson(lines[i], value)) {
             out << "error: " << where << ": not JSON\n";
-            status = std::max(status, kUnreadable);
+            status = std::max(status, VerifyDealTool::kUnreadable);
             continue;
         }
-        status = std::max(status, verifyValue(value, where, out));
+        status = std::max(status, verifyValue(value, where, games, out));
     }
     return status;
 }
 
+}  // namespace
+
+int VerifyDealTool::verifyText(const std::string& text, const std::string& source, std::ostream& out) {
+    return verifyText(text, source, Options{}, out);
+}
+
+int VerifyDealTool::verifyText(const std::string& text, const std::string& source, const Options& options,
+                               std::ostream& out) {
+    Games games;
+    const int status = readText(text, source, games, out);
+    return std::max(status, recountGames(games, GameRecount::Options{options.feePercent}, out));
+}
+
 int VerifyDealTool::verifyInput(const std::string& path, std::istream& in, std::ostream& out) {
+    return verifyInput(path, in, Options{}, out);
+}
+
+int VerifyDealTool::verifyInput(const std::string& path, std::istream& in, const Options& options, std::ostream& out) {
     if (path == "-") {
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return verifyText(text, "standard input", out);
+        return verifyText(text, "standard input", options, out);
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -97,5 +177,5 @@ int VerifyDealTool::verifyInput(const std::string& path, std::istream& in, std::
         out << "error: " << path << ": reading failed\n";
         return kUnreadable;
     }
-    return verifyText(text, path, out);
+    return verifyText(text, path, options, out);
 }

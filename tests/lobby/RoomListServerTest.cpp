@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "link/Game.h"
+#include "lobby/RoomListLayout.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "account/UserController.h"
+#include "connection/RoomServerLink.h"
+#include "connection/RoomServerLinkLayout.h"
+#include "link/GameManager.h"
+#include "lobby/LobbyRoomBrowser.h"
+#include "lobby/QuickPlay.h"
+#include "lobby/RummyLobbyLayout.h"
+#include "roomclient/BeastRoomServerClient.h"
+#include "server/auth/SessionToken.h"
+#include "server/room/RoomServer.h"
+#include "server/room/RoomServerSettings.h"
+#include "server/room/ServerClock.h"
+#include "tests/support/Harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kSecret = "room-list-secret-0123456789abcdef";
+const std::string kApiKey = "room-list-app-key";
+const std::string kList = "RummyLobby/Canvas/RoomList/";
+
+// Wakes the test thread when a client posts work for the main thread.
+struct PostSignal {
+    std::mutex mutex;
+    std::condition_variable wake;
+    long posted = 0;
+
+    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
+        return [this, &queue](std::function<void()> task) {
+            queue.post(std::move(task));
+            {
+                std::lock_guard lock(mutex);
+                ++posted;
+            }
+            wake.notify_all();
+        };
+    }
+    long count() {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
+    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(mutex);
+        wake.wait_until(lock, until, [&] { return posted != seen; });
+    }
+};
+
+struct PeerEvents : roomclient::RoomServerListener {
+    std::vector<int> connects;
+    std::vector<roomclient::RoomEvent> created;
+    void onConnectDone(int r) override { connects.push_back(r); }
+    void onCreateRoomDone(const roomclient::RoomEvent& e) override { created.push_back(e); }
+};
+
+// The room list with the real link and client, against the real room server on 127.0.0.1 (port 0); a
+// second client makes the tables.
+class RoomListServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roomserver::RoomServerSettings settings;
+        settings.tokenSecret = kSecret;
+        settings.apiKey = kApiKey;
+        settings.tickMillis = 20;
+        server = std::make_unique<roomserver::RoomServer>(settings, clock);
+        port = server->port();
+        server->start();
+
+        engine::Node& records = h.engine().createRoot("Records");
+        session = &records.addChild("GameManager").addComponent<GameManager>();
+        session->api_key = kApiKey;
+        session->ipAddress = "127.0.0.1";
+        session->port = port;
+        records.addChild("UserController").addComponent<UserController>().ConnectionId = "5201";
+        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+        link = &RoomServerLinkLayout::build(records, std::move(real));
+        link->setSessionTokenSource([this] { return token("5201"); });
+        h.engine().dontDestroyOnLoad(records);
+        h.registerScreen("RummyLobby", RummyLobbyLayout::build);
+        h.registerScreen("GameScene", [](engine::Node&) {});
+        h.open("RummyLobby");
+
+        peer = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+        peer->initialize(kApiKey, "127.0.0.1", port);
+        peer->registerListener(&peerEvents);
+        peer->connect("5202", token("5202"));
+        ASSERT_TRUE(until([&] { return !peerEvents.connects.empty(); }));
+        ASSERT_EQ(peerEvents.connects.back(), 0);
+    }
+    void TearDown() override {
+        peer.reset();
+        link->Close();
+        server->stop();
+    }
+
+    std::string token(const std::string& user) const {
+        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
+    }
+    bool until(const std::function<bool()>& done, double dt = 0.05, std::chrono::milliseconds deadline = 10s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (true) {
+            const long seen = signal.count();
+            h.frame(dt);
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
+        }
+    }
+    std::string create(const std::string& name, int seats, const roomclient::RoomProperties& properties) {
+        const std::size_t before = peerEvents.created.size();
+        peer->createRoom(name, "game", seats, properties);
+        if (!until([&] { return peerEvents.created.size() > before; })) return "";
+        return peerEvents.created.back().result == 0 ? peerEvents.created.back().room.id : "";
+    }
+
+    roomserver::ManualClock clock;
+    std::unique_ptr<roomserver::RoomServer> server;
+    int port = 0;
+    PostSignal signal;
+    Harness h;
+    GameManager* session = nullptr;
+    Pellora::RoomServerLink* link = nullptr;
+    PeerEvents peerEvents;
+    std::unique_ptr<roomclient::BeastRoomServerClient> peer;
+};
+
+TEST_F(RoomListServerTest, TheListShowsTheServersTablesAndLeavesOutAMalformedRoom) {
+    auto properties = QuickPlay::properties(QuickPlay::kPool, "http://127.0.0.1:9/api/index.php");
+    const std::string pool = create("rummy", 2, properties);
+    ASSERT_FALSE(pool.empty());
+    properties["Price"] = "1e999";
+    const std::string broken = create("lounge", 2, properties);
+    ASSERT_FALSE(broken.empty());
+
+    link->startConnection();
+    ASSERT_TRUE(until([&] { return session->connectionState == RoomConnectionState::Connected; }));
+    // The kind chooser's "All tables" link opens the list on its kind.
+    RoomListLayout::show(h.node("RummyLobby/Canvas"), Game::POOL);
+    h.tap(kList + "Body/Kinds/4");
+    auto* browser = h.node(kList).getComponent<Pellora::LobbyRoomBrowser>();
+    const int walks = browser->walksEnded();
+    ASSERT_TRUE(until([&] { return browser->walksEnded() > walks && browser->roomListing(pool); }));
+
+    EXPECT_EQ(browser->shownListings().size(), 1u);
+    EXPECT_EQ(browser->roomListing(broken), nullptr);
+    EXPECT_EQ(h.text(kList + "Body/Container/Row0/gameName"), "POOL 101 ");
+    EXPECT_EQ(h.text(kList + "Body/Container/Row0/enterFee"), "\u20b910");
+    EXPECT_EQ(h.text(kList + "Body/Container/Row0/players"), "0/2");
+    bool logged = false;
+    for (const std::string& line : h.log().lines)
+        logged = logged || (line.rfind("Ex ", 0) == 0 && line.find(broken) != std::string::npos);
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
