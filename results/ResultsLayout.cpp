@@ -300,7 +300,7 @@ void buildScoreBoardButton(Node& canvas, ScoreBoardPanel& control) {
     Node* bar = canvas.child("GameBar");
     Node& parent = bar ? *bar : canvas;
     control.DetailBtn = &button(
-        parent, "DetailBtn", "Scores", {1176, 7}, {96, 44}, [&control] { control.showDetailPanel(); }, Palette::royal);
+        parent, "DetailBtn", "Scores", {1080, 7}, {88, 44}, [&control] { control.showDetailPanel(); }, Palette::royal);
     control.DetailBtn->text()->fontSize = TypeScale::caption;
 }
 

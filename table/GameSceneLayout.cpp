@@ -118,28 +118,30 @@ void buildFieldSample(Node& field) {
     element.label = &text;
 }
 
+// The bar ends at x 1170: the link's connection pill sits at its right end on every screen, and the
+// results room adds its score-board button after the deal-cards button.
 void buildTopBar(Node& canvas, GameScene& scene) {
     Node& bar = Widgets::panel(canvas, "GameBar", {0, 0}, {1280, 58}, Palette::bar, Pictures::bar);
     scene.BackButton = &button(
         bar, "BackButton", "\u2261", {10, 7}, {56, 44}, [&scene] { scene.BackButtonAction(); }, Palette::secondary);
     Node& fields = bar.addChild("Container");
     fields.position = {74, 9};
-    fields.size = {766, 40};
+    fields.size = {664, 40};
     fields.addHorizontalLayout(2);
     auto& gameBar = bar.addComponent<GameBar>();
     gameBar.Container = &fields;
     gameBar.sample = buildFieldSample;
 
-    Node& cash = Widgets::panel(bar, "CoinBox", {840, 7}, {206, 44}, Palette::chip, Pictures::inset);
+    Node& cash = Widgets::panel(bar, "CoinBox", {744, 7}, {206, 44}, Palette::chip, Pictures::inset);
     Widgets::icon(cash, "CoinIcon", {8, 6}, {32, 32}, "coin", Palette::cardFace);
     scene.coinText = &label(cash, "coinText", "0", {46, 0}, {110, 44}, TypeScale::body, Palette::gold, Align::Left);
     scene.coinText->text()->bold = true;
     button(
         cash, "BuyCoinBtn", "+", {160, 4}, {40, 36}, [&scene] { scene.Coins(); }, Palette::accent);
     button(
-        bar, "SoundBtn", "\u266A", {1052, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
+        bar, "SoundBtn", "\u266A", {956, 7}, {56, 44}, [&scene] { scene.Setting(); }, Palette::secondary);
     button(
-        bar, "DealCardsBtn", "\u2630", {1114, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
+        bar, "DealCardsBtn", "\u2630", {1018, 7}, {56, 44}, [&scene] { scene.showDealCards(); }, Palette::secondary);
 }
 
 // ---- the play area ---------------------------------------------------------------------------------
