@@ -192,6 +192,7 @@ void RummyTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
         case Phase::Result:
             split_.expire(room, now_);
             if (now_ >= deadline_ && !holdsNextDeal()) {
+                room.broadcast(tagged("ROUND_FINISH"));
                 if (game_) {
                     nextDealOfGame(room);
                     break;
@@ -1206,7 +1207,7 @@ void RummyTableLogic::finishDeal(TableRoom& room, int winnerSeat) {
     json reveal = tagged("DECK_REVEAL");
     reveal["VALUE"] = DealDeck::hex(deck_->seed());
     room.broadcast(reveal);
-    room.broadcast(tagged("ROUND_FINISH"));
+    // "ROUND_FINISH" closes the players' result boards, so it waits for the end of the result pause.
     room.broadcast(ServerMessages::gameState(8));
     if (gameOver)
         room.broadcast(ServerMessages::newGameWaiting("The next game starts in " +

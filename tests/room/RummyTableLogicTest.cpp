@@ -126,8 +126,8 @@ TEST_F(RummyTableTest, AWholeDealRunsFromSeatsToResultAndEveryMessageFollowsTheC
     EXPECT_TRUE(table->last("RESULT_MESSAGE", first));
     EXPECT_EQ(table->count("RESULT", first), 2u);
     EXPECT_EQ(table->last("DECK_REVEAL", first)->at("VALUE"), DealDeck::hex(testSeed(1)));
-    EXPECT_TRUE(table->last("ROUND_FINISH", first));
     EXPECT_TRUE(table->last("NEW_GAME_WAITING", first));
+    EXPECT_FALSE(table->last("ROUND_FINISH", first)) << "the result boards stay up through the pause";
 
     // The deal record: every move in order, the result and the fee.
     const json record = table->logic->lastDealRecord();
@@ -145,6 +145,7 @@ TEST_F(RummyTableTest, AWholeDealRunsFromSeatsToResultAndEveryMessageFollowsTheC
 
     // The next deal follows with whoever stays.
     ASSERT_TRUE(table->advanceUntil([&] { return table->logic->phase() == Phase::Play; }));
+    EXPECT_TRUE(table->last("ROUND_FINISH", first)) << "sent when the pause ended";
     EXPECT_EQ(table->last("DECK_COMMIT", "101")->at("VALUE"), DealDeck::commitment(testSeed(2)));
     EXPECT_EQ(faults(table->catalogueFaults()), "");
 }
