@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-void writeAll(int fd, const std::string& data) {
+void writeWhole(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -46,7 +46,7 @@ std::filesystem::path DataFiles::write(const std::string& name, const std::strin
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot create " + temp.string() + ": " + std::strerror(errno));
     try {
-        writeAll(fd, contents);
+        writeWhole(fd, contents);
         if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + temp.string());
     } catch (...) {
         ::close(fd);
