@@ -721,6 +721,19 @@ void RummyTableLogic::deal(TableRoom& room) {
 
     room.broadcast(tagged("START_DEAL"));
     sendRoomInfo(room, nullptr);
+    // Each seat of a Pool or Deals game shows its running score; without this a seat that dropped
+    // last deal would still read "Drop" until this deal's result.
+    if (format_.spansDeals()) {
+        for (int i : players) {
+            const TableSeat& t = seats_[static_cast<std::size_t>(i)];
+            json total = tagged("TOTAL_POINT");
+            total["PLAYER"] = t.userId;
+            total["STATE"] = t.status;
+            total["SCORE"] = std::to_string(t.score);
+            total["VALUE"] = "0";
+            room.broadcast(total);
+        }
+    }
     if (dealNumber_ == 1 || firstSeat_ < 0 || !seats_[static_cast<std::size_t>(firstSeat_)].inDeal) {
         toss(room);
     } else {

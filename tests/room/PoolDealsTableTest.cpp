@@ -128,6 +128,9 @@ TEST_F(PoolDealsTableTest, APool101GameRunsDealByDealUntilOnePlayerIsLeft) {
         EXPECT_FALSE(table->last("GAME_WINNER", "101"));
         EXPECT_TRUE(table->settlement->settled.empty());
         nextDeal();
+        // The new deal shows the dropper's running score again, not last deal's drop.
+        EXPECT_EQ(resultRow("101", "TOTAL_POINT")["STATE"], roomserver::TableSeat::kPlaying);
+        EXPECT_EQ(resultRow("101", "TOTAL_POINT")["SCORE"], std::to_string(20 * deal));
     }
     EXPECT_TRUE(table->seatOf("101").eliminated || table->logic->game() == nullptr);
     EXPECT_EQ(table->last("GAME_WINNER", "101")->at("PLAYER"), "102");
