@@ -24,6 +24,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PostSignal.h"
 
 using namespace std::chrono_literals;
 using State = RoomConnectionState;
@@ -34,32 +35,6 @@ const std::string kSecret = "link-test-secret-0123456789abcdef";
 const std::string kApiKey = "link-test-app-key";
 const std::string kUser = "5001";
 const std::string kPeer = "6001";
-
-// Lets the test thread sleep until a client posts work for the main thread, instead of spinning.
-struct PostSignal {
-    std::mutex mutex;
-    std::condition_variable wake;
-    long posted = 0;
-
-    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
-        return [this, &queue](std::function<void()> task) {
-            queue.post(std::move(task));
-            {
-                std::lock_guard lock(mutex);
-                ++posted;
-            }
-            wake.notify_all();
-        };
-    }
-    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
-        std::unique_lock lock(mutex);
-        wake.wait_until(lock, until, [&] { return posted != seen; });
-    }
-    long count() {
-        std::lock_guard lock(mutex);
-        return posted;
-    }
-};
 
 // A second player sharing the test's main thread.
 struct PeerListener : roomclient::RoomServerListener {

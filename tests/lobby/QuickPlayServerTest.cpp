@@ -22,6 +22,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PostSignal.h"
 
 using namespace std::chrono_literals;
 
@@ -31,32 +32,6 @@ const std::string kSecret = "quick-play-secret-0123456789abcdef";
 const std::string kApiKey = "quick-play-app-key";
 const std::string kUser = "5101";
 const std::string kCanvas = "RummyLobby/Canvas/";
-
-// Wakes the test thread when a client posts work for the main thread.
-struct PostSignal {
-    std::mutex mutex;
-    std::condition_variable wake;
-    long posted = 0;
-
-    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
-        return [this, &queue](std::function<void()> task) {
-            queue.post(std::move(task));
-            {
-                std::lock_guard lock(mutex);
-                ++posted;
-            }
-            wake.notify_all();
-        };
-    }
-    long count() {
-        std::lock_guard lock(mutex);
-        return posted;
-    }
-    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
-        std::unique_lock lock(mutex);
-        wake.wait_until(lock, until, [&] { return posted != seen; });
-    }
-};
 
 struct PeerEvents : roomclient::RoomServerListener {
     std::vector<int> connects;

@@ -22,6 +22,7 @@
 #include "server/room/ServerClock.h"
 #include "table/GameSceneLayout.h"
 #include "tests/support/Harness.h"
+#include "tests/support/PostSignal.h"
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -33,32 +34,6 @@ const std::string kApiKey = "table-entry-app-key";
 const std::string kCreator = "5201";
 const std::string kFriend = "5202";
 const std::string kCanvas = "GameScene/Canvas/";
-
-// Wakes the test thread when a client posts work for the main thread.
-struct PostSignal {
-    std::mutex mutex;
-    std::condition_variable wake;
-    long posted = 0;
-
-    roomclient::BeastRoomServerClient::Poster poster(engine::MainThreadQueue& queue) {
-        return [this, &queue](std::function<void()> task) {
-            queue.post(std::move(task));
-            {
-                std::lock_guard lock(mutex);
-                ++posted;
-            }
-            wake.notify_all();
-        };
-    }
-    long count() {
-        std::lock_guard lock(mutex);
-        return posted;
-    }
-    void waitForPost(long seen, std::chrono::steady_clock::time_point until) {
-        std::unique_lock lock(mutex);
-        wake.wait_until(lock, until, [&] { return posted != seen; });
-    }
-};
 
 // The friend's own client: what it joined and what the table told it.
 struct FriendEvents : roomclient::RoomServerListener {

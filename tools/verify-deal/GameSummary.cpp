@@ -1,80 +1,37 @@
 #include "tools/verify-deal/GameSummary.h"
 
-#include <charconv>
 #include <stdexcept>
+
+#include "tools/verify-deal/JsonFieldReader.h"
 
 namespace {
 
 using nlohmann::json;
+using Field = JsonFieldReader;
 
-class SummaryShapeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-const json& member(const json& object, const char* key) {
-    if (!object.is_object()) throw SummaryShapeError(std::string("the holder of \"") + key + "\" is not an object");
-    const auto found = object.find(key);
-    if (found == object.end()) throw SummaryShapeError(std::string("\"") + key + "\" is missing");
-    return *found;
-}
-
-std::int64_t integerAt(const json& object, const char* key) {
-    const json& value = member(object, key);
-    if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX))
-        return value.get<std::int64_t>();
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        std::int64_t number = 0;
-        const char* end = text.data() + text.size();
-        const auto [stop, fault] = std::from_chars(text.data(), end, number);
-        if (!text.empty() && fault == std::errc() && stop == end) return number;
-    }
-    throw SummaryShapeError(std::string("\"") + key + "\" is not a whole number");
-}
-
-std::string textOf(const json& value, const char* key) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return value.dump();
-    throw SummaryShapeError(std::string("\"") + key + "\" is not text");
-}
-
-std::string textAt(const json& object, const char* key) { return textOf(member(object, key), key); }
-
-// A label that decides nothing on its own, or absent.
-std::string labelAt(const json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return {};
-    if (found->is_primitive()) return found->is_string() ? found->get<std::string>() : found->dump();
-    throw SummaryShapeError(std::string("\"") + key + "\" is not a plain value");
-}
-
-const json& listAt(const json& object, const char* key) {
-    const json& value = member(object, key);
-    if (!value.is_array()) throw SummaryShapeError(std::string("\"") + key + "\" is not a list");
-    return value;
-}
+using SummaryShapeError = JsonFieldReader::ShapeError;
 
 void readBody(const json& value, GameSummary& summary) {
-    summary.table = labelAt(value, "table");
-    summary.variant = labelAt(value, "variant");
-    summary.variantType = labelAt(value, "variantType");
-    summary.entryPaise = integerAt(value, "entryPaise");
-    for (const json& player : listAt(value, "players"))
-        summary.players.push_back({textAt(player, "userId"), labelAt(player, "name"), integerAt(player, "entries")});
-    for (const json& deal : listAt(value, "deals")) summary.deals.push_back(textOf(deal, "deals"));
-    const json& winner = member(value, "winner");
-    if (!winner.is_null()) summary.winner = textOf(winner, "winner");
-    const json& split = member(value, "split");
+    summary.table = Field::labelAt(value, "table");
+    summary.variant = Field::labelAt(value, "variant");
+    summary.variantType = Field::labelAt(value, "variantType");
+    summary.entryPaise = Field::integerAt(value, "entryPaise");
+    for (const json& player : Field::arrayAt(value, "players"))
+        summary.players.push_back(
+            {Field::textAt(player, "userId"), Field::labelAt(player, "name"), Field::integerAt(player, "entries")});
+    for (const json& deal : Field::arrayAt(value, "deals")) summary.deals.push_back(Field::textOf(deal, "deals"));
+    const json& winner = Field::member(value, "winner");
+    if (!winner.is_null()) summary.winner = Field::textOf(winner, "winner");
+    const json& split = Field::member(value, "split");
     if (!split.is_null()) {
         summary.split.emplace();
-        for (const json& share : listAt(split, "shares"))
-            summary.split->push_back({textAt(share, "userId"), integerAt(share, "score"), integerAt(share, "dropsLeft"),
-                                      integerAt(share, "paise")});
+        for (const json& share : Field::arrayAt(split, "shares"))
+            summary.split->push_back({Field::textAt(share, "userId"), Field::integerAt(share, "score"),
+                                      Field::integerAt(share, "dropsLeft"), Field::integerAt(share, "paise")});
     }
-    for (const json& prize : listAt(value, "prizes"))
-        summary.prizes.push_back({textAt(prize, "userId"), integerAt(prize, "paise")});
-    summary.feePaise = integerAt(value, "feePaise");
+    for (const json& prize : Field::arrayAt(value, "prizes"))
+        summary.prizes.push_back({Field::textAt(prize, "userId"), Field::integerAt(prize, "paise")});
+    summary.feePaise = Field::integerAt(value, "feePaise");
 }
 
 }  // namespace
@@ -88,7 +45,7 @@ bool GameSummary::isSummary(const json& value) {
 bool GameSummary::read(const json& value, GameSummary& summary, std::string& error) {
     summary = GameSummary{};
     try {
-        summary.gameId = textAt(value, "gameId");
+        summary.gameId = Field::textAt(value, "gameId");
         readBody(value, summary);
         return true;
     } catch (const SummaryShapeError& fault) {
