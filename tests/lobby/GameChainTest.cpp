@@ -16,6 +16,7 @@
 #include "lobby/RummyLobbyLayout.h"
 #include "lobby/StakeOffers.h"
 #include "lobby/StakeText.h"
+#include "tests/lobby/LobbyRecords.h"
 #include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
 
@@ -28,13 +29,10 @@ const std::string kHome = kCanvas + "LobbyPop/rummyTypePanel/";
 class GameChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        user = &records.addChild("UserController").addComponent<UserController>();
-        auto owned = std::make_unique<RecordingRoomClient>();
-        client = owned.get();
-        RoomServerLinkLayout::build(records, std::move(owned));
-        h.engine().dontDestroyOnLoad(records);
+        const LobbyRecords records = LobbyRecords::build(h);
+        session = records.session;
+        user = records.user;
+        client = records.client;
         user->ConnectionId = "42";
         user->Coin = 100000;
         h.registerScreen("RummyLobby", RummyLobbyLayout::build);

@@ -16,6 +16,7 @@
 #include "lobby/MenuScript.h"
 #include "lobby/MiddlePanel.h"
 #include "lobby/RummyLobbyLayout.h"
+#include "tests/lobby/LobbyRecords.h"
 #include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
 
@@ -30,13 +31,10 @@ const std::string kSettings = kLobby + "SettingPanel/Box/";
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        user = &records.addChild("UserController").addComponent<UserController>();
-        auto owned = std::make_unique<RecordingRoomClient>();
-        client = owned.get();
-        RoomServerLinkLayout::build(records, std::move(owned));
-        h.engine().dontDestroyOnLoad(records);
+        const LobbyRecords records = LobbyRecords::build(h);
+        session = records.session;
+        user = records.user;
+        client = records.client;
 
         user->ConnectionId = "42";
         user->Name = "Asha";

@@ -22,7 +22,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "tests/support/Harness.h"
-#include "tests/support/PostSignal.h"
+#include "tests/support/LinkedRoomServer.h"
 
 using namespace std::chrono_literals;
 
@@ -41,27 +41,10 @@ struct PeerEvents : roomclient::RoomServerListener {
 };
 
 // The lobby with the real room-server link and client, against the real room server on 127.0.0.1 (port 0).
-class QuickPlayServerTest : public ::testing::Test {
+class QuickPlayServerTest : public ::testing::Test, protected LinkedRoomServer {
 protected:
     void SetUp() override {
-        roomserver::RoomServerSettings settings;
-        settings.tokenSecret = kSecret;
-        settings.apiKey = kApiKey;
-        settings.tickMillis = 20;
-        server = std::make_unique<roomserver::RoomServer>(settings, clock);
-        port = server->port();
-        server->start();
-
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        session->api_key = kApiKey;
-        session->ipAddress = "127.0.0.1";
-        session->port = port;
-        records.addChild("UserController").addComponent<UserController>().ConnectionId = kUser;
-        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
-        link = &RoomServerLinkLayout::build(records, std::move(real));
-        link->setSessionTokenSource([this] { return token(kUser); });
-        h.engine().dontDestroyOnLoad(records);
+        startServerAndLink(kSecret, kApiKey, kUser);
         h.registerScreen("RummyLobby", RummyLobbyLayout::build);
         h.registerScreen("GameScene", [](engine::Node&) {});
         h.open("RummyLobby");
@@ -70,32 +53,9 @@ protected:
     }
     void TearDown() override {
         peer.reset();
-        link->Close();
-        server->stop();
+        stopServerAndLink();
     }
 
-    std::string token(const std::string& user) const {
-        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
-    }
-    // Frames in virtual time (dt each) until the condition holds or the real-time deadline passes.
-    bool until(const std::function<bool()>& done, double dt = 0, std::chrono::milliseconds deadline = 5s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (true) {
-            const long seen = signal.count();
-            h.frame(dt);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
-        }
-    }
-
-    roomserver::ManualClock clock;
-    std::unique_ptr<roomserver::RoomServer> server;
-    int port = 0;
-    PostSignal signal;
-    Harness h;
-    GameManager* session = nullptr;
-    Pellora::RoomServerLink* link = nullptr;
     PeerEvents peerEvents;
     std::unique_ptr<roomclient::BeastRoomServerClient> peer;
 };
@@ -111,7 +71,7 @@ TEST_F(QuickPlayServerTest, PlayCreatesTheMissingTableJoinsItAndTheNextPlayerFin
     EXPECT_EQ(session->NumberofUser, 2);
 
     // A second player asking for the same kind of table sits at this one.
-    peer = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+    peer = newClient();
     peer->initialize(kApiKey, "127.0.0.1", port);
     peer->registerListener(&peerEvents);
     peer->connect("5102", token("5102"));

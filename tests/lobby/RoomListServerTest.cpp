@@ -24,7 +24,7 @@
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "tests/support/Harness.h"
-#include "tests/support/PostSignal.h"
+#include "tests/support/LinkedRoomServer.h"
 
 using namespace std::chrono_literals;
 
@@ -43,32 +43,15 @@ struct PeerEvents : roomclient::RoomServerListener {
 
 // The room list with the real link and client, against the real room server on 127.0.0.1 (port 0); a
 // second client makes the tables.
-class RoomListServerTest : public ::testing::Test {
+class RoomListServerTest : public ::testing::Test, protected LinkedRoomServer {
 protected:
     void SetUp() override {
-        roomserver::RoomServerSettings settings;
-        settings.tokenSecret = kSecret;
-        settings.apiKey = kApiKey;
-        settings.tickMillis = 20;
-        server = std::make_unique<roomserver::RoomServer>(settings, clock);
-        port = server->port();
-        server->start();
-
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        session->api_key = kApiKey;
-        session->ipAddress = "127.0.0.1";
-        session->port = port;
-        records.addChild("UserController").addComponent<UserController>().ConnectionId = "5201";
-        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
-        link = &RoomServerLinkLayout::build(records, std::move(real));
-        link->setSessionTokenSource([this] { return token("5201"); });
-        h.engine().dontDestroyOnLoad(records);
+        startServerAndLink(kSecret, kApiKey, "5201");
         h.registerScreen("RummyLobby", RummyLobbyLayout::build);
         h.registerScreen("GameScene", [](engine::Node&) {});
         h.open("RummyLobby");
 
-        peer = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+        peer = newClient();
         peer->initialize(kApiKey, "127.0.0.1", port);
         peer->registerListener(&peerEvents);
         peer->connect("5202", token("5202"));
@@ -77,23 +60,11 @@ protected:
     }
     void TearDown() override {
         peer.reset();
-        link->Close();
-        server->stop();
+        stopServerAndLink();
     }
 
-    std::string token(const std::string& user) const {
-        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
-    }
-    bool until(const std::function<bool()>& done, double dt = 0.05, std::chrono::milliseconds deadline = 10s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (true) {
-            const long seen = signal.count();
-            h.frame(dt);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
-        }
-    }
+    // The list walks its rooms in real time: frames of 50 ms, for up to 10 s.
+    bool until(const std::function<bool()>& done) { return LinkedRoomServer::until(done, 0.05, 10s); }
     std::string create(const std::string& name, int seats, const roomclient::RoomProperties& properties) {
         const std::size_t before = peerEvents.created.size();
         peer->createRoom(name, "game", seats, properties);
@@ -101,13 +72,6 @@ protected:
         return peerEvents.created.back().result == 0 ? peerEvents.created.back().room.id : "";
     }
 
-    roomserver::ManualClock clock;
-    std::unique_ptr<roomserver::RoomServer> server;
-    int port = 0;
-    PostSignal signal;
-    Harness h;
-    GameManager* session = nullptr;
-    Pellora::RoomServerLink* link = nullptr;
     PeerEvents peerEvents;
     std::unique_ptr<roomclient::BeastRoomServerClient> peer;
 };

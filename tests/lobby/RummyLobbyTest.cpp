@@ -15,6 +15,7 @@
 #include "lobby/QuickPlay.h"
 #include "lobby/RummyLobbyLayout.h"
 #include "lobby/RummyLobyTopPanel.h"
+#include "tests/lobby/LobbyRecords.h"
 #include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
 
@@ -29,13 +30,10 @@ const std::string kTop = kCanvas + "TopPanel/";
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        user = &records.addChild("UserController").addComponent<UserController>();
-        auto owned = std::make_unique<RecordingRoomClient>();
-        client = owned.get();
-        RoomServerLinkLayout::build(records, std::move(owned));
-        h.engine().dontDestroyOnLoad(records);
+        const LobbyRecords records = LobbyRecords::build(h);
+        session = records.session;
+        user = records.user;
+        client = records.client;
 
         user->ConnectionId = "42";
         user->Name = "Asha";

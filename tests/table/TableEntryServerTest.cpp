@@ -22,7 +22,7 @@
 #include "server/room/ServerClock.h"
 #include "table/GameSceneLayout.h"
 #include "tests/support/Harness.h"
-#include "tests/support/PostSignal.h"
+#include "tests/support/LinkedRoomServer.h"
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -54,30 +54,12 @@ struct FriendEvents : roomclient::RoomServerListener {
 
 // The real table screen with the real room-server link and client, against the real room server on
 // 127.0.0.1 (port 0): the creator's app makes a private table; a friend joins it by its code.
-class TableEntryServerTest : public ::testing::Test {
+class TableEntryServerTest : public ::testing::Test, protected LinkedRoomServer {
 protected:
     void SetUp() override {
-        roomserver::RoomServerSettings settings;
-        settings.tokenSecret = kSecret;
-        settings.apiKey = kApiKey;
-        settings.tickMillis = 20;
-        settings.table.startCountdownSeconds = 1;
-        server = std::make_unique<roomserver::RoomServer>(settings, clock);
-        port = server->port();
-        server->start();
-
-        engine::Node& records = h.engine().createRoot("Records");
-        session = &records.addChild("GameManager").addComponent<GameManager>();
-        session->api_key = kApiKey;
-        session->ipAddress = "127.0.0.1";
-        session->port = port;
-        auto& user = records.addChild("UserController").addComponent<UserController>();
-        user.ConnectionId = kCreator;
-        user.RealName = "Asha";
-        auto real = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
-        link = &RoomServerLinkLayout::build(records, std::move(real));
-        link->setSessionTokenSource([this] { return token(kCreator); });
-        h.engine().dontDestroyOnLoad(records);
+        startServerAndLink(kSecret, kApiKey, kCreator,
+                           [](roomserver::RoomServerSettings& settings) { settings.table.startCountdownSeconds = 1; });
+        user->RealName = "Asha";
         h.registerScreen("RummyLobby", [](engine::Node&) {});
         h.registerScreen("GameScene", Pellora::GameSceneLayout::build);
         h.open("RummyLobby");
@@ -86,32 +68,9 @@ protected:
     }
     void TearDown() override {
         buddy.reset();
-        link->Close();
-        server->stop();
+        stopServerAndLink();
     }
 
-    std::string token(const std::string& user) const {
-        return SessionToken::issue(user, clock.nowSeconds() + 3600, kSecret);
-    }
-    // Frames in virtual time (dt each) until the condition holds or the real-time deadline passes.
-    bool until(const std::function<bool()>& done, double dt = 0, std::chrono::milliseconds deadline = 5s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (true) {
-            const long seen = signal.count();
-            h.frame(dt);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            signal.waitForPost(seen, std::min(end, std::chrono::steady_clock::now() + 20ms));
-        }
-    }
-
-    roomserver::ManualClock clock;
-    std::unique_ptr<roomserver::RoomServer> server;
-    int port = 0;
-    PostSignal signal;
-    Harness h;
-    GameManager* session = nullptr;
-    Pellora::RoomServerLink* link = nullptr;
     FriendEvents events;
     std::unique_ptr<roomclient::BeastRoomServerClient> buddy;
 };
@@ -136,7 +95,7 @@ TEST_F(TableEntryServerTest, APrivateTableMadeInTheAppIsJoinedByItsCodeAndStarte
     EXPECT_FALSE(h.shown(kCanvas + "CreateRoom"));
 
     // The friend types the code in an app of its own; here its client joins and asks for a seat.
-    buddy = std::make_unique<roomclient::BeastRoomServerClient>(signal.poster(h.engine().mainThread()));
+    buddy = newClient();
     buddy->initialize(kApiKey, "127.0.0.1", port);
     buddy->registerListener(&events);
     buddy->connect(kFriend, token(kFriend));
