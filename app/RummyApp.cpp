@@ -26,6 +26,7 @@
 #include "lobby/RummyLobbyLayout.h"
 #include "results/ResultsLayout.h"
 #include "roomclient/BeastRoomServerClient.h"
+#include "wallet/WalletLayout.h"
 #include "webclient/CurlHttp.h"
 
 using engine::Debug;
@@ -84,7 +85,8 @@ void RummyApp::configureWebSettings() {
 
 void RummyApp::registerScreens() {
     registerAccountScreens(engine_);
-    RummyLobbyLayout::registerScreen(engine_);
+    // The lobby with the wallet's panels on it.
+    WalletLayout::registerScreen(engine_);
     // The table screen with the results room's panels on it.
     Pellora::ResultsLayout::registerScreen(engine_);
     HubLayout::registerScreens(engine_);

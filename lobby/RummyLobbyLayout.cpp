@@ -176,7 +176,9 @@ void buildPopUps(Node& canvas, RummyLobyScript& lobby, RummyLobyTopPanel& top) {
 
 }  // namespace
 
-void RummyLobbyLayout::build(Node& root) {
+void RummyLobbyLayout::build(Node& root) { buildWith(root, nullptr); }
+
+void RummyLobbyLayout::buildWith(Node& root, const std::function<void(Node& canvas)>& addPanels) {
     // The run's records come with the first screen; copies brought by a later screen remove themselves.
     AccountSharedObjects::addTo(root);
 
@@ -193,6 +195,7 @@ void RummyLobbyLayout::build(Node& root) {
     buildBottomBar(canvas, lobby);
     buildPopUps(canvas, lobby, top);
     MenuLayout::buildLobbyMenus(canvas, lobby, top);
+    if (addPanels) addPanels(canvas);
     canvas.setActive(true);
 }
 

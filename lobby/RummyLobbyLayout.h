@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace engine {
 class Engine;
@@ -10,5 +11,7 @@ class Node;
 class RummyLobbyLayout {
 public:
     static void build(engine::Node& root);
+    // The same, with the rooms above adding their panels to the canvas before its components wake.
+    static void buildWith(engine::Node& root, const std::function<void(engine::Node& canvas)>& addPanels);
     static void registerScreen(engine::Engine& engine);
 };

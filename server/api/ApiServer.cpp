@@ -94,8 +94,9 @@ private:
     void send(const ApiReply& reply, unsigned version, bool keepAlive) {
         response_.emplace(static_cast<http::status>(reply.httpStatus), version);
         response_->set(http::field::server, "rummy-api");
-        response_->set(http::field::content_type, "application/json; charset=utf-8");
+        response_->set(http::field::content_type, reply.contentType);
         response_->set(http::field::cache_control, "no-store");
+        for (const auto& [name, value] : reply.headers) response_->set(name, value);
         response_->keep_alive(keepAlive);
         response_->body() = reply.body;
         response_->prepare_payload();

@@ -93,9 +93,31 @@ ApiReply ApiService::handle(const ApiRequest& request) const {
     }
 }
 
+ApiReply ApiService::servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const {
+    if (request.method != "GET" && request.method != "POST") return refuse("Open this page or post its form.", 405);
+    Form query;
+    Form form;
+    try {
+        const auto mark = request.target.find('?');
+        if (mark != std::string::npos)
+            query = FormParser::parse("application/x-www-form-urlencoded", request.target.substr(mark + 1));
+        if (request.method == "POST") form = FormParser::parse(request.contentType, request.body);
+    } catch (const FormError& error) {
+        return refuse(error.what(), 400);
+    }
+    const std::string method = request.method;
+    const std::string pagePath(path);
+    const PageContext context{method, pagePath, query, form, storage_, settings_, hasher_, clock_()};
+    return page(context);
+}
+
 ApiReply ApiService::dispatch(const ApiRequest& request) const {
     const auto path = std::string_view(request.target).substr(0, request.target.find('?'));
-    if (path != kPath) return refuse("Not found.", 404);
+    if (path != kPath) {
+        const auto* page = pages_.find(path);
+        if (!page) return refuse("Not found.", 404);
+        return servePage(*page, request, path);
+    }
     if (request.method != "POST") return refuse("Post the form to this address.", 405);
 
     Form form;

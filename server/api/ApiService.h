@@ -3,9 +3,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/api/ApiSettings.h"
 #include "server/api/HandlerTable.h"
+#include "server/api/PageTable.h"
 #include "server/api/PasswordHasher.h"
 #include "server/api/Storage.h"
 
@@ -25,6 +28,9 @@ struct ApiRequest {
 struct ApiReply {
     int httpStatus = 200;
     std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    // Further headers of the answer (a page's Content-Security-Policy, say).
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 // The web API without its sockets: the form is parsed, the TAG looked up, the session token and the
@@ -50,15 +56,18 @@ public:
     const ApiSettings& settings() const { return settings_; }
     // For registering more operations; only before the server starts answering.
     HandlerTable& handlers() { return handlers_; }
+    PageTable& pages() { return pages_; }
 
 private:
     ApiReply dispatch(const ApiRequest& request) const;
+    ApiReply servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const;
 
     ApiSettings settings_;
     Storage& storage_;
     Clock clock_;
     PasswordHasher hasher_;
     HandlerTable handlers_;
+    PageTable pages_;
 };
 
 }  // namespace api

@@ -41,6 +41,10 @@ std::string SqliteConnection::Query::text(int column) const {
     return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
+bool SqliteConnection::Query::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
 SqliteConnection::SqliteConnection(const std::string& path) {
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

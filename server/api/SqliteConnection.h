@@ -28,6 +28,7 @@ public:
         bool step();
         std::int64_t integer(int column) const;
         std::string text(int column) const;
+        bool isNull(int column) const;
         bool constraintFailed() const { return constraintFailed_; }
 
     private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "server/api/SqliteSession.h"
 #include "server/api/StorageError.h"
 
 namespace api {
@@ -11,7 +12,8 @@ namespace {
 const std::string kUserColumns =
     "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, parent_id, "
     "first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, aadhar_number, "
-    "kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, email_v, prime, image";
+    "kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, email_v, prime, image, "
+    "bank_name, referable, parent_register";
 
 UserRecord readUser(const SqliteConnection::Query& row) {
     UserRecord user;
@@ -45,14 +47,17 @@ UserRecord readUser(const SqliteConnection::Query& row) {
     user.emailVerified = row.integer(c++) == 1;
     user.prime = static_cast<int>(row.integer(c++));
     user.image = row.text(c++);
+    user.bankName = row.text(c++);
+    user.referable = row.integer(c++) == 1;
+    user.parentRegister = row.integer(c++) == 1;
     return user;
 }
 
 // Rolls back unless committed, so an exception never leaves a transaction open on a pooled connection.
 class Transaction {
 public:
-    explicit Transaction(SqliteConnection& connection) : connection_(connection) {
-        connection_.exec("BEGIN IMMEDIATE");
+    explicit Transaction(SqliteConnection& connection, bool write = true) : connection_(connection) {
+        connection_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -231,6 +236,89 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         // 5: a deal of a longer game (or a practice deal) keeps its record with no money moved; such a row
         // is not a settlement, so its id can never pass for a settled game.
         "ALTER TABLE deals ADD COLUMN settled INTEGER NOT NULL DEFAULT 1 CHECK (settled IN (0, 1));",
+        // 6: the player's account and wallet. One-time passwords (only their hash is kept) and the password
+        // resets they unlock; KYC documents (kept in files named by the server, never by a request);
+        // deposits made on the payment page, coupons and their uses; withdrawals, whose amount is held
+        // (hold id "withdrawal-<id>") until an operator marks them paid or refused; the referral bonus,
+        // paid once per new player.
+        "CREATE TABLE otps ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL DEFAULT 0,"
+        " kind TEXT NOT NULL,"
+        " destination TEXT NOT NULL,"
+        " purpose TEXT NOT NULL,"
+        " code_hash TEXT NOT NULL,"
+        " tries INTEGER NOT NULL DEFAULT 0,"
+        " verified_at INTEGER NOT NULL DEFAULT 0,"
+        " created_at INTEGER NOT NULL,"
+        " expires_at INTEGER NOT NULL);"
+        "CREATE INDEX otps_by_destination ON otps (destination, created_at);"
+        "CREATE TABLE password_resets ("
+        " token_hash TEXT PRIMARY KEY,"
+        " user_id INTEGER NOT NULL,"
+        " otp_id INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL,"
+        " expires_at INTEGER NOT NULL,"
+        " used_at INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE kyc_documents ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL,"
+        " type TEXT NOT NULL,"
+        " file_name TEXT NOT NULL UNIQUE,"
+        " content_type TEXT NOT NULL,"
+        " size_bytes INTEGER NOT NULL,"
+        " state INTEGER NOT NULL DEFAULT 2,"
+        " created_at INTEGER NOT NULL,"
+        " reviewed_at INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX kyc_documents_by_user ON kyc_documents (user_id, type, id);"
+        "ALTER TABLE users ADD COLUMN bank_name TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE users ADD COLUMN referable INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE users ADD COLUMN parent_register INTEGER NOT NULL DEFAULT 0;"
+        "CREATE TABLE payments ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL,"
+        " amount_paise INTEGER NOT NULL CHECK (amount_paise > 0),"
+        " coupon TEXT NOT NULL DEFAULT '',"
+        " bonus_paise INTEGER NOT NULL DEFAULT 0,"
+        " referable INTEGER NOT NULL DEFAULT 0,"
+        " state TEXT NOT NULL DEFAULT 'open',"
+        " form_token_hash TEXT NOT NULL UNIQUE,"
+        " created_at INTEGER NOT NULL,"
+        " paid_at INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX payments_by_user ON payments (user_id, id);"
+        "CREATE TABLE coupons ("
+        " code TEXT PRIMARY KEY,"
+        " bonus_percent INTEGER NOT NULL DEFAULT 0,"
+        " bonus_paise INTEGER NOT NULL DEFAULT 0,"
+        " max_bonus_paise INTEGER NOT NULL DEFAULT 0,"
+        " min_deposit_paise INTEGER NOT NULL DEFAULT 0,"
+        " active INTEGER NOT NULL DEFAULT 1,"
+        " expires_at INTEGER NOT NULL DEFAULT 0,"
+        " created_at INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE coupon_uses ("
+        " code TEXT NOT NULL,"
+        " user_id INTEGER NOT NULL,"
+        " payment_id INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL,"
+        " PRIMARY KEY (code, user_id));"
+        "CREATE TABLE withdrawals ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " user_id INTEGER NOT NULL,"
+        " amount_paise INTEGER NOT NULL CHECK (amount_paise > 0),"
+        " account_name TEXT NOT NULL,"
+        " account_number TEXT NOT NULL,"
+        " ifsc TEXT NOT NULL,"
+        " state TEXT NOT NULL DEFAULT 'pending',"
+        " note TEXT NOT NULL DEFAULT '',"
+        " created_at INTEGER NOT NULL,"
+        " decided_at INTEGER NOT NULL DEFAULT 0);"
+        "CREATE UNIQUE INDEX withdrawals_one_pending ON withdrawals (user_id) WHERE state = 'pending';"
+        "CREATE INDEX withdrawals_by_state ON withdrawals (state, id);"
+        "CREATE TABLE referral_bonuses ("
+        " user_id INTEGER PRIMARY KEY,"
+        " parent_id INTEGER NOT NULL,"
+        " paise INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL);",
     };
     return steps;
 }
@@ -273,6 +361,16 @@ void SqliteStorage::migrate() {
         db->query("INSERT INTO schema_version (version) VALUES (?1)").bind(1, std::int64_t{version}).step();
         transaction.commit();
     }
+}
+
+void SqliteStorage::transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) {
+    auto db = acquire();
+    // IMMEDIATE takes the write lock at the start, so a write transaction never fails half-way on
+    // another's lock and never needs to run its body again.
+    Transaction transaction(*db, kind == TransactionKind::Write);
+    SqliteSession session(*db);
+    body(session);
+    transaction.commit();
 }
 
 int SqliteStorage::schemaVersion() {

@@ -20,7 +20,9 @@ public:
     // The schema steps in order; step i (from 1) takes the file from version i-1 to i.
     static const std::vector<std::string>& migrations();
 
+    std::string backend() const override { return "sqlite"; }
     int schemaVersion() override;
+    void transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) override;
     std::optional<UserRecord> findUserById(std::int64_t id) override;
     std::optional<UserRecord> findUserByLogin(const std::string& login) override;
     bool emailTaken(const std::string& email) override;

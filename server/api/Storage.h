@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/api/PreRoom.h"
+#include "server/api/SqlSession.h"
 #include "server/api/UserRecord.h"
 
 namespace api {
@@ -37,7 +39,17 @@ public:
 
     virtual ~Storage() = default;
 
+    // Which database this is ("sqlite" or "postgres"), for logs and tests.
+    virtual std::string backend() const = 0;
     virtual int schemaVersion() = 0;
+
+    // ---- statements written once for every database (server/api/README.md, "Statements for both
+    // databases"). The body runs inside one transaction, which commits when it returns and rolls back when
+    // it throws (the exception goes on to the caller). Write transactions of all threads are serialised
+    // as if one ran after the other; a backend may run the body again when a concurrent one got in first,
+    // so the body must do nothing outside the session but compute what it returns.
+    enum class TransactionKind { Read, Write };
+    virtual void transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) = 0;
     virtual std::optional<UserRecord> findUserById(std::int64_t id) = 0;
     // The login name is an e-mail address (any letter case) or a mobile number.
     virtual std::optional<UserRecord> findUserByLogin(const std::string& login) = 0;

@@ -35,6 +35,12 @@ struct UserRecord {
     bool emailVerified = false;
     int prime = 0;
     std::string image;
+    // The bank's name the verification gave for the account.
+    std::string bankName;
+    // The player's own referral code is active (paid for on the payment page).
+    bool referable = false;
+    // The player has told us who referred them (or that nobody did).
+    bool parentRegister = false;
 };
 
 }  // namespace api
