@@ -9,6 +9,10 @@
 #include "server/api/AccountHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/LobbyHandlers.h"
+#include "server/api/OtpHandlers.h"
+#include "server/api/OutboxOtpSender.h"
+#include "server/api/PasswordHandlers.h"
+#include "server/api/ProfileHandlers.h"
 #include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
@@ -58,6 +62,10 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     RoomHandlers::registerAll(handlers_);
     TableInfoHandlers::registerAll(handlers_);
     ReportHandlers::registerAll(handlers_);
+    const auto otpSender = std::make_shared<OutboxOtpSender>(OutboxOtpSender::pathFor(settings_));
+    OtpHandlers::registerAll(handlers_, otpSender);
+    PasswordHandlers::registerAll(handlers_, otpSender);
+    ProfileHandlers::registerAll(handlers_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 
@@ -151,6 +159,20 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
             if (absent && entry->identityRequired)
                 return refuse("Please fill in the field \"" + entry->identityField + "\".");
             if (!absent && parseUserId(*named) != callerId) return refuse("You can only act for your own account.");
+        }
+    }
+    if (entry->access == HandlerTable::Access::Optional) {
+        // A token that does not verify leaves the caller public, so a stale one the app still holds does
+        // not break the public form; naming a user needs that user's valid token.
+        const auto token = bearerToken(request.authorization);
+        const auto claims = token.empty() ? std::nullopt : SessionToken::verify(token, settings_.tokenSecret, now);
+        if (claims) callerId = parseUserId(claims->userId);
+        const auto named = entry->identityField.empty() ? std::nullopt : form.get(entry->identityField);
+        if (named && !named->empty()) {
+            if (callerId == 0)
+                return refuse(token.empty() ? "Please log in first."
+                                            : "Your session is not valid or has expired. Please log in again.");
+            if (parseUserId(*named) != callerId) return refuse("You can only act for your own account.");
         }
     }
     const HandlerContext context(form, callerId, storage_, settings_, hasher_, now);

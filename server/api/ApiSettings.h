@@ -39,6 +39,10 @@ struct ApiSettings {
     // afterwards with rummy-api-admin.
     std::string offersFile;
     int reportsPerHour = 10;  // reports_per_hour: complaints one player may send in an hour
+    // otp_outbox: the file one-time codes are appended to for the SMS or mail gateway; empty puts
+    // otp-outbox.txt in the database's folder.
+    std::string otpOutbox;
+    int otpSendsPerHour = 5;  // otp_sends_per_hour: codes one number, address or account may get in an hour
 
     static int defaultThreads();
 

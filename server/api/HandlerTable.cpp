@@ -6,7 +6,7 @@ namespace api {
 
 void HandlerTable::add(std::string tag, Entry entry) {
     if (!entry.run) throw std::invalid_argument("handler for " + tag + " is empty");
-    if (entry.access != Access::User) entry.identityField.clear();
+    if (entry.access != Access::User && entry.access != Access::Optional) entry.identityField.clear();
     if (!entries_.emplace(std::move(tag), std::move(entry)).second)
         throw std::invalid_argument("a handler is registered twice");
 }

@@ -15,7 +15,9 @@ namespace api {
 class HandlerTable {
 public:
     // Service: only the room server, which proves itself with the service key both servers are given.
-    enum class Access { Public, User, Service };
+    // Optional: public, but a valid session token, when sent, names the caller; the identity field, when
+    // given, must be that caller (an operation with a signed-in form and a public one under one TAG).
+    enum class Access { Public, User, Service, Optional };
     using Handler = std::function<ApiAnswer(const HandlerContext&)>;
 
     struct Entry {

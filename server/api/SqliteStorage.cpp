@@ -253,6 +253,7 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         " created_at INTEGER NOT NULL,"
         " expires_at INTEGER NOT NULL);"
         "CREATE INDEX otps_by_destination ON otps (destination, created_at);"
+        "CREATE INDEX otps_by_user ON otps (user_id, created_at) WHERE user_id <> 0;"
         "CREATE TABLE password_resets ("
         " token_hash TEXT PRIMARY KEY,"
         " user_id INTEGER NOT NULL,"

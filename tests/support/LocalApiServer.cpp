@@ -18,7 +18,7 @@ LocalApiServer::LocalApiServer(const Options& options) {
     settings_.serviceKey = options.serviceKey;
     settings_.port = static_cast<std::uint16_t>(options.port);
     storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
-    service_ = std::make_unique<api::ApiService>(settings_, *storage_);
+    service_ = std::make_unique<api::ApiService>(settings_, *storage_, options.clock);
     server_ = std::make_unique<api::ApiServer>(*service_);
     port_ = server_->start();
 }

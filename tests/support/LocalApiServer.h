@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
         std::string serviceKey{};
         // 0 picks a free port; a test of a server coming back names the one it had.
         int port = 0;
+        // The server's clock (unix seconds); empty keeps the real one. A test of lifetimes moves its own.
+        std::function<std::int64_t()> clock{};
     };
 
     explicit LocalApiServer(const Options& options);

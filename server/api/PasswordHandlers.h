@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+
+#include "server/api/HandlerTable.h"
+#include "server/api/OtpSender.h"
+
+namespace api {
+
+// FORGET_PASSWORD and CHANGE_PASSWORD. A forgotten password: the account's e-mail address and mobile
+// number together get a reset token and a code to the registered mobile; the token sets a new password
+// once that code was verified. A signed-in player changes theirs by giving the current one.
+class PasswordHandlers {
+public:
+    static void registerAll(HandlerTable& table, std::shared_ptr<OtpSender> sender);
+
+    static ApiAnswer forgetPassword(const HandlerContext& context, OtpSender& sender);
+    // With "user_id" (the session's user) and "old_password"; otherwise with a reset "access_token".
+    static ApiAnswer changePassword(const HandlerContext& context);
+
+    static constexpr const char* kWrongCredentials = "You have entered wrong credentials.";
+    static constexpr const char* kChanged = "Your password has been changed.";
+};
+
+}  // namespace api
