@@ -92,8 +92,12 @@ ApiAnswer OtpHandlers::otp(const HandlerContext& context, OtpSender& sender) {
     context.optional("game", kGameCharacters);
     const auto address = context.required(dialog ? "email" : "number", OtpDestination::kEmailCharacters);
     OtpStore::Request request{0, OtpDestination::read(type, address),
-                              own ? OtpStore::kOwn : dialog ? OtpStore::kSignUp : OtpStore::kPlain, context.now()};
-    if (own) request.userId = context.activeCaller().id;
+                              own      ? OtpStore::kOwn
+                              : dialog ? OtpStore::kSignUp
+                                       : OtpStore::kPlain,
+                              context.now()};
+    // A signed-in player asking for a plain code is counted against their account's limit too.
+    request.userId = own ? context.activeCaller().id : context.callerId();
 
     const auto code = OtpCode::generate();
     const auto issued = OtpStore(context.storage(), context.settings().tokenSecret)

@@ -19,8 +19,7 @@ bool isNoAddress(const std::string& text) { return text.empty() || OtpDestinatio
 OtpStore::OtpStore(Storage& storage, const std::string& tokenSecret)
     : storage_(storage), key_(OtpCode::codeKey(tokenSecret)) {}
 
-std::int64_t OtpStore::count(SqlSession& session, const std::string& sql, const std::string& key,
-                             std::int64_t since) {
+std::int64_t OtpStore::count(SqlSession& session, const std::string& sql, const std::string& key, std::int64_t since) {
     auto query = session.query(sql);
     query.bind(1, key).bind(2, since);
     return query.step() ? query.integer(0) : 0;
@@ -37,8 +36,7 @@ OtpStore::Issued OtpStore::issueIn(SqlSession& session, const Request& request, 
                                    int limit) const {
     const auto since = request.at - kLimitWindowSeconds;
     const auto& address = request.destination.address;
-    if (count(session, "SELECT COUNT(*) FROM otps WHERE destination = $1 AND created_at > $2", address, since) >=
-        limit)
+    if (count(session, "SELECT COUNT(*) FROM otps WHERE destination = $1 AND created_at > $2", address, since) >= limit)
         return {IssueOutcome::DestinationLimit};
     if (request.userId != 0) {
         auto query = session.query("SELECT COUNT(*) FROM otps WHERE user_id = $1 AND created_at > $2");
@@ -119,8 +117,7 @@ OtpStore::VerifyOutcome OtpStore::verify(std::int64_t recordId, std::string_view
     return outcome;
 }
 
-bool OtpStore::verifiedFor(SqlSession& session, std::int64_t recordId, std::int64_t userId,
-                           std::string_view purpose) {
+bool OtpStore::verifiedFor(SqlSession& session, std::int64_t recordId, std::int64_t userId, std::string_view purpose) {
     auto query = session.query("SELECT verified_at FROM otps WHERE id = $1 AND user_id = $2 AND purpose = $3");
     query.bind(1, recordId).bind(2, userId).bind(3, purpose);
     return query.step() && query.integer(0) != 0;
@@ -148,7 +145,9 @@ OtpStore::Fit OtpStore::fitOf(SqlSession& session, std::int64_t userId, const Ot
 void OtpStore::markAccount(SqlSession& session, std::int64_t userId, const OtpDestination& destination, Fit fit) {
     const bool mobile = destination.isMobile();
     if (fit == Fit::Own) {
-        session.query(mobile ? "UPDATE users SET mobile_v = 1 WHERE id = $1" : "UPDATE users SET email_v = 1 WHERE id = $1")
+        session
+            .query(mobile ? "UPDATE users SET mobile_v = 1 WHERE id = $1"
+                          : "UPDATE users SET email_v = 1 WHERE id = $1")
             .bind(1, userId)
             .run();
         return;

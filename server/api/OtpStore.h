@@ -29,7 +29,7 @@ public:
     static constexpr const char* kReset = "reset";
 
     struct Request {
-        std::int64_t userId = 0;  // the account the code is for; 0 for none
+        std::int64_t userId = 0;  // the account the code is for or was asked by; 0 for none
         OtpDestination destination;
         std::string purpose;
         std::int64_t at = 0;
@@ -78,8 +78,7 @@ private:
     enum class Fit { Own, Claimable, Taken, Other };
     static Fit fitOf(SqlSession& session, std::int64_t userId, const OtpDestination& destination);
     static void markAccount(SqlSession& session, std::int64_t userId, const OtpDestination& destination, Fit fit);
-    static std::int64_t count(SqlSession& session, const std::string& sql, const std::string& key,
-                              std::int64_t since);
+    static std::int64_t count(SqlSession& session, const std::string& sql, const std::string& key, std::int64_t since);
 
     Storage& storage_;
     OtpCode::Key key_;

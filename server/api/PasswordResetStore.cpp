@@ -84,7 +84,10 @@ PasswordResetStore::Outcome PasswordResetStore::complete(const std::string& toke
         const auto found = find(session, tokenHash, now);
         outcome = found.outcome;
         if (outcome != Outcome::Ready) return;
-        session.query("UPDATE users SET password_hash = $1 WHERE id = $2").bind(1, passwordHash).bind(2, found.userId).run();
+        session.query("UPDATE users SET password_hash = $1 WHERE id = $2")
+            .bind(1, passwordHash)
+            .bind(2, found.userId)
+            .run();
         session.query("UPDATE password_resets SET used_at = $1 WHERE user_id = $2 AND used_at = 0")
             .bind(1, now)
             .bind(2, found.userId)

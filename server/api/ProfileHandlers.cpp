@@ -58,8 +58,7 @@ ApiAnswer ProfileHandlers::changeNickName(const HandlerContext& context) {
     const auto text = context.form().get("nick_name").value_or("");
     if (text.find_first_not_of(" \t") == std::string_view::npos) throw Refusal("Enter Nick Name.");
     const auto name = nickName(text);
-    if (!name)
-        throw Refusal("Your name must be 1 to 32 letters, digits or signs, without control characters.");
+    if (!name) throw Refusal("Your name must be 1 to 32 letters, digits or signs, without control characters.");
     const auto user = context.activeCaller();
     if (!ProfileStore(context.storage()).rename(user.id, *name)) throw Refusal("This account does not exist.");
     return ApiAnswer::ok("Your name has been changed.");

@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
     "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
     "password_memlimit, offers_file (the table offers a new database starts with; rummy-api-admin edits them\n"
-    "afterwards), reports_per_hour (10).\n"
+    "afterwards), reports_per_hour (10), otp_outbox (the file one-time codes are appended to for the SMS or\n"
+    "mail gateway; default otp-outbox.txt beside the database), otp_sends_per_hour (5).\n"
     "server/api/README.md describes each.\n";
 
 }  // namespace

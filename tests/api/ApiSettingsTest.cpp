@@ -5,10 +5,12 @@
 #include <map>
 
 #include "server/api/ApiSettings.h"
+#include "server/api/OutboxOtpSender.h"
 
 namespace {
 
 using api::ApiSettings;
+using api::OutboxOtpSender;
 using api::SettingsError;
 
 ApiSettings::Lookup environment(std::map<std::string, std::string> values) {
@@ -26,10 +28,12 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
     {
         std::ofstream file(path);
         file << "# the web API\nport = 8081\ndatabase=/tmp/x.sqlite\n\nroom_host = rooms.local\nroom_port=9933\n"
-             << "token_secret = " << kSecret << "\noffers_file = /etc/rummy/offers.json\nreports_per_hour = 3\n";
+             << "token_secret = " << kSecret << "\noffers_file = /etc/rummy/offers.json\nreports_per_hour = 3\n"
+             << "otp_sends_per_hour = 2\n";
     }
-    const auto settings =
-        ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"}, {"RUMMY_API_ROOM_API_KEY", "k"}}));
+    const auto settings = ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"},
+                                                               {"RUMMY_API_ROOM_API_KEY", "k"},
+                                                               {"RUMMY_API_OTP_OUTBOX", "/var/spool/rummy/otp.txt"}}));
     EXPECT_EQ(settings.port, 0);
     EXPECT_EQ(settings.databasePath, "/tmp/x.sqlite");
     EXPECT_EQ(settings.roomHost, "rooms.local");
@@ -38,7 +42,15 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
     EXPECT_EQ(settings.listen, "127.0.0.1");
     EXPECT_EQ(settings.offersFile, "/etc/rummy/offers.json");
     EXPECT_EQ(settings.reportsPerHour, 3);
+    EXPECT_EQ(settings.otpSendsPerHour, 2);
+    EXPECT_EQ(OutboxOtpSender::pathFor(settings), "/var/spool/rummy/otp.txt");
     std::remove(path.c_str());
+
+    // Without an outbox named, the codes go beside the database.
+    ApiSettings defaults;
+    defaults.databasePath = "/srv/rummy/api.sqlite";
+    EXPECT_EQ(OutboxOtpSender::pathFor(defaults), "/srv/rummy/otp-outbox.txt");
+    EXPECT_EQ(defaults.otpSendsPerHour, 5);
 }
 
 TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
@@ -53,7 +65,8 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
                                                           {"RUMMY_API_BODY_LIMIT", "-1"},
                                                           {"RUMMY_API_SERVICE_KEY", "too-short-a-service-key"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "0"},
-                                                          {"RUMMY_API_REPORTS_PER_HOUR", "ten"}})
+                                                          {"RUMMY_API_REPORTS_PER_HOUR", "ten"},
+                                                          {"RUMMY_API_OTP_SENDS_PER_HOUR", "0"}})
         EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
                      SettingsError)
             << name << "=" << value;

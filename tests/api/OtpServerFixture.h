@@ -71,9 +71,8 @@ protected:
     std::string snapshot() {
         return databaseSnapshot() + "#" +
                queryText("SELECT COALESCE(GROUP_CONCAT(id || ',' || mobile_v || ',' || email_v, ';'), '') FROM users") +
-               "#" +
-               queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(verified_at), 0) FROM otps") +
-               "#" + queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(used_at), 0) FROM password_resets") + "#" +
+               "#" + queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(verified_at), 0) FROM otps") + "#" +
+               queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(used_at), 0) FROM password_resets") + "#" +
                std::to_string(outbox().size());
     }
 

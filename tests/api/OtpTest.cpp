@@ -148,7 +148,9 @@ TEST_F(OtpTest, RefusedCodesChangeNothing) {
          },
          "Please log in first."},
         {"a record that does not exist",
-         [&] { return std::pair{verify("123456", json(0)), std::string()}; },
+         [&] {
+             return std::pair{verify("123456", json(0)), std::string()};
+         },
          "This OTP is not valid. Please ask for a new one."},
         {"five digits",
          [&] {
@@ -157,7 +159,9 @@ TEST_F(OtpTest, RefusedCodesChangeNothing) {
          },
          "Please enter the 6 digit OTP."},
         {"a record that is not a number",
-         [&] { return std::pair{Fields{{"TAG", "VERIFY_OTP"}, {"otp", "123456"}, {"record", "12a"}}, std::string()}; },
+         [&] {
+             return std::pair{Fields{{"TAG", "VERIFY_OTP"}, {"otp", "123456"}, {"record", "12a"}}, std::string()};
+         },
          "The field \"record\" must be the number of an OTP."},
     };
     for (const auto& test : cases) {
@@ -189,7 +193,8 @@ TEST_F(OtpTest, BadRequestsForACodeAreRefusedAndSendNothing) {
     const std::vector<std::tuple<const char*, Fields, std::string, std::string>> cases = {
         {"an unknown type", plainCode("Phone", "9123456780"), "", "The field \"type\" must be Mobile or Email."},
         {"nine digits", plainCode("Mobile", "912345678"), "", "Please enter a valid 10 digit mobile number."},
-        {"letters in the number", plainCode("Mobile", "91234abcde"), "", "Please enter a valid 10 digit mobile number."},
+        {"letters in the number", plainCode("Mobile", "91234abcde"), "",
+         "Please enter a valid 10 digit mobile number."},
         {"an address for a mobile", plainCode("Mobile", "a@example.in"), "",
          "Please enter a valid 10 digit mobile number."},
         {"a number for an address", plainCode("Email", "9123456780"), "", "Please enter a valid email address."},
@@ -229,7 +234,8 @@ TEST_F(OtpTest, SendsAreLimitedPerNumberAndPerAccountEachHour) {
 
     // An account gets five in all, whatever it has them sent to.
     for (int i = 0; i < 3; ++i) requestCode(ownCode(asha_, "Mobile", "9000000001"), asha_.token);
-    for (int i = 0; i < 2; ++i) requestCode(ownCode(asha_, "Email", "asha@example.in"), asha_.token);
+    requestCode(ownCode(asha_, "Email", "asha@example.in"), asha_.token);
+    requestCode(plainCode("Mobile", "9123456789"), asha_.token);
     EXPECT_EQ(postJson(ownCode(asha_, "Email", "asha@example.in"), asha_.token)["message"],
               "Too many OTPs were sent for your account. Please try again later.");
     EXPECT_EQ(outbox().size(), 15u);

@@ -77,16 +77,30 @@ TEST_F(PasswordResetTest, RefusedResetsAndChangesChangeNothing) {
         return Fields{{"TAG", "FORGET_PASSWORD"}, {"email", email}, {"mobile", mobile}};
     };
     const std::vector<Case> cases = {
-        {"the wrong mobile", [&] { return std::pair{forgetForm("asha@example.in", "9000000002"), std::string()}; },
+        {"the wrong mobile",
+         [&] {
+             return std::pair{forgetForm("asha@example.in", "9000000002"), std::string()};
+         },
          "You have entered wrong credentials."},
-        {"the wrong e-mail", [&] { return std::pair{forgetForm("ravi@example.in", "9000000001"), std::string()}; },
+        {"the wrong e-mail",
+         [&] {
+             return std::pair{forgetForm("ravi@example.in", "9000000001"), std::string()};
+         },
          "You have entered wrong credentials."},
-        {"an unknown e-mail", [&] { return std::pair{forgetForm("nobody@example.in", "9000000001"), std::string()}; },
+        {"an unknown e-mail",
+         [&] {
+             return std::pair{forgetForm("nobody@example.in", "9000000001"), std::string()};
+         },
          "You have entered wrong credentials."},
-        {"the mobile as the e-mail", [&] { return std::pair{forgetForm("9000000001", "9000000001"), std::string()}; },
+        {"the mobile as the e-mail",
+         [&] {
+             return std::pair{forgetForm("9000000001", "9000000001"), std::string()};
+         },
          "You have entered wrong credentials."},
         {"a reset before its code was verified",
-         [&] { return std::pair{reset("new-pass-1", forget().token), std::string()}; },
+         [&] {
+             return std::pair{reset("new-pass-1", forget().token), std::string()};
+         },
          "Please verify the OTP sent to your mobile number first."},
         {"a reset whose code was verified by a wrong try",
          [&] {
@@ -116,7 +130,10 @@ TEST_F(PasswordResetTest, RefusedResetsAndChangesChangeNothing) {
              return std::pair{reset("new-pass-1", started.token), std::string()};
          },
          "This password reset has expired. Please start again."},
-        {"a made-up reset token", [&] { return std::pair{reset("new-pass-1", "not-a-token"), std::string()}; },
+        {"a made-up reset token",
+         [&] {
+             return std::pair{reset("new-pass-1", "not-a-token"), std::string()};
+         },
          "This password reset is not valid. Please start again."},
         {"a record's code passed off as a token",
          [&] {
@@ -124,9 +141,15 @@ TEST_F(PasswordResetTest, RefusedResetsAndChangesChangeNothing) {
              return std::pair{reset("new-pass-1", codeOf(started.record)), std::string()};
          },
          "This password reset is not valid. Please start again."},
-        {"an empty new password", [&] { return std::pair{reset("", verified().token), std::string()}; },
+        {"an empty new password",
+         [&] {
+             return std::pair{reset("", verified().token), std::string()};
+         },
          "Please fill in the field \"password\"."},
-        {"a wrong old password", [&] { return std::pair{change(asha_, "new-pass-1", "asha-pass-2"), asha_.token}; },
+        {"a wrong old password",
+         [&] {
+             return std::pair{change(asha_, "new-pass-1", "asha-pass-2"), asha_.token};
+         },
          "Your old password is not correct."},
         {"no old password",
          [&] {
@@ -134,9 +157,15 @@ TEST_F(PasswordResetTest, RefusedResetsAndChangesChangeNothing) {
                               asha_.token};
          },
          "Please fill in the field \"old_password\"."},
-        {"someone else's user_id", [&] { return std::pair{change(ravi_, "new-pass-1", "ravi-pass-1"), asha_.token}; },
+        {"someone else's user_id",
+         [&] {
+             return std::pair{change(ravi_, "new-pass-1", "ravi-pass-1"), asha_.token};
+         },
          "You can only act for your own account."},
-        {"a user_id without a session", [&] { return std::pair{change(asha_, "new-pass-1", "asha-pass-1"), std::string()}; },
+        {"a user_id without a session",
+         [&] {
+             return std::pair{change(asha_, "new-pass-1", "asha-pass-1"), std::string()};
+         },
          "Please log in first."},
     };
     for (const auto& test : cases) {

@@ -14,9 +14,7 @@ protected:
     static Fields rename(const Account& account, const std::string& name) {
         return {{"TAG", "CHANGE_NICK_NAME"}, {"user_id", account.id}, {"nick_name", name}};
     }
-    std::string nameOf(const Account& account) {
-        return queryText("SELECT name FROM users WHERE id = " + account.id);
-    }
+    std::string nameOf(const Account& account) { return queryText("SELECT name FROM users WHERE id = " + account.id); }
 };
 
 TEST_F(ProfileTest, ANickNameIsTrimmedAndStored) {
@@ -47,13 +45,18 @@ TEST_F(ProfileTest, BadNickNamesAreRefusedAndChangeNothing) {
          "Your name must be 1 to 32 letters, digits or signs, without control characters."},
         {"a line break inside", rename(asha_, "Asha\nRani"), asha_.token,
          "Your name must be 1 to 32 letters, digits or signs, without control characters."},
-        {"a right-to-left override", rename(asha_, "Asha\xe2\x80\xae" "inaR"), asha_.token,
-         "Your name must be 1 to 32 letters, digits or signs, without control characters."},
+        {"a right-to-left override",
+         rename(asha_,
+                "Asha\xe2\x80\xae"
+                "inaR"),
+         asha_.token, "Your name must be 1 to 32 letters, digits or signs, without control characters."},
         {"a C1 control", rename(asha_, "As\xc2\x90ha"), asha_.token,
          "Your name must be 1 to 32 letters, digits or signs, without control characters."},
         {"someone else's user_id", rename(ravi_, "Ravi Two"), asha_.token, "You can only act for your own account."},
         {"no session", rename(asha_, "Asha Two"), "", "Please log in first."},
-        {"no user_id", {{"TAG", "CHANGE_NICK_NAME"}, {"nick_name", "Asha Two"}}, asha_.token,
+        {"no user_id",
+         {{"TAG", "CHANGE_NICK_NAME"}, {"nick_name", "Asha Two"}},
+         asha_.token,
          "Please fill in the field \"user_id\"."},
     };
     const auto before = snapshot();
@@ -72,9 +75,11 @@ TEST_F(ProfileTest, TheCoinPanelGetsOnlyTheCallersBalance) {
         SCOPED_TRACE(username);
         const auto answer = postJson({{"TAG", "GET_COIN"}, {"username", username}}, asha_.token);
         ASSERT_EQ(answer["status"], "OK") << answer.dump();
-        EXPECT_EQ(answer["data"][0],
-                  json({{"id", asha_.id}, {"name", "Asha"}, {"username", asha_.id}, {"email", "asha@example.in"},
-                        {"coin", "123.45"}}));
+        EXPECT_EQ(answer["data"][0], json({{"id", asha_.id},
+                                           {"name", "Asha"},
+                                           {"username", asha_.id},
+                                           {"email", "asha@example.in"},
+                                           {"coin", "123.45"}}));
     }
     for (const std::string& username : {ravi_.id, std::string("Ravi")})
         EXPECT_EQ(postJson({{"TAG", "GET_COIN"}, {"username", username}}, asha_.token)["message"],
