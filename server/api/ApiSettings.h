@@ -39,6 +39,15 @@ struct ApiSettings {
     // afterwards with rummy-api-admin.
     std::string offersFile;
     int reportsPerHour = 10;  // reports_per_hour: complaints one player may send in an hour
+    // upload_limit: the body of a multipart post to the API (a KYC document upload) may be this large; only
+    // UPLOAD_FILE takes such a body, every other operation stays within body_limit.
+    std::size_t uploadLimit = 5 * 1024 * 1024 + 64 * 1024;
+    // kyc_dir: the folder the uploaded KYC documents are kept in (created 0700); empty: next to the
+    // database, named after it with "-kyc" (as SQLite names its "-wal" file).
+    std::string kycDir;
+
+    // The folder of the KYC documents, kyc_dir or its default.
+    std::string kycFolder() const;
 
     static int defaultThreads();
 

@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
     "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
     "password_memlimit, offers_file (the table offers a new database starts with; rummy-api-admin edits them\n"
-    "afterwards), reports_per_hour (10).\n"
+    "afterwards), reports_per_hour (10), upload_limit (the largest KYC document upload, bytes), kyc_dir (where\n"
+    "the uploaded documents are kept; default: next to the database, its name with \"-kyc\").\n"
     "server/api/README.md describes each.\n";
 
 }  // namespace
