@@ -75,7 +75,8 @@ int KycAdminTool::list(KycStore& store, const std::string& folder, bool waitingO
     for (const auto& listed : store.documents(waitingOnly)) {
         const auto& document = listed.document;
         const bool bank = document.type == KycStore::DocumentType::Bank;
-        out << padded(std::to_string(document.id), 6) << "  " << padded(stateName(document.state), 8) << "  "
+        const auto id = std::to_string(document.id);
+        out << std::string(id.size() < 6 ? 6 - id.size() : 0, ' ') << id << "  " << padded(stateName(document.state), 8) << "  "
             << padded(std::string(KycStore::typeName(document.type)), 8) << "  user " << document.userId << " ("
             << listed.userName << ")  " << document.contentType << ", " << document.sizeBytes << " bytes, "
             << utc(document.createdAt) << "\n";
