@@ -63,7 +63,8 @@ private:
         const auto& request = parser_->get();
         const auto target = request.target();
         const auto contentType = request[http::field::content_type];
-        const auto limit = service_.bodyLimitFor({target.data(), target.size()}, {contentType.data(), contentType.size()});
+        const auto limit =
+            service_.bodyLimitFor({target.data(), target.size()}, {contentType.data(), contentType.size()});
         if (parser_->content_length() && *parser_->content_length() > limit) return refuseTooLarge(11);
         parser_->body_limit(limit);
         if (beast::iequals(request[http::field::expect], "100-continue")) {

@@ -6,16 +6,16 @@
 namespace api {
 namespace {
 
-constexpr const char* kProduct = "Pellora Rummy";
+constexpr const char* kInfoProduct = "Pellora Rummy";
 
 // One page's text: its file name, its title and its body, fixed HTML written here.
-struct Text {
+struct InfoText {
     const char* file;
     const char* title;
     const char* body;
 };
 
-const Text kContact{"contact-us.php", "Contact us", R"(
+const InfoText kInfoContact{"contact-us.php", "Contact us", R"(
 <p>We are glad to help with your account, your deposits and withdrawals, your documents or a game you played.</p>
 <h2>Write to us</h2>
 <p>E-mail <strong>support@pellora-rummy.example</strong>, Monday to Saturday, 10:00 to 19:00 (IST). We answer
@@ -30,7 +30,7 @@ within one working day.</p>
 someone who says they are from Pellora Rummy.</p>
 )"};
 
-const Text kPrivacy{"privacy-policy.php", "Privacy policy", R"(
+const InfoText kInfoPrivacy{"privacy-policy.php", "Privacy policy", R"(
 <p>This policy says what Pellora Rummy keeps about you, why, and what you can ask of us.</p>
 <h2>What we keep</h2>
 <ul>
@@ -56,7 +56,7 @@ them. Their addresses in the app last one hour.</p>
 requires.</p>
 )"};
 
-const Text kDisclaimer{"disclaimer.php", "Disclaimer", R"(
+const InfoText kInfoDisclaimer{"disclaimer.php", "Disclaimer", R"(
 <p>Rummy is a game of skill, and cash games are played for real money: you can lose what you stake. Play only
 with money you can afford to lose, and take a break when the game stops being fun.</p>
 <ul>
@@ -68,7 +68,7 @@ cut short by a fault is settled as our <a href="term-condition.php">terms</a> sa
 </ul>
 )"};
 
-const Text kTerms{"term-condition.php", "Terms and conditions", R"(
+const InfoText kInfoTerms{"term-condition.php", "Terms and conditions", R"(
 <p>By playing on Pellora Rummy you agree to these terms.</p>
 <h2>Who may play</h2>
 <ul>
@@ -93,7 +93,7 @@ player who leaves or loses the connection is dropped as the table's rules say.</
 <p>Write to <a href="contact-us.php">support</a>. These terms may change; the version on this page applies.</p>
 )"};
 
-const Text kLegality{"legality.php", "Legality", R"(
+const InfoText kInfoLegality{"legality.php", "Legality", R"(
 <p>Rummy is a game of skill: winning depends on how you arrange, draw and discard, not on chance. The Supreme
 Court of India held as much in 1968, and courts have followed it since.</p>
 <p>Each state makes its own law on games played for money online, and some do not allow them. When the app starts
@@ -101,7 +101,7 @@ it checks where you are; in those states cash tables are closed to you and pract
 <p>Playing for stakes is for adults only: you must be 18 or over.</p>
 )"};
 
-const Text kRefunds{"refund-and-cancellation.php", "Refunds and cancellations", R"(
+const InfoText kInfoRefunds{"refund-and-cancellation.php", "Refunds and cancellations", R"(
 <h2>Deposits</h2>
 <p>A deposit is added to your balance as soon as the payment succeeds. If money left your bank but did not reach
 your balance, write to <a href="contact-us.php">support</a> with the payment's date, amount and reference: we
@@ -117,7 +117,7 @@ details are wrong) it is refused and the amount returns to your balance.</p>
 <p>Bonus money is not refunded or paid out in cash.</p>
 )"};
 
-const Text kHowToPlay{"how-to-play.php", "How to play", R"(
+const InfoText kInfoHowToPlay{"how-to-play.php", "How to play", R"(
 <p>Each player gets 13 cards. The aim is to arrange all of them into valid groups and declare before the others.</p>
 <h2>Groups</h2>
 <ul>
@@ -143,7 +143,7 @@ left wins the pool.</li>
 </ul>
 )"};
 
-const Text kGst{"gst-policy.php", "GST policy", R"(
+const InfoText kInfoGst{"gst-policy.php", "GST policy", R"(
 <p>Goods and Services Tax (GST) applies to money deposited for online games played for stakes in India, at the rate
 the law sets. Where it applies, it is charged on your deposit as the law requires.</p>
 <ul>
@@ -153,9 +153,9 @@ the law sets. Where it applies, it is charged on your deposit as the law require
 </ul>
 )"};
 
-const Text kTermsOfUse{"terms-of-use.php", "Terms of use", kTerms.body};
+const InfoText kInfoTermsOfUse{"terms-of-use.php", "Terms of use", kInfoTerms.body};
 
-const Text kPromotions{"promotions.php", "Promotions", R"(
+const InfoText kInfoPromotions{"promotions.php", "Promotions", R"(
 <p>Pellora Rummy runs offers from time to time: deposit bonuses with a coupon code, and the referral bonus for
 inviting friends.</p>
 <ul>
@@ -166,7 +166,7 @@ inviting friends.</p>
 </ul>
 )"};
 
-const Text kReferAndEarn{"refer-and-earn.php", "Refer and earn", R"(
+const InfoText kInfoReferAndEarn{"refer-and-earn.php", "Refer and earn", R"(
 <p>Invite your friends to Pellora Rummy and earn a bonus for each friend who joins.</p>
 <ol>
 <li>Open the referral panel in the app and share your referral code.</li>
@@ -178,11 +178,12 @@ for each friend.</li>
 or accounts you control is not allowed.</p>
 )"};
 
-const Text* const kSite[] = {&kContact, &kPrivacy, &kDisclaimer, &kTerms,
-                             &kLegality, &kRefunds, &kHowToPlay, &kGst};
-const Text* const kHelp[] = {&kTermsOfUse, &kPrivacy, &kHowToPlay, &kPromotions, &kContact, &kReferAndEarn};
+const InfoText* const kInfoSite[] = {&kInfoContact,  &kInfoPrivacy, &kInfoDisclaimer, &kInfoTerms,
+                                     &kInfoLegality, &kInfoRefunds, &kInfoHowToPlay,  &kInfoGst};
+const InfoText* const kInfoHelp[] = {&kInfoTermsOfUse, &kInfoPrivacy, &kInfoHowToPlay,
+                                     &kInfoPromotions, &kInfoContact, &kInfoReferAndEarn};
 
-constexpr const char* kStyle =
+constexpr const char* kInfoStyle =
     "body{margin:0;font-family:sans-serif;line-height:1.5;color:#1d2a22;background:#f4f1e8}"
     "header{background:#0f5132;color:#fff;padding:14px 20px;font-weight:bold;font-size:1.2em}"
     "main{max-width:720px;margin:0 auto;padding:8px 20px 24px;background:#fff}"
@@ -191,20 +192,22 @@ constexpr const char* kStyle =
     "footer a{margin-right:12px}";
 
 template <std::size_t N>
-std::string footer(const Text* const (&pages)[N]) {
+std::string infoFooter(const InfoText* const (&pages)[N]) {
     std::string links;
     for (const auto* page : pages) links += std::string("<a href=\"") + page->file + "\">" + page->title + "</a>";
-    return "<footer><nav>" + links + "</nav><p>&copy; " + kProduct + ". Play responsibly; 18+ only.</p></footer>";
+    return "<footer><nav>" + links + "</nav><p>&copy; " + kInfoProduct + ". Play responsibly; 18+ only.</p></footer>";
 }
 
 template <std::size_t N>
-void build(std::vector<InfoPages::Page>& out, const std::string& folder, const Text* const (&pages)[N]) {
-    const auto links = footer(pages);
+void buildInfoPages(std::vector<InfoPages::Page>& out, const std::string& folder, const InfoText* const (&pages)[N]) {
+    const auto links = infoFooter(pages);
     for (const auto* page : pages) {
-        std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
-        html += std::string(page->title) + " - " + kProduct + "</title><style>" + kStyle + "</style></head><body>";
-        html += std::string("<header>") + kProduct + "</header><main><h1>" + page->title + "</h1>" + page->body;
+        std::string html =
+            "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+        html +=
+            std::string(page->title) + " - " + kInfoProduct + "</title><style>" + kInfoStyle + "</style></head><body>";
+        html += std::string("<header>") + kInfoProduct + "</header><main><h1>" + page->title + "</h1>" + page->body;
         html += "</main>" + links + "</body></html>\n";
         out.push_back({folder + page->file, page->title, std::move(html)});
     }
@@ -215,15 +218,16 @@ void build(std::vector<InfoPages::Page>& out, const std::string& folder, const T
 const std::vector<InfoPages::Page>& InfoPages::all() {
     static const std::vector<Page> pages = [] {
         std::vector<Page> out;
-        build(out, "/site/", kSite);
-        build(out, "/help/", kHelp);
+        buildInfoPages(out, "/site/", kInfoSite);
+        buildInfoPages(out, "/help/", kInfoHelp);
         return out;
     }();
     return pages;
 }
 
 void InfoPages::registerAll(PageTable& pages) {
-    for (const auto& page : all()) pages.add(page.path, [&page](const PageContext& context) { return serve(page, context); });
+    for (const auto& page : all())
+        pages.add(page.path, [&page](const PageContext& context) { return serve(page, context); });
 }
 
 ApiReply InfoPages::serve(const Page& page, const PageContext& context) {

@@ -12,9 +12,9 @@
 namespace api {
 namespace {
 
-ApiReply refused(int status, const char* message) { return {status, ApiAnswer::fail(message).body()}; }
+ApiReply documentRefusal(int status, const char* message) { return {status, ApiAnswer::fail(message).body()}; }
 
-std::int64_t decimal(std::string_view text) {
+std::int64_t tokenUserId(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
@@ -43,16 +43,16 @@ void KycDocumentPage::addAddresses(nlohmann::json& record, const UserRecord& use
 }
 
 ApiReply KycDocumentPage::serve(const PageContext& context) {
-    if (context.method != "GET") return refused(405, "Open this address to see the document.");
+    if (context.method != "GET") return documentRefusal(405, "Open this address to see the document.");
     const auto file = context.query.get("file").value_or("");
     const auto token = context.query.get("token").value_or("");
-    if (!KycFiles::isName(file)) return refused(404, "There is no such document.");
+    if (!KycFiles::isName(file)) return documentRefusal(404, "There is no such document.");
     const auto claims = SessionToken::verify(token, tokenSecret(context.settings.tokenSecret, file), context.now);
-    if (!claims) return refused(403, "This address has expired. Please open your documents again.");
-    const auto document = KycStore(context.storage).ownedDocument(decimal(claims->userId), std::string(file));
-    if (!document) return refused(404, "There is no such document.");
+    if (!claims) return documentRefusal(403, "This address has expired. Please open your documents again.");
+    const auto document = KycStore(context.storage).ownedDocument(tokenUserId(claims->userId), std::string(file));
+    if (!document) return documentRefusal(404, "There is no such document.");
     auto content = KycFiles(context.settings.kycFolder()).read(file, KycHandlers::kMaxDocumentBytes);
-    if (!content) return refused(404, "There is no such document.");
+    if (!content) return documentRefusal(404, "There is no such document.");
 
     const bool isPdf = document->contentType == "application/pdf";
     ApiReply reply{200, std::move(*content), document->contentType};

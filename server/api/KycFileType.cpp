@@ -6,7 +6,7 @@
 namespace api {
 namespace {
 
-std::string lowerTrimmed(std::string_view text) {
+std::string lowerTrimmedClaim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     std::string out(text);
@@ -27,7 +27,7 @@ KycFileType::Kind KycFileType::ofContent(std::string_view content) {
 }
 
 KycFileType::Kind KycFileType::claimedByContentType(std::string_view contentType, bool& claims) {
-    const auto type = lowerTrimmed(contentType.substr(0, contentType.find(';')));
+    const auto type = lowerTrimmedClaim(contentType.substr(0, contentType.find(';')));
     claims = !type.empty() && type != "application/octet-stream";
     if (type == "image/png") return Kind::Png;
     if (type == "image/jpeg" || type == "image/jpg" || type == "image/pjpeg") return Kind::Jpeg;
@@ -41,7 +41,7 @@ KycFileType::Kind KycFileType::claimedByName(std::string_view fileName, bool& cl
     const auto dot = fileName.rfind('.');
     claims = dot != std::string_view::npos && dot > 0;
     if (!claims) return Kind::None;
-    const auto extension = lowerTrimmed(fileName.substr(dot + 1));
+    const auto extension = lowerTrimmedClaim(fileName.substr(dot + 1));
     if (extension == "png") return Kind::Png;
     if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return Kind::Jpeg;
     if (extension == "pdf") return Kind::Pdf;

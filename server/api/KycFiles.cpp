@@ -13,25 +13,25 @@
 namespace api {
 namespace {
 
-constexpr std::size_t kNameBytes = 16;
+constexpr std::size_t kKycNameBytes = 16;
 
-std::runtime_error failure(const std::string& what, const std::string& path) {
+std::runtime_error kycFileError(const std::string& what, const std::string& path) {
     return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
 // Closes the descriptor when it goes out of scope.
-struct Descriptor {
+struct KycDescriptor {
     int fd = -1;
-    ~Descriptor() {
+    ~KycDescriptor() {
         if (fd >= 0) ::close(fd);
     }
 };
 
-void writeAll(int fd, std::string_view content, const std::string& path) {
+void writeKycFile(int fd, std::string_view content, const std::string& path) {
     while (!content.empty()) {
         const auto written = ::write(fd, content.data(), content.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw failure("cannot write", path);
+        if (written <= 0) throw kycFileError("cannot write", path);
         content.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -41,7 +41,7 @@ void writeAll(int fd, std::string_view content, const std::string& path) {
 KycFiles::KycFiles(std::string folder) : folder_(std::move(folder)) {}
 
 bool KycFiles::isName(std::string_view name) {
-    if (name.size() != kNameBytes * 2) return false;
+    if (name.size() != kKycNameBytes * 2) return false;
     for (char c : name)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
@@ -58,26 +58,26 @@ void KycFiles::ensureFolder() const {
     }
     struct stat info {};
     if (errno != EEXIST || ::stat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw failure("cannot make the document folder", folder_);
+        throw kycFileError("cannot make the document folder", folder_);
 }
 
 std::string KycFiles::store(std::string_view content) const {
     ensureFolder();
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
-    unsigned char random[kNameBytes];
+    unsigned char random[kKycNameBytes];
     randombytes_buf(random, sizeof random);
-    char hex[kNameBytes * 2 + 1];
+    char hex[kKycNameBytes * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, random, sizeof random);
     const std::string name(hex);
     const auto path = pathOf(name);
-    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (file.fd < 0) throw failure("cannot create", path);
+    KycDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (file.fd < 0) throw kycFileError("cannot create", path);
     try {
-        writeAll(file.fd, content, path);
-        if (::fsync(file.fd) != 0) throw failure("cannot sync", path);
+        writeKycFile(file.fd, content, path);
+        if (::fsync(file.fd) != 0) throw kycFileError("cannot sync", path);
         // The name itself must last before the database names it.
-        Descriptor folder{::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        if (folder.fd < 0 || ::fsync(folder.fd) != 0) throw failure("cannot sync", folder_);
+        KycDescriptor folder{::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd < 0 || ::fsync(folder.fd) != 0) throw kycFileError("cannot sync", folder_);
     } catch (...) {
         ::unlink(path.c_str());
         throw;
@@ -88,7 +88,7 @@ std::string KycFiles::store(std::string_view content) const {
 std::optional<std::string> KycFiles::read(std::string_view name, std::size_t maxBytes) const {
     if (!isName(name)) return std::nullopt;
     const auto path = pathOf(name);
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    KycDescriptor file{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     if (static_cast<std::size_t>(info.st_size) > maxBytes) return std::nullopt;

@@ -11,35 +11,36 @@ namespace {
 using Refusal = HandlerContext::Refusal;
 
 // Generous bounds for reading: the formats decide what is right, these only stop a huge field early.
-constexpr std::size_t kNumberCharacters = 64;
-constexpr std::size_t kNameFieldCharacters = 200;
-constexpr std::size_t kEmailCharacters = 254;
+constexpr std::size_t kKycNumberCharacters = 64;
+constexpr std::size_t kKycNameCharacters = 200;
+constexpr std::size_t kKycEmailCharacters = 254;
 
-const char* kUnknown = "This account does not exist or is inactive.";
+const char* kNoKycAccount = "This account does not exist or is inactive.";
 
-std::string formatted(const HandlerContext& context, std::string_view field, bool (*isValid)(std::string_view),
-                      const char* problem, bool upperCase = false) {
-    auto value = context.required(field, kNumberCharacters);
+std::string checkedNumber(const HandlerContext& context, std::string_view field, bool (*isValid)(std::string_view),
+                          const char* problem, bool upperCase = false) {
+    auto value = context.required(field, kKycNumberCharacters);
     if (upperCase) value = KycFormats::upperAscii(value);
     if (!isValid(value)) throw Refusal(problem);
     return value;
 }
 
-std::string name(const HandlerContext& context, std::string_view field) {
-    auto value = KycFormats::name(context.required(field, kNameFieldCharacters));
+std::string checkedName(const HandlerContext& context, std::string_view field) {
+    auto value = KycFormats::name(context.required(field, kKycNameCharacters));
     if (!value) throw Refusal(KycFormats::kBadName);
     return *value;
 }
 
-KycStore::BankDetails bankDetails(const HandlerContext& context) {
+KycStore::BankDetails readBankDetails(const HandlerContext& context) {
     KycStore::BankDetails details;
-    details.accountName = name(context, "name");
-    details.accountNumber = formatted(context, "number", &KycFormats::isAccountNumber, KycFormats::kBadAccountNumber);
-    details.ifsc = formatted(context, "ifsc", &KycFormats::isIfsc, KycFormats::kBadIfsc, true);
+    details.accountName = checkedName(context, "name");
+    details.accountNumber =
+        checkedNumber(context, "number", &KycFormats::isAccountNumber, KycFormats::kBadAccountNumber);
+    details.ifsc = checkedNumber(context, "ifsc", &KycFormats::isIfsc, KycFormats::kBadIfsc, true);
     return details;
 }
 
-ApiAnswer answer(KycStore::Change change, const char* done, const char* locked) {
+ApiAnswer kycAnswer(KycStore::Change change, const char* done, const char* locked) {
     switch (change) {
         case KycStore::Change::Done:
             return ApiAnswer::ok(done);
@@ -48,10 +49,10 @@ ApiAnswer answer(KycStore::Change change, const char* done, const char* locked) 
         case KycStore::Change::Unknown:
             break;
     }
-    return ApiAnswer::fail(kUnknown);
+    return ApiAnswer::fail(kNoKycAccount);
 }
 
-KycStore::DocumentType documentType(const HandlerContext& context) {
+KycStore::DocumentType readDocumentType(const HandlerContext& context) {
     const auto type = context.required("type", 8);
     if (type == "ID") return KycStore::DocumentType::Identity;
     if (type == "PAN") return KycStore::DocumentType::Bank;
@@ -59,7 +60,7 @@ KycStore::DocumentType documentType(const HandlerContext& context) {
 }
 
 // The uploaded file, checked: its own bytes say what it is, and what the upload says must agree.
-std::pair<const Form::File*, KycFileType::Kind> checkedImage(const HandlerContext& context) {
+std::pair<const Form::File*, KycFileType::Kind> readCheckedImage(const HandlerContext& context) {
     const auto* file = context.form().file("image");
     if (!file) throw Refusal("Please attach the document as the file \"image\".");
     if (file->content.empty()) throw Refusal("The document is empty.");
@@ -72,7 +73,7 @@ std::pair<const Form::File*, KycFileType::Kind> checkedImage(const HandlerContex
     return {file, kind};
 }
 
-const char* kDocumentVerified = "This document is already verified.";
+const char* kKycDocumentVerified = "This document is already verified.";
 
 }  // namespace
 
@@ -87,44 +88,44 @@ void KycHandlers::registerAll(HandlerTable& table) {
 }
 
 ApiAnswer KycHandlers::panCard(const HandlerContext& context) {
-    const auto pan = formatted(context, "pan_number", &KycFormats::isPan, KycFormats::kBadPan);
-    const auto holder = name(context, "kyc_name");
-    context.optional("email", kEmailCharacters);
-    return answer(KycStore(context.storage()).registerPan(context.callerId(), pan, holder), "Your PAN is verified.",
-                  "Your identity is already verified with another PAN.");
+    const auto pan = checkedNumber(context, "pan_number", &KycFormats::isPan, KycFormats::kBadPan);
+    const auto holder = checkedName(context, "kyc_name");
+    context.optional("email", kKycEmailCharacters);
+    return kycAnswer(KycStore(context.storage()).registerPan(context.callerId(), pan, holder), "Your PAN is verified.",
+                     "Your identity is already verified with another PAN.");
 }
 
 ApiAnswer KycHandlers::aadharCard(const HandlerContext& context) {
-    const auto number = formatted(context, "aadhar_number", &KycFormats::isAadhaar, KycFormats::kBadAadhaar);
-    context.optional("email", kEmailCharacters);
+    const auto number = checkedNumber(context, "aadhar_number", &KycFormats::isAadhaar, KycFormats::kBadAadhaar);
+    context.optional("email", kKycEmailCharacters);
     // Only the last four digits are kept: the whole number is not needed again and is not ours to hold.
-    return answer(KycStore(context.storage()).registerAadhaar(context.callerId(), KycFormats::maskedAadhaar(number)),
-                  "Your Aadhaar is verified.", "Your Aadhaar is already verified with another number.");
+    return kycAnswer(KycStore(context.storage()).registerAadhaar(context.callerId(), KycFormats::maskedAadhaar(number)),
+                     "Your Aadhaar is verified.", "Your Aadhaar is already verified with another number.");
 }
 
 ApiAnswer KycHandlers::addBank(const HandlerContext& context) {
-    auto details = bankDetails(context);
-    const auto bankName = KycFormats::name(context.required("bank_name", kNameFieldCharacters));
+    auto details = readBankDetails(context);
+    const auto bankName = KycFormats::name(context.required("bank_name", kKycNameCharacters));
     if (!bankName) throw Refusal(KycFormats::kBadName);
     details.bankName = *bankName;
-    return answer(KycStore(context.storage()).addBank(context.callerId(), details), "Your bank account is verified.",
-                  "Your bank account is already verified. Please contact support to change it.");
+    return kycAnswer(KycStore(context.storage()).addBank(context.callerId(), details), "Your bank account is verified.",
+                     "Your bank account is already verified. Please contact support to change it.");
 }
 
 ApiAnswer KycHandlers::saveBank(const HandlerContext& context) {
-    const auto details = bankDetails(context);
-    return answer(KycStore(context.storage()).saveBank(context.callerId(), details), "Your bank details are saved.",
-                  "Your bank account is verified and can no longer be changed here. Please contact support.");
+    const auto details = readBankDetails(context);
+    return kycAnswer(KycStore(context.storage()).saveBank(context.callerId(), details), "Your bank details are saved.",
+                     "Your bank account is verified and can no longer be changed here. Please contact support.");
 }
 
 ApiAnswer KycHandlers::uploadFile(const HandlerContext& context) {
-    const auto type = documentType(context);
-    const auto [file, kind] = checkedImage(context);
+    const auto type = readDocumentType(context);
+    const auto [file, kind] = readCheckedImage(context);
     KycStore store(context.storage());
     // Checked before the file is written, so a refused upload costs no disk; checked again with the write.
     const auto state = store.state(context.callerId(), type);
-    if (!state) return ApiAnswer::fail(kUnknown);
-    if (*state == KycStore::kVerified) return ApiAnswer::fail(kDocumentVerified);
+    if (!state) return ApiAnswer::fail(kNoKycAccount);
+    if (*state == KycStore::kVerified) return ApiAnswer::fail(kKycDocumentVerified);
 
     const KycFiles files(context.settings().kycFolder());
     const auto fileName = files.store(file->content);
@@ -138,7 +139,7 @@ ApiAnswer KycHandlers::uploadFile(const HandlerContext& context) {
     }
     if (upload.outcome != KycStore::Change::Done) {
         files.remove(fileName);
-        return answer(upload.outcome, "", kDocumentVerified);
+        return kycAnswer(upload.outcome, "", kKycDocumentVerified);
     }
     // A document nobody reviewed yet that this one replaces is of no more use.
     for (const auto& replaced : upload.replacedFiles) files.remove(replaced);

@@ -7,25 +7,25 @@ namespace {
 
 // The users columns that hold each kind's state and current document. Fixed texts: a request never
 // chooses a column.
-struct Columns {
+struct KycColumns {
     const char* verify;
     const char* document;
 };
 
-Columns columnsOf(KycStore::DocumentType type) {
-    return type == KycStore::DocumentType::Identity ? Columns{"icard_verify", "icard_document"}
-                                                    : Columns{"bank_verify", "bank_document"};
+KycColumns kycColumnsOf(KycStore::DocumentType type) {
+    return type == KycStore::DocumentType::Identity ? KycColumns{"icard_verify", "icard_document"}
+                                                    : KycColumns{"bank_verify", "bank_document"};
 }
 
-constexpr const char* kDocumentColumns =
+constexpr const char* kKycDocumentColumns =
     "d.id, d.user_id, d.type, d.file_name, d.content_type, d.size_bytes, d.state, d.created_at, d.reviewed_at";
 
-KycStore::Document readDocument(const SqlQuery& row) {
+KycStore::Document readKycDocument(const SqlQuery& row) {
     KycStore::Document document;
     document.id = row.integer(0);
     document.userId = row.integer(1);
     document.type = row.text(2) == KycStore::typeName(KycStore::DocumentType::Bank) ? KycStore::DocumentType::Bank
-                                                                                     : KycStore::DocumentType::Identity;
+                                                                                    : KycStore::DocumentType::Identity;
     document.fileName = row.text(3);
     document.contentType = row.text(4);
     document.sizeBytes = row.integer(5);
@@ -35,7 +35,7 @@ KycStore::Document readDocument(const SqlQuery& row) {
     return document;
 }
 
-bool activeUser(SqlSession& session, std::int64_t userId) {
+bool isActiveUser(SqlSession& session, std::int64_t userId) {
     auto query = session.query("SELECT 1 FROM users WHERE id = $1 AND status = 1");
     return query.bind(1, userId).step();
 }
@@ -55,7 +55,7 @@ KycStore::Change KycStore::updateUser(std::int64_t userId, const std::string& sq
         if (session.changes() > 0)
             outcome = Change::Done;
         else
-            outcome = activeUser(session, userId) ? Change::Locked : Change::Unknown;
+            outcome = isActiveUser(session, userId) ? Change::Locked : Change::Unknown;
     });
     return outcome;
 }
@@ -98,14 +98,14 @@ KycStore::Change KycStore::saveBank(std::int64_t userId, const BankDetails& deta
 
 KycStore::Upload KycStore::addDocument(std::int64_t userId, DocumentType type, const std::string& fileName,
                                        const std::string& contentType, std::int64_t sizeBytes, std::int64_t at) {
-    const auto columns = columnsOf(type);
+    const auto columns = kycColumnsOf(type);
     const std::string typeText(typeName(type));
     Upload upload;
     storage_.transaction(Storage::TransactionKind::Write, [&](SqlSession& session) {
         upload = Upload{};
         {
-            auto current = session.query(std::string("SELECT ") + columns.verify +
-                                         " FROM users WHERE id = $1 AND status = 1");
+            auto current =
+                session.query(std::string("SELECT ") + columns.verify + " FROM users WHERE id = $1 AND status = 1");
             if (!current.bind(1, userId).step()) {
                 upload.outcome = Change::Unknown;
                 return;
@@ -147,12 +147,13 @@ KycStore::Reviewed KycStore::review(std::int64_t documentId, bool approve, std::
     storage_.transaction(Storage::TransactionKind::Write, [&](SqlSession& session) {
         reviewed = Reviewed{};
         {
-            auto find = session.query(std::string("SELECT ") + kDocumentColumns + " FROM kyc_documents d WHERE d.id = $1");
+            auto find =
+                session.query(std::string("SELECT ") + kKycDocumentColumns + " FROM kyc_documents d WHERE d.id = $1");
             if (!find.bind(1, documentId).step()) {
                 reviewed.outcome = Review::NotFound;
                 return;
             }
-            reviewed.document = readDocument(find);
+            reviewed.document = readKycDocument(find);
         }
         const auto& document = reviewed.document;
         if (document.state != kWaiting) {
@@ -165,14 +166,14 @@ KycStore::Reviewed KycStore::review(std::int64_t documentId, bool approve, std::
             .bind(3, at)
             .bind(4, kWaiting)
             .run();
-        const auto columns = columnsOf(document.type);
+        const auto columns = kycColumnsOf(document.type);
         // The user's state follows only while this is their current document; a refusal leaves a state that
         // came verified some other way (a registered PAN, a verified bank) as it is.
-        const std::string sql =
-            approve ? std::string("UPDATE users SET ") + columns.verify + " = $3 WHERE id = $1 AND " +
-                          columns.document + " = $2"
-                    : std::string("UPDATE users SET ") + columns.verify + " = $3, " + columns.document +
-                          " = '0' WHERE id = $1 AND " + columns.document + " = $2 AND " + columns.verify + " = $4";
+        const std::string sql = approve ? std::string("UPDATE users SET ") + columns.verify +
+                                              " = $3 WHERE id = $1 AND " + columns.document + " = $2"
+                                        : std::string("UPDATE users SET ") + columns.verify + " = $3, " +
+                                              columns.document + " = '0' WHERE id = $1 AND " + columns.document +
+                                              " = $2 AND " + columns.verify + " = $4";
         auto update = session.query(sql);
         update.bind(1, document.userId).bind(2, document.fileName).bind(3, approve ? kVerified : kRefused);
         if (!approve) update.bind(4, kWaiting);
@@ -185,9 +186,9 @@ std::optional<KycStore::Document> KycStore::ownedDocument(std::int64_t userId, c
     std::optional<Document> found;
     storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
         found.reset();
-        auto query = session.query(std::string("SELECT ") + kDocumentColumns +
+        auto query = session.query(std::string("SELECT ") + kKycDocumentColumns +
                                    " FROM kyc_documents d WHERE d.file_name = $1 AND d.user_id = $2");
-        if (query.bind(1, fileName).bind(2, userId).step()) found = readDocument(query);
+        if (query.bind(1, fileName).bind(2, userId).step()) found = readKycDocument(query);
     });
     return found;
 }
@@ -196,14 +197,14 @@ std::vector<KycStore::Listed> KycStore::documents(bool waitingOnly) {
     std::vector<Listed> listed;
     storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
         listed.clear();
-        auto query = session.query(std::string("SELECT ") + kDocumentColumns +
+        auto query = session.query(std::string("SELECT ") + kKycDocumentColumns +
                                    ", COALESCE(u.name, ''), COALESCE(u.kyc_name, ''), COALESCE(u.pan_number, ''),"
                                    " COALESCE(u.account_name, ''), COALESCE(u.account_number, ''),"
                                    " COALESCE(u.ifsc, '') FROM kyc_documents d LEFT JOIN users u ON u.id = d.user_id" +
                                    (waitingOnly ? " WHERE d.state = " + std::to_string(kWaiting) : std::string()) +
                                    " ORDER BY d.id");
         while (query.step())
-            listed.push_back({readDocument(query), query.text(9), query.text(10), query.text(11), query.text(12),
+            listed.push_back({readKycDocument(query), query.text(9), query.text(10), query.text(11), query.text(12),
                               query.text(13), query.text(14)});
     });
     return listed;
@@ -213,8 +214,8 @@ std::optional<int> KycStore::state(std::int64_t userId, DocumentType type) {
     std::optional<int> found;
     storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
         found.reset();
-        auto query =
-            session.query(std::string("SELECT ") + columnsOf(type).verify + " FROM users WHERE id = $1 AND status = 1");
+        auto query = session.query(std::string("SELECT ") + kycColumnsOf(type).verify +
+                                   " FROM users WHERE id = $1 AND status = 1");
         if (query.bind(1, userId).step()) found = static_cast<int>(query.integer(0));
     });
     return found;

@@ -8,20 +8,24 @@ namespace api {
 namespace {
 
 // Longer values cannot be right; they are refused without being looked at further.
-constexpr std::size_t kFieldBytes = 512;
+constexpr std::size_t kVerificationFieldBytes = 512;
 
-ApiReply json(const ApiAnswer& answer, int status = 200) { return {status, answer.body()}; }
+ApiReply verificationReply(const ApiAnswer& answer, int status = 200) { return {status, answer.body()}; }
 
-ApiReply refused(const char* message) { return json(ApiAnswer::fail(message, nlohmann::json::object())); }
-
-std::string field(const PageContext& context, std::string_view name) {
-    const auto value = context.form.get(name).value_or("");
-    return value.size() > kFieldBytes ? std::string() : std::string(value);
+ApiReply verificationRefusal(const char* message) {
+    return verificationReply(ApiAnswer::fail(message, nlohmann::json::object()));
 }
 
-bool posted(const PageContext& context) { return context.method == "POST"; }
+std::string postedField(const PageContext& context, std::string_view name) {
+    const auto value = context.form.get(name).value_or("");
+    return value.size() > kVerificationFieldBytes ? std::string() : std::string(value);
+}
 
-ApiReply notPosted() { return json(ApiAnswer::fail("Post the form to this address.", nlohmann::json::object()), 405); }
+bool isPosted(const PageContext& context) { return context.method == "POST"; }
+
+ApiReply notPostedReply() {
+    return verificationReply(ApiAnswer::fail("Post the form to this address.", nlohmann::json::object()), 405);
+}
 
 }  // namespace
 
@@ -32,27 +36,29 @@ void VerificationPages::registerAll(PageTable& pages) {
 }
 
 ApiReply VerificationPages::pan(const PageContext& context) {
-    if (!posted(context)) return notPosted();
-    const auto number = field(context, "pan_number");
-    if (!KycFormats::isPan(number)) return refused(KycFormats::kBadPan);
-    return json(ApiAnswer::ok("The PAN is valid.", {{"number", number}, {"name", kSandboxName}}));
+    if (!isPosted(context)) return notPostedReply();
+    const auto number = postedField(context, "pan_number");
+    if (!KycFormats::isPan(number)) return verificationRefusal(KycFormats::kBadPan);
+    return verificationReply(ApiAnswer::ok("The PAN is valid.", {{"number", number}, {"name", kSandboxName}}));
 }
 
 ApiReply VerificationPages::aadhaar(const PageContext& context) {
-    if (!posted(context)) return notPosted();
-    const auto number = field(context, "aadhar_number");
-    if (!KycFormats::isAadhaar(number)) return refused(KycFormats::kBadAadhaar);
-    return json(ApiAnswer::ok("The Aadhaar number is valid.", nlohmann::json::object()));
+    if (!isPosted(context)) return notPostedReply();
+    const auto number = postedField(context, "aadhar_number");
+    if (!KycFormats::isAadhaar(number)) return verificationRefusal(KycFormats::kBadAadhaar);
+    return verificationReply(ApiAnswer::ok("The Aadhaar number is valid.", nlohmann::json::object()));
 }
 
 ApiReply VerificationPages::bank(const PageContext& context) {
-    if (!posted(context)) return notPosted();
-    const auto holder = KycFormats::name(field(context, "account_name"));
-    if (!holder) return refused(KycFormats::kBadName);
-    if (!KycFormats::isAccountNumber(field(context, "account_number"))) return refused(KycFormats::kBadAccountNumber);
-    if (!KycFormats::isIfsc(KycFormats::upperAscii(field(context, "ifsc")))) return refused(KycFormats::kBadIfsc);
+    if (!isPosted(context)) return notPostedReply();
+    const auto holder = KycFormats::name(postedField(context, "account_name"));
+    if (!holder) return verificationRefusal(KycFormats::kBadName);
+    if (!KycFormats::isAccountNumber(postedField(context, "account_number")))
+        return verificationRefusal(KycFormats::kBadAccountNumber);
+    if (!KycFormats::isIfsc(KycFormats::upperAscii(postedField(context, "ifsc"))))
+        return verificationRefusal(KycFormats::kBadIfsc);
     // The name at the bank is, in the sandbox, the name the player gave.
-    return json(ApiAnswer::ok("The bank account is valid.", {{"beneName", *holder}}));
+    return verificationReply(ApiAnswer::ok("The bank account is valid.", {{"beneName", *holder}}));
 }
 
 }  // namespace api

@@ -34,7 +34,10 @@ protected:
 
 TEST_F(KycAdminTest, ApprovingVerifiesAndRefusingAsksForANewUpload) {
     const auto asha = signUp("Asha", "asha@example.in", "9876543210");
-    ASSERT_EQ(postJson({{"TAG", "SAVE_BANK"}, {"user_id", asha.id}, {"name", "Asha Rao"}, {"number", "123456789"},
+    ASSERT_EQ(postJson({{"TAG", "SAVE_BANK"},
+                        {"user_id", asha.id},
+                        {"name", "Asha Rao"},
+                        {"number", "123456789"},
                         {"ifsc", "SBIN0001234"}},
                        asha.token)["status"],
               "OK");

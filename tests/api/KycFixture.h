@@ -37,7 +37,9 @@ protected:
         content.resize(std::max(bytes, content.size()), '\x22');
         return content + "\xff\xd9";
     }
-    static std::string pdf() { return "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n"; }
+    static std::string pdf() {
+        return "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    }
 
     // An UPLOAD_FILE as the app sends it: "type", "TAG", "user_id" and the file "image".
     RawHttp::Response upload(const Account& account, const std::string& type, const std::string& content,
@@ -73,14 +75,16 @@ protected:
     std::string kycSnapshot() {
         std::string files;
         for (const auto& name : storedFiles()) files += name + ",";
-        return queryText("SELECT COALESCE(GROUP_CONCAT(id || ',' || icard_verify || ',' || bank_verify || ',' ||"
-                         " aadhar_verification || ',' || pan_number || ',' || aadhar_number || ',' || kyc_name || ','"
-                         " || account_name || ',' || account_number || ',' || ifsc || ',' || bank_name || ',' ||"
-                         " bank_document || ',' || icard_document, ';'), '') FROM users") +
+        return queryText(
+                   "SELECT COALESCE(GROUP_CONCAT(id || ',' || icard_verify || ',' || bank_verify || ',' ||"
+                   " aadhar_verification || ',' || pan_number || ',' || aadhar_number || ',' || kyc_name || ','"
+                   " || account_name || ',' || account_number || ',' || ifsc || ',' || bank_name || ',' ||"
+                   " bank_document || ',' || icard_document, ';'), '') FROM users") +
                "|" +
-               queryText("SELECT COUNT(*) || ':' || COALESCE(GROUP_CONCAT(id || ',' || user_id || ',' || type || ','"
-                         " || file_name || ',' || state || ',' || content_type || ',' || size_bytes, ';'), '')"
-                         " FROM kyc_documents") +
+               queryText(
+                   "SELECT COUNT(*) || ':' || COALESCE(GROUP_CONCAT(id || ',' || user_id || ',' || type || ','"
+                   " || file_name || ',' || state || ',' || content_type || ',' || size_bytes, ';'), '')"
+                   " FROM kyc_documents") +
                "|" + files;
     }
 

@@ -14,18 +14,31 @@ TEST(KycFormatsTest, IdentityAndBankNumbersHaveTheirExactForms) {
         const char* text;
         bool valid;
     };
-    for (const auto& c : std::vector<Case>{
-             {&KycFormats::isPan, "ABCDE1234F", true},         {&KycFormats::isPan, "abcde1234f", false},
-             {&KycFormats::isPan, "ABCDE1234", false},         {&KycFormats::isPan, "ABCD11234F", false},
-             {&KycFormats::isPan, "ABCDE1234F\n", false},      {&KycFormats::isPan, "\xef\xbc\xa1" "BCDE1234F", false},
-             {&KycFormats::isAadhaar, "123456789012", true},   {&KycFormats::isAadhaar, "12345678901", false},
-             {&KycFormats::isAadhaar, "1234567890123", false}, {&KycFormats::isAadhaar, "12345678901\xd9\xa1", false},
-             {&KycFormats::isIfsc, "SBIN0001234", true},       {&KycFormats::isIfsc, "HDFC0ABC12Z", true},
-             {&KycFormats::isIfsc, "SBIN1001234", false},      {&KycFormats::isIfsc, "sbin0001234", false},
-             {&KycFormats::isIfsc, "SB1N0001234", false},      {&KycFormats::isIfsc, "SBIN000123", false},
-             {&KycFormats::isAccountNumber, "123456789", true}, {&KycFormats::isAccountNumber, "123456789012345678", true},
-             {&KycFormats::isAccountNumber, "12345678", false}, {&KycFormats::isAccountNumber, "1234567890123456789", false},
-             {&KycFormats::isAccountNumber, "1234 56789", false}, {&KycFormats::isAccountNumber, "", false}})
+    for (const auto& c : std::vector<Case>{{&KycFormats::isPan, "ABCDE1234F", true},
+                                           {&KycFormats::isPan, "abcde1234f", false},
+                                           {&KycFormats::isPan, "ABCDE1234", false},
+                                           {&KycFormats::isPan, "ABCD11234F", false},
+                                           {&KycFormats::isPan, "ABCDE1234F\n", false},
+                                           {&KycFormats::isPan,
+                                            "\xef\xbc\xa1"
+                                            "BCDE1234F",
+                                            false},
+                                           {&KycFormats::isAadhaar, "123456789012", true},
+                                           {&KycFormats::isAadhaar, "12345678901", false},
+                                           {&KycFormats::isAadhaar, "1234567890123", false},
+                                           {&KycFormats::isAadhaar, "12345678901\xd9\xa1", false},
+                                           {&KycFormats::isIfsc, "SBIN0001234", true},
+                                           {&KycFormats::isIfsc, "HDFC0ABC12Z", true},
+                                           {&KycFormats::isIfsc, "SBIN1001234", false},
+                                           {&KycFormats::isIfsc, "sbin0001234", false},
+                                           {&KycFormats::isIfsc, "SB1N0001234", false},
+                                           {&KycFormats::isIfsc, "SBIN000123", false},
+                                           {&KycFormats::isAccountNumber, "123456789", true},
+                                           {&KycFormats::isAccountNumber, "123456789012345678", true},
+                                           {&KycFormats::isAccountNumber, "12345678", false},
+                                           {&KycFormats::isAccountNumber, "1234567890123456789", false},
+                                           {&KycFormats::isAccountNumber, "1234 56789", false},
+                                           {&KycFormats::isAccountNumber, "", false}})
         EXPECT_EQ(c.check(c.text), c.valid) << c.text;
     EXPECT_EQ(KycFormats::upperAscii("sbin0001234"), "SBIN0001234");
     EXPECT_EQ(KycFormats::maskedAadhaar("123456789012"), "XXXXXXXX9012");
@@ -38,23 +51,26 @@ TEST(KycFormatsTest, NamesArePrintedTextWithALetterAndBounded) {
         std::string text;
         std::optional<std::string> name;
     };
-    for (const auto& c : std::vector<Case>{{"Asha Rao", "Asha Rao"},
-                                           {"  Asha Rao  ", "Asha Rao"},
-                                           {"D'Souza-Pereira & Sons", "D'Souza-Pereira & Sons"},
-                                           {"\xe0\xa4\x86\xe0\xa4\xb6\xe0\xa4\xbe", "\xe0\xa4\x86\xe0\xa4\xb6\xe0\xa4\xbe"},
-                                           {"\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7", "\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7"},
-                                           {hundred, hundred},
-                                           {hundred + "\xe0\xa4\x85", std::nullopt},
-                                           {"", std::nullopt},
-                                           {"    ", std::nullopt},
-                                           {"1234", std::nullopt},
-                                           {"Asha\tRao", std::nullopt},
-                                           {"Asha\x1b[2JRao", std::nullopt},
-                                           {"Asha\xc2\x85Rao", std::nullopt},
-                                           {"Asha\xe2\x80\xa8Rao", std::nullopt},
-                                           {"Asha \xe2\x80\xae" "oaR", std::nullopt},
-                                           {"Asha \xe2\x81\xa6Rao", std::nullopt},
-                                           {"Asha\xee\x80\x80", std::nullopt}})
+    for (const auto& c : std::vector<Case>{
+             {"Asha Rao", "Asha Rao"},
+             {"  Asha Rao  ", "Asha Rao"},
+             {"D'Souza-Pereira & Sons", "D'Souza-Pereira & Sons"},
+             {"\xe0\xa4\x86\xe0\xa4\xb6\xe0\xa4\xbe", "\xe0\xa4\x86\xe0\xa4\xb6\xe0\xa4\xbe"},
+             {"\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7", "\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7"},
+             {hundred, hundred},
+             {hundred + "\xe0\xa4\x85", std::nullopt},
+             {"", std::nullopt},
+             {"    ", std::nullopt},
+             {"1234", std::nullopt},
+             {"Asha\tRao", std::nullopt},
+             {"Asha\x1b[2JRao", std::nullopt},
+             {"Asha\xc2\x85Rao", std::nullopt},
+             {"Asha\xe2\x80\xa8Rao", std::nullopt},
+             {"Asha \xe2\x80\xae"
+              "oaR",
+              std::nullopt},
+             {"Asha \xe2\x81\xa6Rao", std::nullopt},
+             {"Asha\xee\x80\x80", std::nullopt}})
         EXPECT_EQ(KycFormats::name(c.text), c.name) << c.text;
 }
 

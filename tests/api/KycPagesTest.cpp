@@ -37,18 +37,18 @@ TEST_F(KycPagesTest, TheSandboxVerificationServiceJudgesTheFormatAndAnswersAsThe
         const char* page;
         const char* body;
     };
-    for (const auto& c : std::vector<Case>{
-             {"pan_verification.php", "pan_number=abcde1234f&email=asha%40example.in"},
-             {"pan_verification.php", "pan_number=ABCDE12345"},
-             {"pan_verification.php", "email=asha%40example.in"},
-             {"pan_verification.php", "pan_number=%3Cscript%3E"},
-             {"aadhar_verification.php", "aadhar_number=12345678901"},
-             {"aadhar_verification.php", "aadhar_number=12345678901x"},
-             {"aadhar_verification.php", ""},
-             {"bank_verification.php", "account_name=Asha&account_number=12345678&ifsc=SBIN0001234"},
-             {"bank_verification.php", "account_name=Asha&account_number=123456789&ifsc=SBIN1001234"},
-             {"bank_verification.php", "account_name=%07&account_number=123456789&ifsc=SBIN0001234"},
-             {"bank_verification.php", "account_number=123456789&ifsc=SBIN0001234"}}) {
+    for (const auto& c :
+         std::vector<Case>{{"pan_verification.php", "pan_number=abcde1234f&email=asha%40example.in"},
+                           {"pan_verification.php", "pan_number=ABCDE12345"},
+                           {"pan_verification.php", "email=asha%40example.in"},
+                           {"pan_verification.php", "pan_number=%3Cscript%3E"},
+                           {"aadhar_verification.php", "aadhar_number=12345678901"},
+                           {"aadhar_verification.php", "aadhar_number=12345678901x"},
+                           {"aadhar_verification.php", ""},
+                           {"bank_verification.php", "account_name=Asha&account_number=12345678&ifsc=SBIN0001234"},
+                           {"bank_verification.php", "account_name=Asha&account_number=123456789&ifsc=SBIN1001234"},
+                           {"bank_verification.php", "account_name=%07&account_number=123456789&ifsc=SBIN0001234"},
+                           {"bank_verification.php", "account_number=123456789&ifsc=SBIN0001234"}}) {
         const auto answer = verify(c.page, c.body);
         EXPECT_EQ(answer.value("status", ""), "FAILED") << c.page << " " << c.body;
         EXPECT_FALSE(answer.value("message", "").empty()) << c.page << " " << c.body;
@@ -60,8 +60,8 @@ TEST_F(KycPagesTest, TheSandboxVerificationServiceJudgesTheFormatAndAnswersAsThe
 
 // Every information page the app links to, as its settings build the addresses.
 TEST_F(KycPagesTest, EveryInformationPageIsAFixedPageOfTheProduct) {
-    const std::vector<std::string> site = {"contact-us.php", "privacy-policy.php",          "disclaimer.php",
-                                           "term-condition.php", "legality.php", "refund-and-cancellation.php",
+    const std::vector<std::string> site = {"contact-us.php",     "privacy-policy.php", "disclaimer.php",
+                                           "term-condition.php", "legality.php",       "refund-and-cancellation.php",
                                            "how-to-play.php",    "gst-policy.php"};
     const std::vector<std::string> help = {"terms-of-use.php", "privacy-policy.php", "how-to-play.php",
                                            "promotions.php",   "contact-us.php",     "refer-and-earn.php"};
@@ -82,8 +82,7 @@ TEST_F(KycPagesTest, EveryInformationPageIsAFixedPageOfTheProduct) {
         EXPECT_GT(response.body.size(), 800u) << address << " says something";
         EXPECT_EQ(response.body, RawHttp::get(address).body) << address;
     }
-    for (const auto& address :
-         {base() + "/site/unknown.php", base() + "/help/", base() + "/site/Contact-Us.php"})
+    for (const auto& address : {base() + "/site/unknown.php", base() + "/help/", base() + "/site/Contact-Us.php"})
         EXPECT_EQ(RawHttp::get(address).status, 404) << address;
     EXPECT_EQ(RawHttp::post(base() + "/site/contact-us.php", "application/x-www-form-urlencoded", "a=b").status, 405);
 }

@@ -45,10 +45,9 @@ TEST_F(KycTest, VerifiedDetailsRegisterAndShowInTheUserRecord) {
                        asha.token)["status"],
               "OK");
 
-    const auto bank = verify("bank_verification.php", {{"account_name", "Asha Rao"},
-                                                       {"account_number", "001234567890"},
-                                                       {"ifsc", "SBIN0001234"},
-                                                       {"email", ""}});
+    const auto bank = verify(
+        "bank_verification.php",
+        {{"account_name", "Asha Rao"}, {"account_number", "001234567890"}, {"ifsc", "SBIN0001234"}, {"email", ""}});
     ASSERT_EQ(bank["status"], "OK") << bank.dump();
     EXPECT_EQ(bank["data"]["beneName"], "Asha Rao");
     EXPECT_EQ(postJson({{"TAG", "ADD_BANK"},
@@ -85,9 +84,12 @@ TEST_F(KycTest, VerifiedDetailsRegisterAndShowInTheUserRecord) {
 
 TEST_F(KycTest, SavedBankDetailsWaitForReviewUntilTheBankIsVerified) {
     const auto asha = signUp("Asha", "asha@example.in", "9876543210");
-    auto answer = postJson(
-        {{"TAG", "SAVE_BANK"}, {"user_id", asha.id}, {"name", " Asha Rao "}, {"number", "123456789"}, {"ifsc", "hdfc0000001"}},
-        asha.token);
+    auto answer = postJson({{"TAG", "SAVE_BANK"},
+                            {"user_id", asha.id},
+                            {"name", " Asha Rao "},
+                            {"number", "123456789"},
+                            {"ifsc", "hdfc0000001"}},
+                           asha.token);
     EXPECT_EQ(answer["status"], "OK") << answer.dump();
     EXPECT_EQ(answer["message"], "Your bank details are saved.");
     auto shown = record(asha);
@@ -128,7 +130,8 @@ TEST_F(KycTest, UploadedDocumentsWaitForReviewAndOnlyTheirOwnerSeesThem) {
         const std::string& content;
         const char* type;
     };
-    for (const auto& e : {Expected{"Identitycard", identity, "image/png"}, Expected{"Bank", bankDocument, "image/jpeg"}}) {
+    for (const auto& e :
+         {Expected{"Identitycard", identity, "image/png"}, Expected{"Bank", bankDocument, "image/jpeg"}}) {
         const auto address = shown.value(e.key, std::string());
         EXPECT_EQ(address.rfind("document.php?file=", 0), 0u) << address;
         const auto page = RawHttp::get(documentBase() + address);
@@ -201,7 +204,8 @@ TEST_F(KycTest, ADocumentAddressOpensOnlyItsOwnersDocumentWithItsOwnToken) {
         const auto response = RawHttp::get(c.address);
         EXPECT_EQ(response.status, c.status) << c.what;
         if (c.status != 200) {
-            EXPECT_EQ(envelope(response).value("status", ""), "FAILED") << c.what << ": " << response.body.substr(0, 80);
+            EXPECT_EQ(envelope(response).value("status", ""), "FAILED")
+                << c.what << ": " << response.body.substr(0, 80);
         }
     }
     const auto posted = RawHttp::post(documentBase() + ashaAddress, "application/x-www-form-urlencoded", "");
@@ -213,9 +217,10 @@ TEST_F(KycTest, BadDetailsAndUploadsAreRefusedAndChangeNothing) {
     const auto asha = signUp("Asha", "asha@example.in", "9876543210");
     // Vikram's identity and bank are verified; he also has a document waiting.
     const auto vikram = signUp("Vikram", "vikram@example.in", "9876500000");
-    ASSERT_EQ(postJson({{"TAG", "PAN_CARD"}, {"user_id", vikram.id}, {"pan_number", "VIKRA1234M"}, {"kyc_name", "Vikram"}},
-                       vikram.token)["status"],
-              "OK");
+    ASSERT_EQ(
+        postJson({{"TAG", "PAN_CARD"}, {"user_id", vikram.id}, {"pan_number", "VIKRA1234M"}, {"kyc_name", "Vikram"}},
+                 vikram.token)["status"],
+        "OK");
     ASSERT_EQ(postJson({{"TAG", "AADHAR_CARD"}, {"user_id", vikram.id}, {"aadhar_number", "999988887777"}},
                        vikram.token)["status"],
               "OK");
@@ -234,11 +239,15 @@ TEST_F(KycTest, BadDetailsAndUploadsAreRefusedAndChangeNothing) {
         std::erase_if(fields, [&](const auto& field) { return field.first == name; });
         return fields;
     };
-    const Fields pan = {{"TAG", "PAN_CARD"}, {"user_id", asha.id}, {"pan_number", "ABCDE1234F"}, {"email", ""},
+    const Fields pan = {{"TAG", "PAN_CARD"},
+                        {"user_id", asha.id},
+                        {"pan_number", "ABCDE1234F"},
+                        {"email", ""},
                         {"kyc_name", "Asha Rao"}};
-    const Fields aadhaar = {{"TAG", "AADHAR_CARD"}, {"user_id", asha.id}, {"aadhar_number", "123456789012"}, {"email", ""}};
-    const Fields addBank = {{"TAG", "ADD_BANK"},        {"user_id", asha.id},    {"name", "Asha Rao"},
-                            {"number", "123456789012"}, {"bank_name", "Asha"},   {"ifsc", "SBIN0001234"}};
+    const Fields aadhaar = {
+        {"TAG", "AADHAR_CARD"}, {"user_id", asha.id}, {"aadhar_number", "123456789012"}, {"email", ""}};
+    const Fields addBank = {{"TAG", "ADD_BANK"},        {"user_id", asha.id},  {"name", "Asha Rao"},
+                            {"number", "123456789012"}, {"bank_name", "Asha"}, {"ifsc", "SBIN0001234"}};
     const Fields saveBank = without(without(with(addBank, "TAG", "SAVE_BANK"), "bank_name"), "email");
 
     struct Case {
@@ -248,23 +257,31 @@ TEST_F(KycTest, BadDetailsAndUploadsAreRefusedAndChangeNothing) {
     };
     std::vector<Case> cases;
     const auto form = [&](const std::string& what, Fields fields, const Account& as, long status = 200) {
-        cases.push_back({what, [this, fields, as] {
-                             const auto response = post(fields, as.token);
-                             return RawHttp::Response{response.completed, response.status, response.body, {}, response.error};
-                         },
-                         status});
+        cases.push_back(
+            {what,
+             [this, fields, as] {
+                 const auto response = post(fields, as.token);
+                 return RawHttp::Response{response.completed, response.status, response.body, {}, response.error};
+             },
+             status});
     };
-    for (const auto& [what, value] : std::vector<std::pair<std::string, std::string>>{
-             {"in small letters", "abcde1234f"}, {"too short", "ABCD1234F"},  {"with a digit too many", "ABCDE12345"},
-             {"too long", "ABCDE1234FG"},        {"empty", ""},               {"with a space", "ABCDE 1234F"}})
+    for (const auto& [what, value] :
+         std::vector<std::pair<std::string, std::string>>{{"in small letters", "abcde1234f"},
+                                                          {"too short", "ABCD1234F"},
+                                                          {"with a digit too many", "ABCDE12345"},
+                                                          {"too long", "ABCDE1234FG"},
+                                                          {"empty", ""},
+                                                          {"with a space", "ABCDE 1234F"}})
         form("PAN " + what, with(pan, "pan_number", value), asha);
-    for (const auto& [what, value] : std::vector<std::pair<std::string, std::string>>{
-             {"a control character", "Asha\x07Rao"},
-             {"a line break", "Asha\nRao"},
-             {"a direction override", "Asha \xe2\x80\xae" "oaR"},
-             {"no letter", "12345"},
-             {"only spaces", "   "},
-             {"101 letters", std::string(101, 'a')}}) {
+    for (const auto& [what, value] :
+         std::vector<std::pair<std::string, std::string>>{{"a control character", "Asha\x07Rao"},
+                                                          {"a line break", "Asha\nRao"},
+                                                          {"a direction override",
+                                                           "Asha \xe2\x80\xae"
+                                                           "oaR"},
+                                                          {"no letter", "12345"},
+                                                          {"only spaces", "   "},
+                                                          {"101 letters", std::string(101, 'a')}}) {
         form("PAN name with " + what, with(pan, "kyc_name", value), asha);
         form("bank holder name with " + what, with(addBank, "name", value), asha);
         form("saved holder name with " + what, with(saveBank, "name", value), asha);
@@ -295,7 +312,8 @@ TEST_F(KycTest, BadDetailsAndUploadsAreRefusedAndChangeNothing) {
 
     const auto multipart = [&](const std::string& what, std::vector<RawHttp::Part> parts, const Account& as,
                                long status = 200) {
-        cases.push_back({what, [this, parts, as] {
+        cases.push_back({what,
+                         [this, parts, as] {
                              return RawHttp::post(url_, RawHttp::multipartType(), RawHttp::multipart(parts),
                                                   {{"Authorization", "Bearer " + as.token}});
                          },
@@ -322,38 +340,42 @@ TEST_F(KycTest, BadDetailsAndUploadsAreRefusedAndChangeNothing) {
     file("a file just over 5 MB", png(5 * 1024 * 1024 + 1));
     file("a 6 MB upload", png(6 * 1024 * 1024), "File.png", "image/png", 413);
     multipart("an upload of an unknown type", uploadParts("SELFIE", png(), "File.png", "image/png", asha.id), asha);
-    multipart("an upload without a type", {{"TAG", "UPLOAD_FILE"}, {"user_id", asha.id}, {"image", png(), "File.png", "image/png"}},
-              asha);
+    multipart("an upload without a type",
+              {{"TAG", "UPLOAD_FILE"}, {"user_id", asha.id}, {"image", png(), "File.png", "image/png"}}, asha);
     multipart("an upload without the file", {{"type", "ID"}, {"TAG", "UPLOAD_FILE"}, {"user_id", asha.id}}, asha);
-    multipart("an upload whose image is a text field", {{"type", "ID"}, {"TAG", "UPLOAD_FILE"}, {"user_id", asha.id}, {"image", "abc"}},
-              asha);
+    multipart("an upload whose image is a text field",
+              {{"type", "ID"}, {"TAG", "UPLOAD_FILE"}, {"user_id", asha.id}, {"image", "abc"}}, asha);
     multipart("an upload for someone else", uploadParts("ID", png(), "File.png", "image/png", vikram.id), asha);
     multipart("an upload without a session", uploadParts("ID", png(), "File.png", "image/png", asha.id),
               Account{asha.id, ""});
-    multipart("a bank document once the bank is verified", uploadParts("PAN", png(), "File.png", "image/png", vikram.id),
-              vikram);
+    multipart("a bank document once the bank is verified",
+              uploadParts("PAN", png(), "File.png", "image/png", vikram.id), vikram);
     multipart("a large file with another operation",
-              {{"TAG", "SAVE_BANK"}, {"user_id", asha.id}, {"name", "Asha"}, {"number", "123456789"},
-               {"ifsc", "SBIN0001234"}, {"pad", png(2 * 1024 * 1024), "pad.png", "image/png"}},
+              {{"TAG", "SAVE_BANK"},
+               {"user_id", asha.id},
+               {"name", "Asha"},
+               {"number", "123456789"},
+               {"ifsc", "SBIN0001234"},
+               {"pad", png(2 * 1024 * 1024), "pad.png", "image/png"}},
               asha, 413);
     multipart("a large multipart body for a public operation",
               {{"TAG", "PRE_ROOMS"}, {"pad", std::string(3 * 1024 * 1024, 'x')}}, asha, 413);
     cases.push_back({"a large form that is not multipart",
                      [this, asha] {
                          return RawHttp::post(url_, "application/x-www-form-urlencoded",
-                                              "TAG=UPLOAD_FILE&type=ID&user_id=" + asha.id + "&image=" +
-                                                  std::string(2 * 1024 * 1024, 'a'),
+                                              "TAG=UPLOAD_FILE&type=ID&user_id=" + asha.id +
+                                                  "&image=" + std::string(2 * 1024 * 1024, 'a'),
                                               {{"Authorization", "Bearer " + asha.token}});
                      },
                      413});
-    cases.push_back({"a multipart body cut short",
-                     [this, asha, uploadParts] {
-                         auto body = RawHttp::multipart(uploadParts("ID", png(), "File.png", "image/png", asha.id));
-                         body.resize(body.size() - 30);
-                         return RawHttp::post(url_, RawHttp::multipartType(), body,
-                                              {{"Authorization", "Bearer " + asha.token}});
-                     },
-                     400});
+    cases.push_back(
+        {"a multipart body cut short",
+         [this, asha, uploadParts] {
+             auto body = RawHttp::multipart(uploadParts("ID", png(), "File.png", "image/png", asha.id));
+             body.resize(body.size() - 30);
+             return RawHttp::post(url_, RawHttp::multipartType(), body, {{"Authorization", "Bearer " + asha.token}});
+         },
+         400});
 
     const auto before = kycSnapshot();
     for (const auto& c : cases) {

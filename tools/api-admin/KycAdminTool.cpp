@@ -11,7 +11,7 @@ namespace {
 
 using api::KycStore;
 
-const char* stateName(int state) {
+const char* kycStateName(int state) {
     switch (state) {
         case KycStore::kRefused:
             return "refused";
@@ -26,7 +26,7 @@ const char* stateName(int state) {
     }
 }
 
-std::string utc(std::int64_t seconds) {
+std::string kycUtc(std::int64_t seconds) {
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
     gmtime_r(&time, &parts);
@@ -35,19 +35,19 @@ std::string utc(std::int64_t seconds) {
     return text;
 }
 
-std::string padded(std::string text, std::size_t width) {
+std::string kycPadded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
 }
 
 // A document id: a positive whole number, or nothing.
-std::int64_t documentId(const std::string& text) {
+std::int64_t kycDocumentId(const std::string& text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return text.empty() || error != std::errc() || end != text.data() + text.size() || value <= 0 ? 0 : value;
 }
 
-int usageError(const std::string& problem, std::ostream& err) {
+int kycUsageError(const std::string& problem, std::ostream& err) {
     err << "rummy-api-admin: " << problem << "\n(rummy-api-admin --help lists the commands)\n";
     return 2;
 }
@@ -60,10 +60,11 @@ int KycAdminTool::run(const api::ApiSettings& settings, const std::vector<std::s
     const bool isList = command == "list" && (words.size() == 1 || (words.size() == 2 && words[1] == "--waiting"));
     const bool isReview = (command == "approve" || command == "refuse") && words.size() == 2;
     if (!isList && !isReview)
-        return usageError(command.empty() ? "kyc needs a command" : "unknown or incomplete command kyc " + command,
-                          err);
-    const auto id = isReview ? documentId(words[1]) : 0;
-    if (isReview && id == 0) return usageError("the document id must be a whole number, not \"" + words[1] + "\"", err);
+        return kycUsageError(command.empty() ? "kyc needs a command" : "unknown or incomplete command kyc " + command,
+                             err);
+    const auto id = isReview ? kycDocumentId(words[1]) : 0;
+    if (isReview && id == 0)
+        return kycUsageError("the document id must be a whole number, not \"" + words[1] + "\"", err);
 
     api::SqliteStorage storage(settings.databasePath);
     KycStore store(storage);
@@ -76,10 +77,11 @@ int KycAdminTool::list(KycStore& store, const std::string& folder, bool waitingO
         const auto& document = listed.document;
         const bool bank = document.type == KycStore::DocumentType::Bank;
         const auto id = std::to_string(document.id);
-        out << std::string(id.size() < 6 ? 6 - id.size() : 0, ' ') << id << "  " << padded(stateName(document.state), 8) << "  "
-            << padded(std::string(KycStore::typeName(document.type)), 8) << "  user " << document.userId << " ("
+        out << std::string(id.size() < 6 ? 6 - id.size() : 0, ' ') << id << "  "
+            << kycPadded(kycStateName(document.state), 8) << "  "
+            << kycPadded(std::string(KycStore::typeName(document.type)), 8) << "  user " << document.userId << " ("
             << listed.userName << ")  " << document.contentType << ", " << document.sizeBytes << " bytes, "
-            << utc(document.createdAt) << "\n";
+            << kycUtc(document.createdAt) << "\n";
         out << "        file " << folder << "/" << document.fileName << "\n";
         if (bank)
             out << "        bank account: " << (listed.accountNumber.empty() ? "none saved" : listed.accountNumber)
@@ -102,7 +104,7 @@ int KycAdminTool::review(KycStore& store, std::int64_t id, bool approve, std::in
             return 1;
         case KycStore::Review::NotWaiting:
             err << "rummy-api-admin: document " << id << " is not waiting for review (it is "
-                << stateName(document.state) << ")\n";
+                << kycStateName(document.state) << ")\n";
             return 1;
         case KycStore::Review::Done:
             break;

@@ -107,8 +107,7 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         const auto settings = settingsFrom(words);
         if (!words.empty() && words.front() == "kyc")
             return KycAdminTool::run(settings, {words.begin() + 1, words.end()}, out, err);
-        if (words.empty() || words.front() != "offers")
-            throw UsageError("expected the command \"offers\" or \"kyc\"");
+        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\" or \"kyc\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
