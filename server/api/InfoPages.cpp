@@ -189,7 +189,7 @@ constexpr const char* kInfoStyle =
     "main{max-width:720px;margin:0 auto;padding:8px 20px 24px;background:#fff}"
     "h1{color:#0f5132;font-size:1.5em}h2{font-size:1.1em;margin-top:1.4em}"
     "a{color:#0f5132}footer{max-width:720px;margin:0 auto;padding:12px 20px;font-size:.85em;color:#555}"
-    "footer a{margin-right:12px}";
+    "footer a{display:inline-block;margin-right:12px}";
 
 template <std::size_t N>
 std::string infoFooter(const InfoText* const (&pages)[N]) {

@@ -107,4 +107,18 @@ TEST_F(KycAdminTest, RefusingAnOldDocumentDoesNotUndoAVerifiedPan) {
     EXPECT_EQ(record(asha)["icard_verify"], "1");
 }
 
+// A player's name reaches the operator's terminal without the control characters a terminal would obey.
+TEST_F(KycAdminTest, TheListShowsNoTerminalCommandsFromAPlayersName) {
+    const auto ravi = signUp(
+        "Ravi\xc2\x9b"
+        "2J",
+        "ravi@example.in", "9876511111");
+    ASSERT_FALSE(ravi.id.empty());
+    ASSERT_EQ(envelope(upload(ravi, "ID", png()))["status"], "OK");
+    const auto run = admin({"list"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("(Ravi?2J)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\xc2\x9b"), std::string::npos);
+}
+
 }  // namespace

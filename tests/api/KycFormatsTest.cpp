@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/api/ApiSettings.h"
 #include "server/api/KycFileType.h"
 #include "server/api/KycFormats.h"
 
@@ -119,6 +120,19 @@ TEST(KycFormatsTest, AFileIsWhatItsBytesSayAndMustClaimNothingElse) {
                                             {Kind::None, "", "", false}})
         EXPECT_EQ(KycFileType::claimsAgree(c.kind, c.contentType, c.fileName), c.agrees)
             << c.contentType << " " << c.fileName;
+}
+
+TEST(KycSettingsTest, DocumentsLiveNextToTheDatabaseUnlessTheOperatorNamesAFolder) {
+    api::ApiSettings settings;
+    settings.databasePath = "/var/lib/rummy/api.sqlite";
+    EXPECT_EQ(settings.kycFolder(), "/var/lib/rummy/api.sqlite-kyc");
+    settings.set("kyc_dir", "/srv/kyc");
+    EXPECT_EQ(settings.kycFolder(), "/srv/kyc");
+    EXPECT_GT(settings.uploadLimit, 5u * 1024 * 1024) << "a 5 MB document and its form fit";
+    settings.set("upload_limit", "8388608");
+    EXPECT_EQ(settings.uploadLimit, 8388608u);
+    EXPECT_THROW(settings.set("upload_limit", "1"), api::SettingsError);
+    EXPECT_THROW(settings.set("upload_limit", "lots"), api::SettingsError);
 }
 
 }  // namespace

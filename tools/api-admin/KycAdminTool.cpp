@@ -40,6 +40,24 @@ std::string kycPadded(std::string text, std::size_t width) {
     return text;
 }
 
+// A player's text as the operator's terminal may show it: control characters (C0, DEL and, in UTF-8, C1,
+// which some terminals obey as commands) become "?".
+std::string kycPrintable(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            out.push_back('?');
+            if (c1) ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 // A document id: a positive whole number, or nothing.
 std::int64_t kycDocumentId(const std::string& text) {
     std::int64_t value = 0;
@@ -80,16 +98,16 @@ int KycAdminTool::list(KycStore& store, const std::string& folder, bool waitingO
         out << std::string(id.size() < 6 ? 6 - id.size() : 0, ' ') << id << "  "
             << kycPadded(kycStateName(document.state), 8) << "  "
             << kycPadded(std::string(KycStore::typeName(document.type)), 8) << "  user " << document.userId << " ("
-            << listed.userName << ")  " << document.contentType << ", " << document.sizeBytes << " bytes, "
-            << kycUtc(document.createdAt) << "\n";
+            << kycPrintable(listed.userName) << ")  " << document.contentType << ", " << document.sizeBytes
+            << " bytes, " << kycUtc(document.createdAt) << "\n";
         out << "        file " << folder << "/" << document.fileName << "\n";
         if (bank)
             out << "        bank account: " << (listed.accountNumber.empty() ? "none saved" : listed.accountNumber)
                 << (listed.ifsc.empty() ? "" : ", IFSC " + listed.ifsc)
-                << (listed.accountName.empty() ? "" : ", holder " + listed.accountName) << "\n";
+                << (listed.accountName.empty() ? "" : ", holder " + kycPrintable(listed.accountName)) << "\n";
         else
             out << "        PAN: " << (listed.panNumber.empty() ? "none registered" : listed.panNumber)
-                << (listed.kycName.empty() ? "" : ", name " + listed.kycName) << "\n";
+                << (listed.kycName.empty() ? "" : ", name " + kycPrintable(listed.kycName)) << "\n";
     }
     return 0;
 }
