@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "server/api/AnswerRecords.h"
+#include "server/api/KycDocumentPage.h"
 
 namespace api {
 namespace {
@@ -130,10 +131,10 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
         user->fcmToken = pushToken;
     }
     const auto app = context.storage().appInfo();
-    return ApiAnswer::ok(
-        "User details.",
-        nlohmann::json::array({AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
-                                                       context.issuePageToken(user->id))}));
+    auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
+                                          context.issuePageToken(user->id));
+    KycDocumentPage::addAddresses(record, *user, context.settings(), context.now());
+    return ApiAnswer::ok("User details.", nlohmann::json::array({std::move(record)}));
 }
 
 ApiAnswer AccountHandlers::updateFcm(const HandlerContext& context) {

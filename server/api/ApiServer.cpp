@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -39,7 +40,9 @@ private:
     void readHeader() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(service_.settings().bodyLimit);
+        // The largest body any request may have; onHeader narrows it to this request's once the target
+        // and the content type are known.
+        parser_->body_limit(std::max(service_.settings().bodyLimit, service_.settings().uploadLimit));
         stream_.expires_after(kIdleTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
@@ -58,6 +61,12 @@ private:
         if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
         const auto& request = parser_->get();
+        const auto target = request.target();
+        const auto contentType = request[http::field::content_type];
+        const auto limit =
+            service_.bodyLimitFor({target.data(), target.size()}, {contentType.data(), contentType.size()});
+        if (parser_->content_length() && *parser_->content_length() > limit) return refuseTooLarge(11);
+        parser_->body_limit(limit);
         if (beast::iequals(request[http::field::expect], "100-continue")) {
             continue_.emplace(http::status::continue_, request.version());
             http::async_write(stream_, *continue_,

@@ -6,8 +6,9 @@
 
 namespace api {
 
-// HTTP/1.1 with keep-alive on Boost.Beast, in front of an ApiService. Bodies are limited to the
-// service's body_limit: a larger declared length is answered 413 before the body is read (and an
+// HTTP/1.1 with keep-alive on Boost.Beast, in front of an ApiService. Bodies are limited to what the
+// service allows the request (ApiService::bodyLimitFor: body_limit, or upload_limit for a multipart post
+// to the API): a larger declared length is answered 413 before the body is read (and an
 // "Expect: 100-continue" sender never sends it). Beast stays out of this header on purpose.
 class ApiServer {
 public:

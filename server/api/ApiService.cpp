@@ -1,5 +1,7 @@
 #include "server/api/ApiService.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <ctime>
 #include <iostream>
@@ -8,6 +10,9 @@
 
 #include "server/api/AccountHandlers.h"
 #include "server/api/FormParser.h"
+#include "server/api/InfoPages.h"
+#include "server/api/KycDocumentPage.h"
+#include "server/api/KycHandlers.h"
 #include "server/api/LobbyHandlers.h"
 #include "server/api/OtpHandlers.h"
 #include "server/api/OutboxOtpSender.h"
@@ -18,6 +23,7 @@
 #include "server/api/StorageError.h"
 #include "server/api/TableInfoHandlers.h"
 #include "server/api/TableOfferFile.h"
+#include "server/api/VerificationPages.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -66,6 +72,10 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     OtpHandlers::registerAll(handlers_, otpSender);
     PasswordHandlers::registerAll(handlers_, otpSender);
     ProfileHandlers::registerAll(handlers_);
+    KycHandlers::registerAll(handlers_);
+    KycDocumentPage::registerAll(pages_);
+    VerificationPages::registerAll(pages_);
+    InfoPages::registerAll(pages_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 
@@ -86,6 +96,19 @@ ApiReply ApiService::tooLarge() { return refuse("The request is too large.", 413
 ApiReply ApiService::headerTooLarge() { return refuse("The request headers are too large.", 431); }
 
 ApiReply ApiService::badHttp() { return refuse("The request is not valid HTTP.", 400); }
+
+std::size_t ApiService::bodyLimitFor(std::string_view target, std::string_view contentType) const {
+    if (target.substr(0, target.find('?')) != kPath) return settings_.bodyLimit;
+    auto mediaType = contentType.substr(0, contentType.find(';'));
+    while (!mediaType.empty() && (mediaType.front() == ' ' || mediaType.front() == '\t')) mediaType.remove_prefix(1);
+    while (!mediaType.empty() && (mediaType.back() == ' ' || mediaType.back() == '\t')) mediaType.remove_suffix(1);
+    constexpr std::string_view multipart = "multipart/form-data";
+    const bool isMultipart = mediaType.size() == multipart.size() &&
+                             std::equal(mediaType.begin(), mediaType.end(), multipart.begin(), [](char a, char b) {
+                                 return std::tolower(static_cast<unsigned char>(a)) == b;
+                             });
+    return isMultipart ? std::max(settings_.bodyLimit, settings_.uploadLimit) : settings_.bodyLimit;
+}
 
 ApiReply ApiService::handle(const ApiRequest& request) const {
     try {
@@ -135,6 +158,7 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
         return refuse(error.what(), 400);
     }
     const auto tag = form.get("TAG");
+    if (request.body.size() > settings_.bodyLimit && !(tag && handlers_.takesLargeBody(*tag))) return tooLarge();
     if (!tag || tag->empty()) return refuse("Please fill in the field \"TAG\".");
     const auto* entry = handlers_.find(*tag);
     if (!entry) return refuse("Unknown operation.");

@@ -50,6 +50,10 @@ public:
     static ApiReply tooLarge();
     static ApiReply headerTooLarge();
     static ApiReply badHttp();
+    // The largest body the transport reads for a request to this target with this Content-Type: the
+    // upload limit for a multipart post to the API (a file may come with it), body_limit for the rest.
+    // After parsing, only an operation that takes files may have used more than body_limit.
+    std::size_t bodyLimitFor(std::string_view target, std::string_view contentType) const;
     // Compares in time that does not depend on where the texts differ, nor on how long they are.
     static bool serviceKeyMatches(std::string_view given, std::string_view expected);
 

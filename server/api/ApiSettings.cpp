@@ -27,7 +27,9 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "offers_file",
                                       "reports_per_hour",
                                       "otp_outbox",
-                                      "otp_sends_per_hour"};
+                                      "otp_sends_per_hour",
+                                      "upload_limit",
+                                      "kyc_dir"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -126,9 +128,15 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         otpOutbox = value;
     else if (key == "otp_sends_per_hour")
         otpSendsPerHour = parseNumber(key, value, 1, 100);
+    else if (key == "upload_limit")
+        uploadLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
+    else if (key == "kyc_dir")
+        kycDir = value;
     else
         throw SettingsError("unknown setting " + std::string(key));
 }
+
+std::string ApiSettings::kycFolder() const { return kycDir.empty() ? databasePath + "-kyc" : kycDir; }
 
 void ApiSettings::validate() const {
     if (tokenSecret.size() < 32)

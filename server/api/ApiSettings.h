@@ -43,6 +43,15 @@ struct ApiSettings {
     // otp-outbox.txt in the database's folder.
     std::string otpOutbox;
     int otpSendsPerHour = 5;  // otp_sends_per_hour: codes one number, address or account may get in an hour
+    // upload_limit: the body of a multipart post to the API (a KYC document upload) may be this large; only
+    // UPLOAD_FILE takes such a body, every other operation stays within body_limit.
+    std::size_t uploadLimit = 5 * 1024 * 1024 + 64 * 1024;
+    // kyc_dir: the folder the uploaded KYC documents are kept in (created 0700); empty: next to the
+    // database, named after it with "-kyc" (as SQLite names its "-wal" file).
+    std::string kycDir;
+
+    // The folder of the KYC documents, kyc_dir or its default.
+    std::string kycFolder() const;
 
     static int defaultThreads();
 

@@ -16,4 +16,11 @@ const HandlerTable::Entry* HandlerTable::find(std::string_view tag) const {
     return found == entries_.end() ? nullptr : &found->second;
 }
 
+void HandlerTable::allowLargeBody(std::string_view tag) {
+    if (!find(tag)) throw std::invalid_argument("a large body is allowed only for a registered operation");
+    largeBodies_.emplace(tag);
+}
+
+bool HandlerTable::takesLargeBody(std::string_view tag) const { return largeBodies_.find(tag) != largeBodies_.end(); }
+
 }  // namespace api

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,14 @@ public:
 
     void add(std::string tag, Entry entry);
     const Entry* find(std::string_view tag) const;
+    // Lets a registered operation take a body up to the upload limit (it carries a file); every other
+    // operation is refused a body over body_limit.
+    void allowLargeBody(std::string_view tag);
+    bool takesLargeBody(std::string_view tag) const;
 
 private:
     std::map<std::string, Entry, std::less<>> entries_;
+    std::set<std::string, std::less<>> largeBodies_;
 };
 
 }  // namespace api

@@ -28,7 +28,9 @@ constexpr const char* kUsage =
     "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
     "password_memlimit, offers_file (the table offers a new database starts with; rummy-api-admin edits them\n"
     "afterwards), reports_per_hour (10), otp_outbox (the file one-time codes are appended to for the SMS or\n"
-    "mail gateway; default otp-outbox.txt beside the database), otp_sends_per_hour (5).\n"
+    "mail gateway; default otp-outbox.txt beside the database), otp_sends_per_hour (5), upload_limit (the\n"
+    "largest KYC document upload, bytes), kyc_dir (where the uploaded documents are kept; default: next to\n"
+    "the database, its name with \"-kyc\").\n"
     "server/api/README.md describes each.\n";
 
 }  // namespace

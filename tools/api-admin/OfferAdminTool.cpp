@@ -11,6 +11,7 @@
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableOfferFile.h"
+#include "tools/api-admin/KycAdminTool.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ api::ApiSettings settingsFrom(std::vector<std::string>& words) {
 
 const char* OfferAdminTool::usage() {
     return "usage: rummy-api-admin [--config FILE | --database FILE] offers COMMAND\n"
+           "       rummy-api-admin [--config FILE | --database FILE] kyc COMMAND\n"
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
            "server lists the change at its next request. --config reads the server's settings file (default:\n"
@@ -80,6 +82,15 @@ const char* OfferAdminTool::usage() {
            "                               101 or 201; the price is a point's value or the entry fee)\n"
            "  offers remove ID             takes the offer out of the lobby (its id is not given again)\n"
            "  offers set-price ID RUPEES   a new stake for the offer\n"
+           "\n"
+           "Reviews the KYC documents players upload (kept in the server's kyc_dir):\n"
+           "\n"
+           "  kyc list [--waiting]         the documents, oldest first, with each file's place and what the\n"
+           "                               player registered (PAN, bank details) to compare; --waiting shows\n"
+           "                               only those waiting for review\n"
+           "  kyc approve ID               the document is right: the player's identity (or bank account) is\n"
+           "                               verified\n"
+           "  kyc refuse ID                the document will not do: the player is asked to upload again\n"
            "  --help, -h                   print this and exit\n"
            "\n"
            "Exits 0 on success, 1 when the change is refused (nothing is changed), 2 for a usage error.\n";
@@ -94,7 +105,9 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         }
     try {
         const auto settings = settingsFrom(words);
-        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\"");
+        if (!words.empty() && words.front() == "kyc")
+            return KycAdminTool::run(settings, {words.begin() + 1, words.end()}, out, err);
+        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\" or \"kyc\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
