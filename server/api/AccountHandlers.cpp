@@ -4,6 +4,8 @@
 #include <sodium.h>
 
 #include "server/api/AnswerRecords.h"
+#include "server/api/LedgerWriter.h"
+#include "server/api/ReferrerStore.h"
 
 namespace api {
 namespace {
@@ -130,10 +132,15 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
         user->fcmToken = pushToken;
     }
     const auto app = context.storage().appInfo();
+    AnswerRecords::AccountExtras extras;
+    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
+        extras.parentName = ReferrerStore::parentName(session, user->id);
+        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
+    });
     return ApiAnswer::ok(
         "User details.",
         nlohmann::json::array({AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
-                                                       context.issuePageToken(user->id))}));
+                                                       context.issuePageToken(user->id), extras)}));
 }
 
 ApiAnswer AccountHandlers::updateFcm(const HandlerContext& context) {

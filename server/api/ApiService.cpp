@@ -7,13 +7,16 @@
 #include <sodium.h>
 
 #include "server/api/AccountHandlers.h"
+#include "server/api/AccountPages.h"
 #include "server/api/FormParser.h"
 #include "server/api/LobbyHandlers.h"
+#include "server/api/ReferralHandlers.h"
 #include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableInfoHandlers.h"
 #include "server/api/TableOfferFile.h"
+#include "server/api/WithdrawalHandlers.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -58,6 +61,9 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     RoomHandlers::registerAll(handlers_);
     TableInfoHandlers::registerAll(handlers_);
     ReportHandlers::registerAll(handlers_);
+    WithdrawalHandlers::registerAll(handlers_);
+    ReferralHandlers::registerAll(handlers_);
+    AccountPages::registerAll(pages_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 

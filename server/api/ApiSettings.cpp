@@ -25,7 +25,8 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "password_memlimit",
                                       "service_key",
                                       "offers_file",
-                                      "reports_per_hour"};
+                                      "reports_per_hour",
+                                      "withdrawal_days"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -120,6 +121,8 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         offersFile = value;
     else if (key == "reports_per_hour")
         reportsPerHour = parseNumber(key, value, 1, 1000);
+    else if (key == "withdrawal_days")
+        withdrawalDays = parseNumber(key, value, 1, 60);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

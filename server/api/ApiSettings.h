@@ -39,6 +39,7 @@ struct ApiSettings {
     // afterwards with rummy-api-admin.
     std::string offersFile;
     int reportsPerHour = 10;  // reports_per_hour: complaints one player may send in an hour
+    int withdrawalDays = 3;   // withdrawal_days: the days a withdrawal takes to be paid, as the player is told
 
     static int defaultThreads();
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableOfferFile.h"
+#include "tools/api-admin/WithdrawalAdminTool.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ api::ApiSettings settingsFrom(std::vector<std::string>& words) {
 }  // namespace
 
 const char* OfferAdminTool::usage() {
-    return "usage: rummy-api-admin [--config FILE | --database FILE] offers COMMAND\n"
+    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals COMMAND\n"
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
            "server lists the change at its next request. --config reads the server's settings file (default:\n"
@@ -80,6 +82,12 @@ const char* OfferAdminTool::usage() {
            "                               101 or 201; the price is a point's value or the entry fee)\n"
            "  offers remove ID             takes the offer out of the lobby (its id is not given again)\n"
            "  offers set-price ID RUPEES   a new stake for the offer\n"
+           "\n"
+           "Withdrawals the players asked for (their amount is held until they are decided):\n"
+           "  withdrawals list [--pending] every withdrawal, oldest first, or only those waiting\n"
+           "  withdrawals paid ID          after the bank transfer: debits the player's balance\n"
+           "  withdrawals refuse ID [--note TEXT]\n"
+           "                               gives the held amount back; the note is shown to the player\n"
            "  --help, -h                   print this and exit\n"
            "\n"
            "Exits 0 on success, 1 when the change is refused (nothing is changed), 2 for a usage error.\n";
@@ -94,7 +102,12 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         }
     try {
         const auto settings = settingsFrom(words);
-        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\"");
+        if (!words.empty() && words.front() == "withdrawals") {
+            api::SqliteStorage storage(settings.databasePath);
+            return WithdrawalAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+        }
+        if (words.empty() || words.front() != "offers")
+            throw UsageError("expected the command \"offers\" or \"withdrawals\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
