@@ -23,7 +23,15 @@ constexpr std::string_view kStyle =
     "box-shadow:0 1px 2px rgba(0,0,0,.08);font-size:14px}"
     "th,td{padding:8px 10px;text-align:left;border-bottom:1px solid #e6ece8;vertical-align:top}"
     "th{background:#f7faf8;color:#56675e;font-weight:600}td.number,th.number{text-align:right;white-space:nowrap}"
-    ".empty{color:#56675e;font-style:italic}";
+    ".empty{color:#56675e;font-style:italic}"
+    ".items{background:#fff;border-radius:8px;box-shadow:0 1px 2px rgba(0,0,0,.08)}"
+    ".item{display:flex;justify-content:space-between;gap:12px;padding:10px 12px;border-bottom:1px solid #e6ece8}"
+    ".item:last-child{border-bottom:0}.item .title{font-weight:500}"
+    ".item .detail{font-size:13px;color:#56675e;margin-top:3px}"
+    ".item .amount{font-weight:600;white-space:nowrap;text-align:right}.minus{color:#b3261e}.plus{color:#0b7a45}"
+    ".badge{display:inline-block;font-size:12px;padding:1px 8px;border-radius:10px;margin-top:4px;"
+    "background:#e2ebe6;color:#0b5d3b;font-weight:500}"
+    ".badge.pending{background:#fff1c2;color:#7a5600}.badge.refused{background:#ececec;color:#555}";
 
 }  // namespace
 
@@ -131,6 +139,28 @@ AccountPageHtml& AccountPageHtml::table(const Row& headers, const std::vector<Ro
         body_ += "</tr>";
     }
     body_ += "</tbody></table>";
+    return *this;
+}
+
+AccountPageHtml& AccountPageHtml::items(const std::vector<Item>& items, std::string_view emptyText) {
+    if (items.empty()) {
+        body_ += "<p class=\"empty\">" + escape(emptyText) + "</p>";
+        return *this;
+    }
+    body_ += "<div class=\"items\">";
+    for (const auto& item : items) {
+        const bool out = !item.amount.empty() && item.amount.front() == '-';
+        const bool standsOut = item.badge == "pending" || item.badge == "refused";
+        body_ += "<div class=\"item\"><div><div class=\"title\">" + escape(item.title) +
+                 "</div><div class=\"detail\">" + escape(item.detail) +
+                 "</div></div><div class=\"amount\"><div class=\"" + (out ? "minus" : "plus") + "\">" +
+                 escape(out || item.amount.empty() ? item.amount : "+" + item.amount) + "</div>";
+        if (!item.badge.empty())
+            body_ += std::string("<span class=\"badge") + (standsOut ? " " + item.badge : "") + "\">" +
+                     escape(item.badge) + "</span>";
+        body_ += "</div></div>";
+    }
+    body_ += "</div>";
     return *this;
 }
 

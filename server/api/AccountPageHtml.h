@@ -11,6 +11,14 @@ namespace api {
 class AccountPageHtml {
 public:
     using Row = std::vector<std::string>;
+    // One line of a list such as the history: what it is, its amount ("-" first for money out), a line of
+    // detail and a state shown as a badge ("pending" and "refused" stand out).
+    struct Item {
+        std::string title;
+        std::string amount;
+        std::string detail;
+        std::string badge;
+    };
     // The pages the navigation links to: (TAG, label).
     using Links = std::vector<std::pair<std::string, std::string>>;
 
@@ -28,6 +36,8 @@ public:
     // A table, or `emptyText` when there are no rows; the columns numbered in `numeric` are right-aligned.
     AccountPageHtml& table(const Row& headers, const std::vector<Row>& rows, std::string_view emptyText,
                            const std::vector<std::size_t>& numeric = {});
+    // A list that fits a phone's width, or `emptyText` when there are no items.
+    AccountPageHtml& items(const std::vector<Item>& items, std::string_view emptyText);
     std::string document() const;
 
     static std::string escape(std::string_view text);

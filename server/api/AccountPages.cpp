@@ -46,13 +46,10 @@ std::int64_t tokenUser(const PageContext& context, std::string_view token) {
     return error == std::errc() && end == text.data() + text.size() && id > 0 ? id : 0;
 }
 
-AccountPageHtml::Row historyRow(const HistoryStore::Entry& entry, bool full) {
-    AccountPageHtml::Row row = {IndianTime::dateTime(entry.at), entry.description};
-    if (full) row.push_back(entry.transactionId);
-    row.push_back(AnswerRecords::rupees(entry.amountPaise));
-    if (full) row.push_back(entry.balancePaise ? AnswerRecords::rupees(*entry.balancePaise) : "");
-    row.push_back(entry.state);
-    return row;
+AccountPageHtml::Item historyItem(const HistoryStore::Entry& entry) {
+    auto detail = IndianTime::dateTime(entry.at) + " \u00b7 " + entry.transactionId;
+    if (entry.balancePaise) detail += " \u00b7 Balance " + money(*entry.balancePaise);
+    return {entry.description, AnswerRecords::rupees(entry.amountPaise), detail, entry.state};
 }
 
 }  // namespace
@@ -120,9 +117,9 @@ ApiReply AccountPages::account(const PageContext& context, const UserRecord& use
         "Deposits and bonus can be played at the cash tables; only winnings can be withdrawn. Money on hold is "
         "staked at a table or waiting to be paid out.");
     html.heading("Recent transactions");
-    std::vector<AccountPageHtml::Row> rows;
-    for (std::size_t i = 0; i < entries.size() && i < kRecentRows; ++i) rows.push_back(historyRow(entries[i], false));
-    html.table({"Date", "Description", "Amount", "State"}, rows, "No transactions yet.", {2});
+    std::vector<AccountPageHtml::Item> items;
+    for (std::size_t i = 0; i < entries.size() && i < kRecentRows; ++i) items.push_back(historyItem(entries[i]));
+    html.items(items, "No transactions yet.");
     return reply(200, html);
 }
 
@@ -164,11 +161,10 @@ ApiReply AccountPages::friends(const PageContext& context, const UserRecord& use
 
 ApiReply AccountPages::transactions(const PageContext& context, const UserRecord& user, const std::string& token) {
     auto html = page("My transactions", token, kTransactions);
-    std::vector<AccountPageHtml::Row> rows;
+    std::vector<AccountPageHtml::Item> items;
     for (const auto& entry : HistoryStore(context.storage).entries(user.id, payoutSeconds(context)))
-        rows.push_back(historyRow(entry, true));
-    html.table({"Date", "Description", "Transaction", "Amount", "Balance", "State"}, rows, "No transactions yet.",
-               {3, 4});
+        items.push_back(historyItem(entry));
+    html.items(items, "No transactions yet.");
     return reply(200, html);
 }
 
