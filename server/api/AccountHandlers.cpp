@@ -5,6 +5,8 @@
 
 #include "server/api/AnswerRecords.h"
 #include "server/api/KycDocumentPage.h"
+#include "server/api/LedgerWriter.h"
+#include "server/api/ReferrerStore.h"
 
 namespace api {
 namespace {
@@ -131,8 +133,13 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
         user->fcmToken = pushToken;
     }
     const auto app = context.storage().appInfo();
+    AnswerRecords::AccountExtras extras;
+    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
+        extras.parentName = ReferrerStore::parentName(session, user->id);
+        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
+    });
     auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
-                                          context.issuePageToken(user->id));
+                                          context.issuePageToken(user->id), extras);
     KycDocumentPage::addAddresses(record, *user, context.settings(), context.now());
     return ApiAnswer::ok("User details.", nlohmann::json::array({std::move(record)}));
 }

@@ -38,7 +38,8 @@ nlohmann::json AnswerRecords::signedIn(const UserRecord& user, const std::string
 }
 
 nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::AppInfo& app, const ApiSettings& settings,
-                                       const std::string& sessionToken, const std::string& pageToken) {
+                                       const std::string& sessionToken, const std::string& pageToken,
+                                       const AccountExtras& extras) {
     nlohmann::json record = nlohmann::json::object();
     record.emplace("id", std::to_string(user.id));
     record.emplace("name", user.name);
@@ -75,6 +76,12 @@ nlohmann::json AnswerRecords::fullUser(const UserRecord& user, const Storage::Ap
     record.emplace("api_key", settings.roomApiKey);
     record.emplace("port", std::to_string(settings.roomPort));
     record.emplace("ipAddress", settings.roomHost);
+    record.emplace("referable", flag(user.referable));
+    // A referrer named at sign-up counts as registered.
+    record.emplace("parent_register", flag(user.parentRegister || user.parentId != 0));
+    record.emplace("parent_name", extras.parentName);
+    record.emplace("bank_name", user.bankName);
+    record.emplace("withdrawable", rupees(extras.withdrawablePaise));
     return record;
 }
 

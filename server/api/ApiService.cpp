@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include "server/api/AccountHandlers.h"
+#include "server/api/AccountPages.h"
 #include "server/api/FormParser.h"
 #include "server/api/InfoPages.h"
 #include "server/api/KycDocumentPage.h"
@@ -18,12 +19,14 @@
 #include "server/api/OutboxOtpSender.h"
 #include "server/api/PasswordHandlers.h"
 #include "server/api/ProfileHandlers.h"
+#include "server/api/ReferralHandlers.h"
 #include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableInfoHandlers.h"
 #include "server/api/TableOfferFile.h"
 #include "server/api/VerificationPages.h"
+#include "server/api/WithdrawalHandlers.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -76,6 +79,9 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     KycDocumentPage::registerAll(pages_);
     VerificationPages::registerAll(pages_);
     InfoPages::registerAll(pages_);
+    WithdrawalHandlers::registerAll(handlers_);
+    ReferralHandlers::registerAll(handlers_);
+    AccountPages::registerAll(pages_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 

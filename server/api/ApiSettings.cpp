@@ -29,7 +29,8 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "otp_outbox",
                                       "otp_sends_per_hour",
                                       "upload_limit",
-                                      "kyc_dir"};
+                                      "kyc_dir",
+                                      "withdrawal_days"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -132,6 +133,8 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         uploadLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
     else if (key == "kyc_dir")
         kycDir = value;
+    else if (key == "withdrawal_days")
+        withdrawalDays = parseNumber(key, value, 1, 60);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

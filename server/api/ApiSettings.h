@@ -52,6 +52,7 @@ struct ApiSettings {
 
     // The folder of the KYC documents, kyc_dir or its default.
     std::string kycFolder() const;
+    int withdrawalDays = 3;  // withdrawal_days: the days a withdrawal takes to be paid, as the player is told
 
     static int defaultThreads();
 

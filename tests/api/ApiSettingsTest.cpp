@@ -29,7 +29,8 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
         std::ofstream file(path);
         file << "# the web API\nport = 8081\ndatabase=/tmp/x.sqlite\n\nroom_host = rooms.local\nroom_port=9933\n"
              << "token_secret = " << kSecret << "\noffers_file = /etc/rummy/offers.json\nreports_per_hour = 3\n"
-             << "otp_sends_per_hour = 2\n";
+             << "otp_sends_per_hour = 2\n"
+             << "withdrawal_days = 5\n";
     }
     const auto settings = ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"},
                                                                {"RUMMY_API_ROOM_API_KEY", "k"},
@@ -44,6 +45,7 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
     EXPECT_EQ(settings.reportsPerHour, 3);
     EXPECT_EQ(settings.otpSendsPerHour, 2);
     EXPECT_EQ(OutboxOtpSender::pathFor(settings), "/var/spool/rummy/otp.txt");
+    EXPECT_EQ(settings.withdrawalDays, 5);
     std::remove(path.c_str());
 
     // Without an outbox named, the codes go beside the database.
@@ -66,7 +68,9 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
                                                           {"RUMMY_API_SERVICE_KEY", "too-short-a-service-key"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "0"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "ten"},
-                                                          {"RUMMY_API_OTP_SENDS_PER_HOUR", "0"}})
+                                                          {"RUMMY_API_OTP_SENDS_PER_HOUR", "0"},
+                                                          {"RUMMY_API_WITHDRAWAL_DAYS", "0"},
+                                                          {"RUMMY_API_WITHDRAWAL_DAYS", "61"}})
         EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
                      SettingsError)
             << name << "=" << value;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "server/api/StorageError.h"
 #include "server/api/TableOfferFile.h"
 #include "tools/api-admin/KycAdminTool.h"
+#include "tools/api-admin/WithdrawalAdminTool.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ api::ApiSettings settingsFrom(std::vector<std::string>& words) {
 }  // namespace
 
 const char* OfferAdminTool::usage() {
-    return "usage: rummy-api-admin [--config FILE | --database FILE] offers COMMAND\n"
+    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals COMMAND\n"
            "       rummy-api-admin [--config FILE | --database FILE] kyc COMMAND\n"
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
@@ -91,6 +93,12 @@ const char* OfferAdminTool::usage() {
            "  kyc approve ID               the document is right: the player's identity (or bank account) is\n"
            "                               verified\n"
            "  kyc refuse ID                the document will not do: the player is asked to upload again\n"
+           "\n"
+           "Withdrawals the players asked for (their amount is held until they are decided):\n"
+           "  withdrawals list [--pending] every withdrawal, oldest first, or only those waiting\n"
+           "  withdrawals paid ID          after the bank transfer: debits the player's balance\n"
+           "  withdrawals refuse ID [--note TEXT]\n"
+           "                               gives the held amount back; the note is shown to the player\n"
            "  --help, -h                   print this and exit\n"
            "\n"
            "Exits 0 on success, 1 when the change is refused (nothing is changed), 2 for a usage error.\n";
@@ -107,7 +115,12 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         const auto settings = settingsFrom(words);
         if (!words.empty() && words.front() == "kyc")
             return KycAdminTool::run(settings, {words.begin() + 1, words.end()}, out, err);
-        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\" or \"kyc\"");
+        if (!words.empty() && words.front() == "withdrawals") {
+            api::SqliteStorage storage(settings.databasePath);
+            return WithdrawalAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+        }
+        if (words.empty() || words.front() != "offers")
+            throw UsageError("expected the command \"offers\", \"kyc\" or \"withdrawals\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
