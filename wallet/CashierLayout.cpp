@@ -433,7 +433,11 @@ void leadAccountPage(Node& canvas, const char* page, const std::string& line, co
     Node* found = canvas.find(std::string("AccountPanels/Box/Pages/") + page);
     if (!found || !panel) return;
     if (Node* message = found->child("Message"); message && message->text()) message->text()->text = line;
-    if (Node* web = found->child("AccountPageBtn")) web->position.y += 80;
+    // The web page steps down and aside: the panel in the app is the way in now.
+    if (Node* web = found->child("AccountPageBtn")) {
+        web->position.y += 80;
+        if (web->image()) web->image()->tint = Palette::secondary;
+    }
     Widgets::button(
         *found, "WalletBtn", caption, {(found->size.x - 280) / 2, 250}, {280, 58}, [panel] { panel->setActive(true); },
         Palette::accent);

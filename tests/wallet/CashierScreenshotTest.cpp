@@ -122,6 +122,12 @@ TEST(CashierScreenshot, TheCashierDepositWithdrawalHistoryAndBonusPanelsDraw) {
         h.tap(kCanvas + "TopPanel/RedeemBtn");
         h.type(kCanvas + "RedeemPanel/Box/RedeemCoin", "2500");
     });
+    // A refused check: the message popup over the form.
+    picture("WithdrawRefused", [](Harness& h) {
+        h.tap(kCanvas + "TopPanel/RedeemBtn");
+        h.type(kCanvas + "RedeemPanel/Box/RedeemCoin", "50");
+        h.tap(kCanvas + "RedeemPanel/Box/SubmitBtn");
+    });
     picture("History", [](Harness& h) {
         h.tap(kCanvas + "TopPanel/menuButton");
         h.tap(kCanvas + "SideMenu/Drawer/Cashier");
@@ -132,6 +138,11 @@ TEST(CashierScreenshot, TheCashierDepositWithdrawalHistoryAndBonusPanelsDraw) {
         h.node(kCanvas + "BonusSummaryPanel").setActive(true);
         h.frame();
         h.tap(kCanvas + "BonusSummaryPanel/Box/SummaryBtn");
+    });
+    // The account panel's withdrawal page leads to the form.
+    picture("AccountPage", [](Harness& h) {
+        h.tap(kCanvas + "TopPanel/Avatar");
+        h.tap(kCanvas + "AccountPanels/Box/Tabs/WithdrawTab");
     });
     picture("Links", [](Harness& h) {
         h.node(kCanvas + "VIPPanel").setActive(true);

@@ -53,6 +53,14 @@ TEST_F(CashierTest, TheLobbysMenuPlusAndRedeemButtonsOpenTheWalletsPanelsAndTheP
     h.tap(at("addCash/Box/CloseBtn"));
     EXPECT_FALSE(h.shown(at("addCash")));
 
+    // The room list's low-balance pop-up finds the form by its name.
+    h.node(at("RoomList")).setActive(true);
+    h.node(at("RoomList/InsufficientPopUp")).setActive(true);
+    h.tap(at("RoomList/InsufficientPopUp/Box/AddCashBtn"));
+    EXPECT_TRUE(h.shown(at("addCash")));
+    h.node(at("addCash")).setActive(false);
+    h.node(at("RoomList")).setActive(false);
+
     for (const char* redeem : {"TopPanel/RedeemBtn", "BottomPanel/RedeemBtn"}) {
         SCOPED_TRACE(redeem);
         h.tap(at(redeem));
