@@ -3,6 +3,7 @@
 #include "account/UserController.h"
 #include "account/WebOperations.h"
 #include "chrome/Nodes.h"
+#include "chrome/Palette.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameDelegate.h"
@@ -60,8 +61,6 @@ void RedeemPanel::fillBankFields() {
     const UserController* user = UserController::getInstance();
     if (!user) return;
     const bool verified = bankIsVerified(*user);
-    for (engine::Node* field : {AccountHolderName, AcouontNumber, ConfAcouontNumber, IFSC})
-        FormFields::lock(field, false);
     FormFields::put(AccountHolderName, user->AccountName);
     FormFields::put(AcouontNumber, user->AccountNumber);
     FormFields::put(ConfAcouontNumber, user->AccountNumber);
@@ -71,6 +70,7 @@ void RedeemPanel::fillBankFields() {
         if (field && field->image()) field->image()->tint = verified ? lockedField : openField;
     }
     Nodes::setText(bankState, verified ? "\u2713 Verified bank account" : "Verify your bank account to withdraw");
+    if (bankState && bankState->text()) bankState->text()->color = verified ? Palette::groupPure : Palette::danger;
 }
 
 bool RedeemPanel::validateOnline() {
