@@ -7,8 +7,10 @@
 #include <sodium.h>
 
 #include "server/api/AccountHandlers.h"
+#include "server/api/CouponHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/LobbyHandlers.h"
+#include "server/api/PaymentPages.h"
 #include "server/api/ReportHandlers.h"
 #include "server/api/RoomHandlers.h"
 #include "server/api/StorageError.h"
@@ -58,6 +60,8 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     RoomHandlers::registerAll(handlers_);
     TableInfoHandlers::registerAll(handlers_);
     ReportHandlers::registerAll(handlers_);
+    CouponHandlers::registerAll(handlers_);
+    PaymentPages::registerAll(pages_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 

@@ -25,7 +25,9 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "password_memlimit",
                                       "service_key",
                                       "offers_file",
-                                      "reports_per_hour"};
+                                      "reports_per_hour",
+                                      "payment_max_rupees",
+                                      "referral_bonus_paise"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -120,6 +122,10 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         offersFile = value;
     else if (key == "reports_per_hour")
         reportsPerHour = parseNumber(key, value, 1, 1000);
+    else if (key == "payment_max_rupees")
+        paymentMaxRupees = parseNumber<std::int64_t>(key, value, 1, 10000000);
+    else if (key == "referral_bonus_paise")
+        referralBonusPaise = parseNumber<std::int64_t>(key, value, 0, 10000000);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

@@ -38,7 +38,9 @@ struct ApiSettings {
     // takes the offers built into the server (server/api/table-offers.json). The operator edits them
     // afterwards with rummy-api-admin.
     std::string offersFile;
-    int reportsPerHour = 10;  // reports_per_hour: complaints one player may send in an hour
+    int reportsPerHour = 10;                 // reports_per_hour: complaints one player may send in an hour
+    std::int64_t paymentMaxRupees = 100000;  // payment_max_rupees: the largest deposit on the payment page
+    std::int64_t referralBonusPaise = 5000;  // referral_bonus_paise: a referrer's bonus for a new player's deposit
 
     static int defaultThreads();
 

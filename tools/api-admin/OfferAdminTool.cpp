@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableOfferFile.h"
+#include "tools/api-admin/CouponAdminTool.h"
 
 namespace {
 
@@ -89,12 +91,17 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
     auto words = arguments;
     for (const auto& word : words)
         if (word == "--help" || word == "-h") {
-            out << usage();
+            out << usage() << CouponAdminTool::usage();
             return 0;
         }
     try {
         const auto settings = settingsFrom(words);
-        if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\"");
+        if (!words.empty() && words.front() == "coupons") {
+            api::SqliteStorage storage(settings.databasePath);
+            return CouponAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+        }
+        if (words.empty() || words.front() != "offers")
+            throw UsageError("expected the command \"offers\" or \"coupons\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
