@@ -45,13 +45,14 @@ std::string browserPath() {
 std::string WebDriverSession::missingBrowser() {
     if (browserPath().empty())
         return "chromium is not installed (Debian package chromium; scripts/deps.sh installs it)";
-    if (onPath("chromedriver").empty())
-        return "chromedriver is not installed (Debian package chromium-driver; scripts/deps.sh installs it)";
     return {};
 }
 
 WebDriverSession::WebDriverSession(const std::filesystem::path& folder) {
     if (const auto missing = missingBrowser(); !missing.empty()) throw std::runtime_error(missing);
+    // A browser without its driver is a broken installation, not one to skip.
+    if (onPath("chromedriver").empty())
+        throw std::runtime_error("chromium is installed but chromedriver is not (Debian package chromium-driver)");
     std::filesystem::create_directories(folder);
     // Port 0: chromedriver takes a free port and says which.
     driver_ = std::make_unique<ChildProcess>(onPath("chromedriver"),

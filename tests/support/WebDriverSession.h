@@ -12,10 +12,11 @@ class ChildProcess;
 // std::runtime_error with chromedriver's answer when a command fails.
 class WebDriverSession {
 public:
-    // Why no browser can be started here ("chromium is not installed ..."); empty when both programs are.
+    // Why there is no browser here ("chromium is not installed ..."); empty when chromium is installed.
     static std::string missingBrowser();
 
-    // Starts chromedriver and a headless browser whose profile and logs go into the folder.
+    // Starts chromedriver and a headless browser whose profile and logs go into the folder; throws when
+    // either program is missing.
     explicit WebDriverSession(const std::filesystem::path& folder);
     ~WebDriverSession();
     WebDriverSession(const WebDriverSession&) = delete;
