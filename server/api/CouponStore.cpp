@@ -13,7 +13,7 @@ namespace {
 // India Standard Time, in which a coupon's last day is given.
 constexpr std::int64_t kIndiaOffsetSeconds = 5 * 3600 + 30 * 60;
 
-const std::string kColumns =
+const std::string kCouponColumns =
     "code, bonus_percent, bonus_paise, max_bonus_paise, min_deposit_paise, active, expires_at, created_at";
 
 Coupon readCoupon(const SqlQuery& query) {
@@ -47,7 +47,7 @@ std::vector<CouponStore::Listed> CouponStore::list(bool removedToo) {
     std::vector<Listed> coupons;
     storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
         coupons.clear();
-        auto query = session.query("SELECT " + kColumns +
+        auto query = session.query("SELECT " + kCouponColumns +
                                    ", (SELECT COUNT(*) FROM coupon_uses u WHERE u.code = coupons.code)"
                                    " FROM coupons WHERE active = 1 OR $1 = 1 ORDER BY code");
         query.bind(1, removedToo ? 1 : 0);
@@ -60,7 +60,7 @@ bool CouponStore::add(const Coupon& coupon) {
     bool added = false;
     storage_.transaction(Storage::TransactionKind::Write, [&](SqlSession& session) {
         auto insert =
-            session.query("INSERT INTO coupons (" + kColumns +
+            session.query("INSERT INTO coupons (" + kCouponColumns +
                           ") VALUES ($1, $2, $3, $4, $5, 1, $6, $7) ON CONFLICT (code) DO UPDATE SET"
                           " bonus_percent = excluded.bonus_percent, bonus_paise = excluded.bonus_paise,"
                           " max_bonus_paise = excluded.max_bonus_paise, min_deposit_paise = excluded.min_deposit_paise,"
@@ -98,7 +98,7 @@ CouponStore::Verdict CouponStore::check(SqlSession& session, std::string_view ty
     const auto code = normalize(typed);
     if (code.empty()) return verdict;
     {
-        auto query = session.query("SELECT " + kColumns + " FROM coupons WHERE code = $1 AND active = 1");
+        auto query = session.query("SELECT " + kCouponColumns + " FROM coupons WHERE code = $1 AND active = 1");
         if (!query.bind(1, code).step()) return verdict;
         verdict.coupon = readCoupon(query);
     }

@@ -23,13 +23,13 @@ struct PageRefusal : std::runtime_error {
     int status;
 };
 
-std::string field(const Form& form, std::string_view name) {
+std::string pageField(const Form& form, std::string_view name) {
     const auto value = form.get(name);
     return value ? std::string(*value) : std::string();
 }
 
 // A decimal of at most 18 digits, or nothing.
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
+std::optional<std::int64_t> pageNumber(std::string_view text) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     std::int64_t value = 0;
@@ -42,7 +42,7 @@ UserRecord pageUser(const PageContext& context, std::string_view token) {
     if (token.empty()) throw PageRefusal(403, "This page needs the link the app opens.");
     const auto claims =
         SessionToken::verify(token, HandlerContext::pageTokenSecret(context.settings.tokenSecret), context.now);
-    const auto id = claims ? wholeNumber(claims->userId) : std::nullopt;
+    const auto id = claims ? pageNumber(claims->userId) : std::nullopt;
     const auto user = id ? context.storage.findUserById(*id) : std::nullopt;
     if (!user) throw PageRefusal(403, "This payment link is not valid or has expired.");
     if (!user->active) throw PageRefusal(403, "Your account is inactive. Please contact support.");
@@ -50,9 +50,9 @@ UserRecord pageUser(const PageContext& context, std::string_view token) {
 }
 
 std::int64_t amountPaise(const PageContext& context) {
-    const auto text = field(context.query, "coin");
+    const auto text = pageField(context.query, "coin");
     if (text.empty()) throw PageRefusal(400, "The amount to add is missing.");
-    const auto rupees = wholeNumber(text);
+    const auto rupees = pageNumber(text);
     if (!rupees) throw PageRefusal(400, "The amount must be a whole number of rupees, like 500.");
     if (*rupees < 1) throw PageRefusal(400, "The amount must be at least " + RupeeFormat::text(100) + ".");
     if (*rupees > context.settings.paymentMaxRupees)
@@ -62,7 +62,7 @@ std::int64_t amountPaise(const PageContext& context) {
 }
 
 bool referable(const PageContext& context) {
-    const auto text = field(context.query, "referable");
+    const auto text = pageField(context.query, "referable");
     if (text.empty() || text == "false" || text == "0") return false;
     if (text == "true" || text == "1") return true;
     throw PageRefusal(400, "This payment link is not valid.");
@@ -110,7 +110,7 @@ ApiReply PaymentPages::html(int status, std::string body) {
 ApiReply PaymentPages::serve(const PageContext& context) {
     try {
         if (context.method == "POST") return submit(context);
-        const auto token = field(context.query, "token");
+        const auto token = pageField(context.query, "token");
         const auto user = pageUser(context, token);
         if (context.query.get("receipt")) return receipt(context, user);
         return open(context, user, token);
@@ -120,11 +120,11 @@ ApiReply PaymentPages::serve(const PageContext& context) {
 }
 
 ApiReply PaymentPages::open(const PageContext& context, const UserRecord& user, std::string_view pageToken) {
-    if (field(context.query, "username") != std::to_string(user.id))
+    if (pageField(context.query, "username") != std::to_string(user.id))
         throw PageRefusal(403, "This payment page was opened for another account.");
     PaymentStore::NewPayment payment{user.id, amountPaise(context), "", 0, referable(context), context.now};
     PaymentPageHtml::Confirmation page;
-    page.couponTyped = field(context.query, "promocode");
+    page.couponTyped = pageField(context.query, "promocode");
     if (!page.couponTyped.empty()) {
         const auto verdict =
             CouponStore(context.storage).check(page.couponTyped, user.id, payment.amountPaise, context.now);
@@ -153,10 +153,10 @@ ApiReply PaymentPages::open(const PageContext& context, const UserRecord& user, 
 }
 
 ApiReply PaymentPages::submit(const PageContext& context) {
-    const auto token = field(context.form, "token");
+    const auto token = pageField(context.form, "token");
     const auto user = pageUser(context, token);
-    const auto formToken = field(context.form, "form_token");
-    const auto action = field(context.form, "action");
+    const auto formToken = pageField(context.form, "form_token");
+    const auto action = pageField(context.form, "action");
     if (formToken.empty() || (action != "pay" && action != "cancel"))
         throw PageRefusal(400, "This payment form is not complete.");
     PaymentStore store(context.storage);
@@ -188,7 +188,7 @@ ApiReply PaymentPages::submit(const PageContext& context) {
 }
 
 ApiReply PaymentPages::receipt(const PageContext& context, const UserRecord& user) {
-    const auto id = wholeNumber(field(context.query, "receipt"));
+    const auto id = pageNumber(pageField(context.query, "receipt"));
     const auto payment = id ? PaymentStore(context.storage).find(*id, user.id) : std::nullopt;
     if (!payment) throw PageRefusal(404, "This payment is not known.");
     if (payment->state == "open") throw PageRefusal(409, "This payment is not finished yet: press Pay or Cancel.");

@@ -11,7 +11,7 @@
 namespace api {
 namespace {
 
-const std::string kColumns =
+const std::string kPaymentColumns =
     "id, user_id, amount_paise, coupon, bonus_paise, referable, state, created_at, paid_at FROM payments";
 
 PaymentStore::Payment readPayment(const SqlQuery& query) {
@@ -81,7 +81,7 @@ std::optional<PaymentStore::Payment> PaymentStore::find(std::int64_t id, std::in
     std::optional<Payment> found;
     storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
         found.reset();
-        auto query = session.query("SELECT " + kColumns + " WHERE id = $1 AND user_id = $2");
+        auto query = session.query("SELECT " + kPaymentColumns + " WHERE id = $1 AND user_id = $2");
         if (query.bind(1, id).bind(2, userId).step()) found = readPayment(query);
     });
     return found;
@@ -89,7 +89,7 @@ std::optional<PaymentStore::Payment> PaymentStore::find(std::int64_t id, std::in
 
 std::optional<PaymentStore::Payment> PaymentStore::byToken(SqlSession& session, std::string_view formToken,
                                                            std::int64_t userId) {
-    auto query = session.query("SELECT " + kColumns + " WHERE form_token_hash = $1");
+    auto query = session.query("SELECT " + kPaymentColumns + " WHERE form_token_hash = $1");
     if (!query.bind(1, tokenHash(formToken)).step()) return std::nullopt;
     auto payment = readPayment(query);
     if (payment.userId != userId) return std::nullopt;

@@ -47,7 +47,7 @@ TEST_F(PaymentBrowserTest, APlayerPaysWithOneClickAndAReloadPaysNothingMore) {
     EXPECT_EQ(wallet(asha), "0,0,0,0,0");
 
     browser.click("button.pay");
-    EXPECT_NE(browser.currentUrl().find("app_payment.php?receipt="), std::string::npos) << browser.currentUrl();
+    ASSERT_TRUE(browser.waitForUrl("app_payment.php?receipt=")) << browser.currentUrl();
     EXPECT_EQ(browser.text("h1"), "Payment received");
     EXPECT_EQ(browser.text(".amount dd"), "₹1,00,000.00");
     EXPECT_EQ(browser.text(".total dd"), "₹1,00,500.00");
@@ -68,6 +68,7 @@ TEST_F(PaymentBrowserTest, CancelLeavesTheWalletAsItWas) {
     WebDriverSession browser(folder_.path());
     browser.open(pageUrl() + "?" + PageClient::form(deposit(asha, "500", accessToken(asha))));
     browser.click("button.cancel");
+    ASSERT_TRUE(browser.waitForUrl("app_payment.php?receipt=")) << browser.currentUrl();
     EXPECT_EQ(browser.text("h1"), "Payment cancelled");
     browser.refresh();
     EXPECT_EQ(browser.text("h1"), "Payment cancelled");

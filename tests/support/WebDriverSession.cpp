@@ -117,6 +117,15 @@ std::string WebDriverSession::currentUrl() {
     return command("GET", "/session/" + session_ + "/url").get<std::string>();
 }
 
+bool WebDriverSession::waitForUrl(const std::string& part, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (currentUrl().find(part) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 std::string WebDriverSession::title() { return command("GET", "/session/" + session_ + "/title").get<std::string>(); }
 
 std::string WebDriverSession::element(const std::string& css) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ public:
     void open(const std::string& url);
     void refresh();
     std::string currentUrl();
+    // Waits until the address holds the text (a click's navigation may still be under way when the click
+    // returns); false when it does not within the time.
+    bool waitForUrl(const std::string& part, std::chrono::milliseconds deadline = std::chrono::seconds(20));
     std::string title();
     // The visible text of the first element the CSS selector finds.
     std::string text(const std::string& css);
