@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libssl-dev ca-certificates
   libboost-dev libboost-system-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb
+  chromium chromium-driver
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 
 #include "server/api/AccountHandlers.h"
 #include "server/api/AccountPages.h"
+#include "server/api/CouponHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/InfoPages.h"
 #include "server/api/KycDocumentPage.h"
@@ -18,6 +19,7 @@
 #include "server/api/OtpHandlers.h"
 #include "server/api/OutboxOtpSender.h"
 #include "server/api/PasswordHandlers.h"
+#include "server/api/PaymentPages.h"
 #include "server/api/ProfileHandlers.h"
 #include "server/api/ReferralHandlers.h"
 #include "server/api/ReportHandlers.h"
@@ -82,6 +84,8 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     WithdrawalHandlers::registerAll(handlers_);
     ReferralHandlers::registerAll(handlers_);
     AccountPages::registerAll(pages_);
+    CouponHandlers::registerAll(handlers_);
+    PaymentPages::registerAll(pages_);
     TableOfferFile::seedOnFirstStart(storage_, settings_);
 }
 

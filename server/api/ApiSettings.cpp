@@ -30,7 +30,9 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "otp_sends_per_hour",
                                       "upload_limit",
                                       "kyc_dir",
-                                      "withdrawal_days"};
+                                      "withdrawal_days",
+                                      "payment_max_rupees",
+                                      "referral_bonus_paise"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -135,6 +137,10 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         kycDir = value;
     else if (key == "withdrawal_days")
         withdrawalDays = parseNumber(key, value, 1, 60);
+    else if (key == "payment_max_rupees")
+        paymentMaxRupees = parseNumber<std::int64_t>(key, value, 1, 10000000);
+    else if (key == "referral_bonus_paise")
+        referralBonusPaise = parseNumber<std::int64_t>(key, value, 0, 10000000);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

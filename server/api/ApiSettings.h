@@ -49,10 +49,12 @@ struct ApiSettings {
     // kyc_dir: the folder the uploaded KYC documents are kept in (created 0700); empty: next to the
     // database, named after it with "-kyc" (as SQLite names its "-wal" file).
     std::string kycDir;
+    int withdrawalDays = 3;  // withdrawal_days: the days a withdrawal takes to be paid, as the player is told
+    std::int64_t paymentMaxRupees = 100000;  // payment_max_rupees: the largest deposit on the payment page
+    std::int64_t referralBonusPaise = 5000;  // referral_bonus_paise: a referrer's bonus for a new player's deposit
 
     // The folder of the KYC documents, kyc_dir or its default.
     std::string kycFolder() const;
-    int withdrawalDays = 3;  // withdrawal_days: the days a withdrawal takes to be paid, as the player is told
 
     static int defaultThreads();
 

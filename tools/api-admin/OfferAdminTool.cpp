@@ -12,6 +12,7 @@
 #include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
 #include "server/api/TableOfferFile.h"
+#include "tools/api-admin/CouponAdminTool.h"
 #include "tools/api-admin/KycAdminTool.h"
 #include "tools/api-admin/WithdrawalAdminTool.h"
 
@@ -69,7 +70,7 @@ api::ApiSettings settingsFrom(std::vector<std::string>& words) {
 }  // namespace
 
 const char* OfferAdminTool::usage() {
-    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals COMMAND\n"
+    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals|coupons COMMAND\n"
            "       rummy-api-admin [--config FILE | --database FILE] kyc COMMAND\n"
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
@@ -108,7 +109,7 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
     auto words = arguments;
     for (const auto& word : words)
         if (word == "--help" || word == "-h") {
-            out << usage();
+            out << usage() << CouponAdminTool::usage();
             return 0;
         }
     try {
@@ -119,8 +120,12 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
             api::SqliteStorage storage(settings.databasePath);
             return WithdrawalAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
         }
+        if (!words.empty() && words.front() == "coupons") {
+            api::SqliteStorage storage(settings.databasePath);
+            return CouponAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+        }
         if (words.empty() || words.front() != "offers")
-            throw UsageError("expected the command \"offers\", \"kyc\" or \"withdrawals\"");
+            throw UsageError("expected the command \"offers\", \"kyc\", \"withdrawals\" or \"coupons\"");
         words.erase(words.begin());
         api::SqliteStorage storage(settings.databasePath);
         api::TableOfferFile::seedOnFirstStart(storage, settings);
