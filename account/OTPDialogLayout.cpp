@@ -12,7 +12,7 @@ using engine::Node;
 
 OTPDialogController& OTPDialogLayout::build(Node& canvas, const std::string& type) {
     const bool mobile = type != "Email";
-    Node& modal = FormCard::build(canvas, "OTPDialog", {340, 70}, {600, 580},
+    Node& modal = FormCard::build(canvas, "OTPDialog", {340, 110}, {600, 500},
                                   mobile ? "Verify your mobile" : "Verify your e-mail");
     auto& dialog = modal.addComponent<OTPDialogController>();
     dialog.Type = type;
@@ -31,7 +31,7 @@ OTPDialogController& OTPDialogLayout::build(Node& canvas, const std::string& typ
     dialog.otpvalidationtext = &Widgets::label(card, "otpvalidationtext", "", {FormCard::kMargin, 234}, {across, 28},
                                                TypeScale::caption, Palette::danger);
     dialog.Message = &Widgets::label(card, "Message", "", {FormCard::kMargin, 266}, {across, 28}, TypeScale::caption,
-                                     Palette::primary);
+                                     Palette::secondary);
     dialog.Counter = &Widgets::label(card, "Counter", "", {FormCard::kMargin, 300}, {across, 34},
                                      TypeScale::caption + 2, Palette::inkSoft);
     dialog.Resendbtn = &Widgets::button(

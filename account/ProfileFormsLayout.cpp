@@ -60,7 +60,7 @@ ChangeName& ProfileFormsLayout::buildChangeName(Node& parent) {
 }
 
 ChangePasswordPanel& ProfileFormsLayout::buildChangePassword(Node& parent) {
-    Node& modal = FormCard::build(parent, "ChangePasswordPanel", {365, 80}, {550, 560}, "Change password");
+    Node& modal = FormCard::build(parent, "ChangePasswordPanel", {365, 120}, {550, 480}, "Change password");
     auto& form = modal.addComponent<ChangePasswordPanel>();
     Node& card = FormCard::box(modal);
     form.OldPassword = &FormCard::field(card, "OldPassword", "CURRENT PASSWORD", "Current password", 90,
@@ -69,7 +69,6 @@ ChangePasswordPanel& ProfileFormsLayout::buildChangePassword(Node& parent) {
         &FormCard::field(card, "Password", "NEW PASSWORD", "New password", 180, InputField::Content::Password);
     form.ConfirmPassword = &FormCard::field(card, "ConfirmPassword", "CONFIRM NEW PASSWORD", "New password again", 270,
                                             InputField::Content::Password);
-    FormCard::line(card, "Hint", "Other devices stay signed in.", 368, 30);
     form.SaveBtn = &FormCard::actions(
         card, "SaveBtn", "Change", [&form] { form.ChangePasswordAction(); }, "Cancel", [&form] { form.Close(); });
     return form;
@@ -79,7 +78,7 @@ VerificationPanel& ProfileFormsLayout::buildVerification(Node& parent, const std
                                                          const std::string& type) {
     const bool email = type == "Email";
     Node& modal =
-        FormCard::build(parent, name, {340, 80}, {600, 560}, email ? "Verify e-mail address" : "Verify mobile number");
+        FormCard::build(parent, name, {340, 100}, {600, 520}, email ? "Verify e-mail address" : "Verify mobile number");
     auto& panel = modal.addComponent<VerificationPanel>();
     panel.Type = type;
     Node& card = FormCard::box(modal);
@@ -92,7 +91,7 @@ VerificationPanel& ProfileFormsLayout::buildVerification(Node& parent, const std
         146, email ? InputField::Content::Email : InputField::Content::Phone, panel.Register, "Register", "Send OTP",
         [&panel] { panel.RegisterAction(); }, Palette::accent);
     panel.Message = &Widgets::label(card, "Message", "", {FormCard::kMargin, 230}, {card.size.x - 96, 30},
-                                    TypeScale::caption, Palette::primary, Widgets::Align::Left);
+                                    TypeScale::caption, Palette::secondary, Widgets::Align::Left);
     panel.Otp = &inputWithButton(
         card, "Otp", "CODE", "6-digit code", 262, InputField::Content::Number, panel.Verify, "Verify", "Verify",
         [&panel] { panel.VerifyAction(); }, Palette::primary);

@@ -11,7 +11,7 @@ using engine::Node;
 namespace {
 
 ResetPassword& buildReset(Node& canvas) {
-    Node& modal = FormCard::build(canvas, "ResetPasswordPanel", {340, 60}, {600, 600}, "Reset password");
+    Node& modal = FormCard::build(canvas, "ResetPasswordPanel", {340, 100}, {600, 520}, "Reset password");
     auto& reset = modal.addComponent<ResetPassword>();
     Node& card = FormCard::box(modal);
     FormCard::line(card, "Message", "Type the code we texted to your mobile number, then choose a new password.", 80);
@@ -28,7 +28,7 @@ ResetPassword& buildReset(Node& canvas) {
 }  // namespace
 
 Pellora::ForgetPassword& RecoveryLayout::build(Node& canvas) {
-    Node& modal = FormCard::build(canvas, "ForgetPasswordPanel", {340, 110}, {600, 500}, "Forgot password");
+    Node& modal = FormCard::build(canvas, "ForgetPasswordPanel", {340, 140}, {600, 440}, "Forgot password");
     auto& recovery = modal.addComponent<Pellora::ForgetPassword>();
     Node& card = FormCard::box(modal);
     FormCard::line(card, "Message",

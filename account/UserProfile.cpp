@@ -13,10 +13,20 @@
 #include "link/GameController.h"
 #include "link/MessageFields.h"
 
+namespace {
+
+// Nothing keeps a practice balance yet: its line says so rather than standing empty.
+std::string chipsText(const engine::Prefs& prefs) {
+    const std::string chips = prefs.GetString(PrefKeys::practic_coin);
+    return chips.empty() ? "\u2014" : chips;
+}
+
+}  // namespace
+
 void UserProfile::Start() {
     if (const UserController* user = UserController::getInstance())
         Nodes::setText(coinText, FormFields::amountText(user->Coin));
-    Nodes::setText(practicCoin, engine().prefs().GetString(PrefKeys::practic_coin));
+    Nodes::setText(practicCoin, chipsText(engine().prefs()));
     Nodes::setShown(PopUp, false);
 }
 
@@ -78,5 +88,5 @@ void UserProfile::answered(const WebAnswer& answer) {
 void UserProfile::showStored() {
     const auto& prefs = engine().prefs();
     Nodes::setText(coinText, prefs.GetString(PrefKeys::coin));
-    Nodes::setText(practicCoin, prefs.GetString(PrefKeys::practic_coin));
+    Nodes::setText(practicCoin, chipsText(prefs));
 }
