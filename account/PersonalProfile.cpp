@@ -99,6 +99,7 @@ void PersonalProfile::Kyc() { Nodes::setShown(KycForm, true); }
 bool PersonalProfile::ValidateMobile() {
     if (FormFields::characters(FormFields::text(MobileEntry)) == kMobileLength) {
         Nodes::setShown(ErrorMsg, false);
+        Nodes::setText(Mobile, FormFields::text(MobileEntry));
         isMobileChange = true;
         return true;
     }

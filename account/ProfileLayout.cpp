@@ -89,6 +89,8 @@ void buildRows(Node& card, ProfilePanel& profile) {
 
     const Row password = detailRow(card, "Password", "PASSWORD", 3);
     profile.Password = password.value;
+    // The other values start with a space; the mask does not, so it is moved in by one to line up.
+    profile.Password->position.x += 8;
     rowButton(
         *password.band, "ChangeBtn", "Change", [&profile] { profile.changePasswordAction(); }, Palette::secondary);
 }

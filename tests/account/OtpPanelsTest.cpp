@@ -53,10 +53,10 @@ TEST_F(VerificationPanelTest, TheNumberIsLockedOnlyWhenTheAccountHasAUsableOne) 
         std::string type, mobile, email, shown;
         bool editable;
     };
-    for (const Case& c : {Case{"Mobile", "9876543210", "", "9876543210", false},
-                          Case{"Mobile", "987654321", "", "", true}, Case{"Mobile", "", "", "", true},
-                          Case{"Email", "", "asha@example.in", "asha@example.in", false},
-                          Case{"Email", "", "NULL", "", true}, Case{"Email", "", "", "", true}}) {
+    for (const Case& c :
+         {Case{"Mobile", "9876543210", "", "9876543210", false}, Case{"Mobile", "987654321", "", "", true},
+          Case{"Mobile", "", "", "", true}, Case{"Email", "", "asha@example.in", "asha@example.in", false},
+          Case{"Email", "", "NULL", "", true}, Case{"Email", "", "", "", true}}) {
         SCOPED_TRACE(c.type + "|" + c.mobile + "|" + c.email);
         user->Mobile = c.mobile;
         user->Email = c.email;

@@ -12,11 +12,9 @@
 #include "account/OTPDialogController.h"
 #include "account/UserController.h"
 #include "app/SdlFrontEnd.h"
-#include "connection/RoomServerLinkLayout.h"
 #include "engine/Node.h"
 #include "link/GameManager.h"
 #include "lobby/RummyLobbyLayout.h"
-#include "tests/lobby/RecordingRoomClient.h"
 #include "tests/support/Harness.h"
 #include "tests/support/PictureColours.h"
 
@@ -34,7 +32,6 @@ void picture(const std::string& name, const std::function<void(Harness&)>& arran
     engine::Node& records = h.engine().createRoot("Records");
     records.addChild("GameManager").addComponent<GameManager>();
     auto& user = records.addChild("UserController").addComponent<UserController>();
-    RoomServerLinkLayout::build(records, std::make_unique<RecordingRoomClient>());
     h.engine().dontDestroyOnLoad(records);
     user.ConnectionId = "42";
     user.Name = "Asha Rao";

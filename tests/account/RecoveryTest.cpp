@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(RecoveryTest, EitherDetailMissingIsReportedAndNothingIsSent) {
-    for (const auto& [email, mobile] : std::vector<std::pair<std::string, std::string>>{
-             {"", ""}, {"asha@example.in", ""}, {"", "9876543210"}}) {
+    for (const auto& [email, mobile] :
+         std::vector<std::pair<std::string, std::string>>{{"", ""}, {"asha@example.in", ""}, {"", "9876543210"}}) {
         SCOPED_TRACE(email + "|" + mobile);
         askForCode(email, mobile);
         EXPECT_EQ(h.popup().title, "Error");
@@ -143,11 +143,11 @@ TEST_F(RecoveryTest, TheResetFormIsCheckedInOrderBeforeAnythingIsSent) {
     struct Case {
         std::string code, secret, confirmation, text;
     };
-    for (const Case& c : {Case{"", "", "", "Please enter your details"},
-                          Case{"482130", "", "new-pass", "Please enter your details"},
-                          Case{"482130", "new-pass", "", "Please enter your details"},
-                          Case{"", "new-pass", "new-pass", "Please enter your details"},
-                          Case{"482130", "new-pass", "new-pasS", "Password mismatch. Please confirm your password."}}) {
+    for (const Case& c :
+         {Case{"", "", "", "Please enter your details"}, Case{"482130", "", "new-pass", "Please enter your details"},
+          Case{"482130", "new-pass", "", "Please enter your details"},
+          Case{"", "new-pass", "new-pass", "Please enter your details"},
+          Case{"482130", "new-pass", "new-pasS", "Password mismatch. Please confirm your password."}}) {
         SCOPED_TRACE(c.code + "|" + c.secret + "|" + c.confirmation);
         fillReset(c.code, c.secret, c.confirmation);
         EXPECT_EQ(h.popup().title, "Error");
