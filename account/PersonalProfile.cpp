@@ -1,6 +1,7 @@
 #include "account/PersonalProfile.h"
 
 #include "account/AccountScreens.h"
+#include "account/Edit.h"
 #include "account/FormFields.h"
 #include "account/UserController.h"
 #include "chrome/Nodes.h"
@@ -46,10 +47,14 @@ void PersonalProfile::showGender(const std::string& sex) {
 }
 
 void PersonalProfile::ShowPanel() {
+    // The panel opens showing the details, whatever was left open in it.
+    for (::Edit* row : {MobileEdit, UserNameEdit})
+        if (row) row->Save();
     for (engine::Node* entry : {MobileEntry, UserNameEntry}) {
         FormFields::clear(entry);
         Nodes::setShown(entry, false);
     }
+    editing(false);
     Nodes::setShown(ErrorMsg, false);
     Nodes::setShown(loading, false);
     isNameChange = false;

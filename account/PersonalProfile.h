@@ -7,6 +7,8 @@ namespace engine {
 class Node;
 }
 
+class Edit;
+
 // The player's personal details as the device keeps them: e-mail, user name, full name, mobile, state,
 // date of birth and gender. Edit shows the inputs in place of the texts; SaveDetails writes the full
 // name, date of birth and state into the user record only (nothing is sent; the next refresh brings the
@@ -37,6 +39,9 @@ public:
     engine::Node* FemaleBtn = nullptr;
     engine::Node* MobileEntry = nullptr;
     engine::Node* UserNameEntry = nullptr;
+    // The switches that open the two entries in their rows.
+    ::Edit* MobileEdit = nullptr;
+    ::Edit* UserNameEdit = nullptr;
     engine::Node* ErrorMsg = nullptr;
     engine::Node* loading = nullptr;
     bool isNameChange = false;

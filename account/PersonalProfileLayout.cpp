@@ -42,8 +42,8 @@ Node& rowInput(Node& card, int row, const std::string& name, const std::string& 
 }
 
 // A row whose value opens an entry in place: the pencil shows it, the tick checks it.
-void entryRow(Node& card, int row, Node& value, const std::string& name, const std::string& placeholder,
-              InputField::Content content, Node*& entry, const std::function<bool()>& check) {
+Edit& entryRow(Node& card, int row, Node& value, const std::string& name, const std::string& placeholder,
+               InputField::Content content, Node*& entry, const std::function<bool()>& check) {
     Node& holder = card.addChild(name + "Edit");
     auto& edit = holder.addComponent<Edit>();
     entry = &rowInput(card, row, name, placeholder, content, kValueSize.x - 70);
@@ -58,6 +58,7 @@ void entryRow(Node& card, int row, Node& value, const std::string& name, const s
     edit.text = &value;
     edit.input = entry;
     edit.save = &save;
+    return edit;
 }
 
 void genderInputs(Node& card, PersonalProfile& details) {
@@ -103,10 +104,12 @@ PersonalProfile& PersonalProfileLayout::build(Node& parent) {
     details.Inputaddress = &rowInput(card, 4, "Inputaddress", "State", InputField::Content::Standard);
     details.InputDob = &rowInput(card, 5, "InputDob", "DD/MM/YYYY", InputField::Content::Standard);
     genderInputs(card, details);
-    entryRow(card, 1, *details.Name, "UserNameEntry", "User name", InputField::Content::Standard, details.UserNameEntry,
-             [&details] { return details.ValidateUserName(); });
-    entryRow(card, 3, *details.Mobile, "MobileEntry", "10-digit number", InputField::Content::Phone,
-             details.MobileEntry, [&details] { return details.ValidateMobile(); });
+    details.UserNameEdit =
+        &entryRow(card, 1, *details.Name, "UserNameEntry", "User name", InputField::Content::Standard,
+                  details.UserNameEntry, [&details] { return details.ValidateUserName(); });
+    details.MobileEdit =
+        &entryRow(card, 3, *details.Mobile, "MobileEntry", "10-digit number", InputField::Content::Phone,
+                  details.MobileEntry, [&details] { return details.ValidateMobile(); });
     details.ErrorMsg = &Widgets::label(card, "ErrorMsg", "", {FormCard::kMargin, rowY(7) - 2}, {card.size.x - 96, 28},
                                        TypeScale::caption, Palette::danger);
     details.ErrorMsg->setActive(false);

@@ -332,6 +332,14 @@ TEST_F(PersonalProfileTest, TheUserNameAndMobileEntriesCheckWhatWasTyped) {
     EXPECT_FALSE(h.shown(box + "ErrorMsg"));
     EXPECT_FALSE(details->isNameChange || details->isMobileChange || details->isGenderChange);
     EXPECT_EQ(h.text(box + "Name"), "Asha Rao");
+    EXPECT_TRUE(h.shown(box + "Name"));
+    EXPECT_FALSE(h.shown(box + "UserNameEntrySave"));
+
+    h.tap(box + "EditBtn");
+    h.tap(box + "CloseBtn");
+    h.tap(at("Box/Side/PersonalBtn"));
+    EXPECT_TRUE(h.shown(box + "FullName")) << "an edit left open is given up";
+    EXPECT_FALSE(h.shown(box + "InputName"));
 }
 
 class CoinPanelTest : public ProfileTest {
