@@ -26,6 +26,43 @@ void UserController::clearStoredSession(engine::Engine& engine) {
     SessionTokenStore::forget(engine);
 }
 
+void UserController::forgetPlayer() {
+    // Answers still on their way belong to the player who left.
+    requests_.cancelAll();
+    ConnectionId.clear();
+    Name.clear();
+    RealName.clear();
+    Email.clear();
+    Mobile.clear();
+    State.clear();
+    Coin = 0;
+    Deposite = 0;
+    Free_coin = 0;
+    ACCESS_TOKEN.clear();
+    REFFERAL_CODE.clear();
+    FirstPayment = 0;
+    AppVersion.clear();
+    appURL.clear();
+    forceUpdatePopUp = false;
+    status = false;
+    iCardVerification = 0;
+    BankVerification = 0;
+    icard.clear();
+    bank_document.clear();
+    AccountName.clear();
+    AccountNumber.clear();
+    IFSCCode.clear();
+    MobileVerified = false;
+    EmailVerified = false;
+    DOB.clear();
+    GENDER.clear();
+    isWinner = 0;
+    isDrop = false;
+    Referrable = false;
+    ParentRegister = false;
+    parentName.clear();
+}
+
 void UserController::Refresh() {
     const auto& prefs = engine().prefs();
     std::optional<std::string> pushToken;
