@@ -28,11 +28,11 @@ namespace {
 constexpr Vec2 kVerifyBox{40, 30};
 constexpr Vec2 kVerifySize{1200, 660};
 constexpr float kStepTop = 136;
-constexpr Vec2 kStepSize{372, 396};
+constexpr Vec2 kStepSize{372, 412};
 constexpr float kStepGap = 16;
 // Where a step's panels replace one another.
 constexpr Vec2 kFacePosition{14, 108};
-constexpr Vec2 kFaceSize{344, 274};
+constexpr Vec2 kFaceSize{344, 290};
 
 Node& body(Node& parent, const std::string& name, const std::string& text, Vec2 position, Vec2 size,
            engine::Color ink = Palette::inkSoft, Align align = Align::Center) {
@@ -96,6 +96,7 @@ void buildPanStep(Node& box, KYCManager& kyc) {
     kyc.VerificationPanPanel = &done;
     kyc.V_PAN = &value(done, "V_PAN", "PAN", 62);
     kyc.V_P_NAME = &value(done, "V_P_NAME", "Name on the PAN", 132);
+    Kit::raiseHeading(section, {"Number", "Title", "Line"});
 }
 
 void buildAadharOtp(Node& section, KYCManager& kyc) {
@@ -123,10 +124,11 @@ void buildAadharStep(Node& box, KYCManager& kyc) {
     kyc.A_Number = &value(done, "A_Number", "Aadhaar number", 62);
     kyc.A_Name = &value(done, "A_Name", "Name", 132);
     kyc.A_DOB = &Kit::caption(done, "A_DOB", "", {10, 202}, {324, 28});
+    Kit::raiseHeading(section, {"Number", "Title", "Line"});
 }
 
 void buildBankStep(Node& box, KYCManager& kyc) {
-    Node& section = step(box, "BankStep", 2, "Bank account", "Where your withdrawals are paid.");
+    Node& section = step(box, "BankStep", 2, "Bank account", "Where your withdrawals go.");
     Node& locked = Kit::face(section, "BankLocked", kFacePosition, kFaceSize);
     kyc.BankLocked = &locked;
     Widgets::panel(locked, "Well", {10, 20}, {324, 150}, Palette::cream, Pictures::inset);
@@ -137,28 +139,29 @@ void buildBankStep(Node& box, KYCManager& kyc) {
     request.setActive(false);
     Node& input = inputPanel(section, "BankPanel");
     kyc.BankPanel = &input;
-    kyc.AccountName = &Kit::field(input, "AccountName", "Account holder", "Name as the bank holds it", {10, -8}, 324,
+    kyc.AccountName = &Kit::field(input, "AccountName", "Account holder", "Name as the bank holds it", {10, -14}, 324,
                                   Content::Standard);
     kyc.AccountNumber =
-        &Kit::field(input, "AccountNumber", "Account number", "Account number", {10, 70}, 324, Content::Number);
-    kyc.IFSC = &Kit::field(input, "IFSC", "IFSC code", "e.g. SBIN0001234", {10, 148}, 324, Content::Standard);
+        &Kit::field(input, "AccountNumber", "Account number", "Account number", {10, 62}, 324, Content::Number);
+    kyc.IFSC = &Kit::field(input, "IFSC", "IFSC code", "e.g. SBIN0001234", {10, 138}, 324, Content::Standard);
     kyc.IFSC->inputField()->characterLimit = 11;
-    submit(input, "Check account", 228, [&kyc] { kyc.SubmitBankForVerification(); });
+    submit(input, "Check account", 218, [&kyc] { kyc.SubmitBankForVerification(); });
     Node& done = verifiedDisplay(section, "VerificationBanlPanel");
     kyc.VerificationBanlPanel = &done;
     kyc.B_Name = &value(done, "B_Name", "Account holder", 62);
     kyc.B_BankName = &value(done, "B_BankName", "Account number", 132);
+    Kit::raiseHeading(section, {"Number", "Title", "Line"});
 }
 
 void buildLoading(Node& box, KYCManager& kyc) {
-    // Over the steps only: the way back stays open while a check runs.
-    Node& loading = box.addChild("Loading");
-    loading.position = {0, 110};
-    loading.size = {kVerifySize.x, kVerifySize.y - 110};
-    loading.addImage().tint = Color{Palette::cream.r, Palette::cream.g, Palette::cream.b, 0.82f};
+    // A veil of the card's own shape over the steps; the heading is raised over it, so the way back stays
+    // open while a check runs.
+    Node& loading = Widgets::panel(box, "Loading", {0, 0}, kVerifySize,
+                                   Color{Palette::cream.r, Palette::cream.g, Palette::cream.b, 0.82f}, Pictures::panel);
     loading.touchable = true;  // no second tap while a check runs
-    Widgets::spinner(loading, "Spinner", {568, 160}, 64).image()->tint = Palette::secondary;
-    body(loading, "Text", "Checking\u2026", {450, 236}, {300, 36}, Palette::ink);
+    Node& card = Modal::card(loading, "Card", {470, 260}, {260, 160});
+    Widgets::spinner(card, "Spinner", {98, 24}, 64).image()->tint = Palette::secondary;
+    body(card, "Text", "Checking\u2026", {20, 100}, {220, 36}, Palette::ink);
     kyc.Loading = &loading;
     loading.setActive(false);
 }
@@ -182,13 +185,15 @@ Node& buildVerification(Node& canvas) {
     buildPanStep(box, kyc);
     buildAadharStep(box, kyc);
     buildBankStep(box, kyc);
-    kyc.Error = &Widgets::label(box, "Error", "", {24, 548}, {1152, 36}, TypeScale::body, Palette::danger);
+    kyc.Error = &Widgets::label(box, "Error", "", {24, 558}, {1152, 36}, TypeScale::body, Palette::danger);
     Kit::caption(box, "Footer",
                  "Each detail is checked by the verification service when you send it and then kept with your account.",
-                 {24, 596}, {1152, 30})
+                 {24, 604}, {1152, 30})
         .text()
         ->alignment = Align::Center;
     buildLoading(box, kyc);
+    for (const char* heading : {"BackBtn", "Title", "Subtitle", "DocumentsBtn", "InfoBtn"})
+        if (Node* node = box.child(heading)) node->setAsLastSibling();
     return panel;
 }
 
@@ -213,11 +218,14 @@ DocumentParts document(Node& box, const std::string& name, float x, const std::s
     holder.size = frame.size;
     holder.addImage().tint = Color{1, 1, 1, 0};
     DocumentParts parts{&holder, &empty, nullptr, nullptr, nullptr};
-    parts.verified = &Kit::verified(section, "Verified", {22, 336});
-    parts.waiting = &Widgets::label(section, "Waiting", "Uploaded \u00b7 waiting for review", {22, 336}, {408, 32},
-                                    TypeScale::caption, Palette::goldDeep, Align::Left);
-    parts.waiting->text()->bold = true;
-    parts.upload = &Widgets::button(section, "Upload", "Upload picture", {226, 364}, {204, 50}, std::move(onUpload),
+    // The state sits on the button's line: a verified mark, or the waiting pill beside the button.
+    parts.verified = &Kit::verified(section, "Verified", {22, 371});
+    Node& waiting = Widgets::panel(section, "Waiting", {22, 371}, {200, 36}, Palette::goldDeep, Pictures::pill);
+    Widgets::label(waiting, "Text", "Waiting for review", {0, 0}, {200, 36}, TypeScale::caption, Palette::onDark)
+        .text()
+        ->bold = true;
+    parts.waiting = &waiting;
+    parts.upload = &Widgets::button(section, "Upload", "Upload photo", {236, 364}, {194, 50}, std::move(onUpload),
                                     Palette::accent);
     return parts;
 }

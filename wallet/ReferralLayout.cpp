@@ -61,12 +61,13 @@ void buildOwnCode(Node& initial, ReferralManager& referral) {
     Node& inactive = halfFace(section, "RegisterPanel");
     referral.RegisterPanel = &inactive;
     line(inactive, "Line", "Activate your code to earn from the friends who join with it.", {14, 16}, {348, 90});
-    Kit::caption(inactive, "Price", "Activation is a payment of \u20b9200 on the payment page.", {14, 110}, {348, 28})
+    Kit::caption(inactive, "Price", "Activation is a payment of \u20b9200 on the payment page.", {14, 106}, {348, 48})
         .text()
         ->alignment = Align::Center;
     Widgets::button(
         inactive, "RegisterBtn", "Activate my code", {58, 170}, {260, 62},
         [&referral] { referral.ReadyForRegisterAction(); }, Palette::accent);
+    Kit::raiseHeading(section, {"Title"});
 }
 
 void buildReferrer(Node& initial, ReferralManager& referral) {
@@ -84,12 +85,12 @@ void buildReferrer(Node& initial, ReferralManager& referral) {
 
     Node& after = halfFace(section, "AfterRegisterParent");
     referral.AfterRegisterParent = &after;
-    Kit::caption(after, "Caption", "You joined with the code of", {14, 20}, {348, 28}).text()->alignment =
-        Align::Center;
+    Kit::caption(after, "Caption", "You were referred by", {14, 20}, {348, 28}).text()->alignment = Align::Center;
     referral.ReferrName =
         &Widgets::label(after, "ReferrName", "", {14, 54}, {348, 60}, TypeScale::heading, Palette::ink);
     referral.ReferrName->text()->bold = true;
     Kit::verified(after, "Registered", {113, 140}, "Registered");
+    Kit::raiseHeading(section, {"Title"});
 }
 
 Node& buildInitial(Node& box, ReferralManager& referral) {
@@ -102,7 +103,7 @@ Node& buildInitial(Node& box, ReferralManager& referral) {
     buildOwnCode(initial, referral);
     buildReferrer(initial, referral);
     Widgets::button(
-        initial, "FriendsBtn", "My friends", {350, 474}, {200, 60}, [&referral] { referral.ShowFriendListPanel(); },
+        initial, "FriendsBtn", "My friends", {672, 474}, {200, 60}, [&referral] { referral.ShowFriendListPanel(); },
         Palette::secondary);
     Kit::link(initial, "DetailsBtn", "How it works \u203a", {32, 484}, {220, 40},
               [&referral] { referral.showDetails(); });

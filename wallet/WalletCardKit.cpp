@@ -42,8 +42,20 @@ Node& WalletCardKit::face(Node& section, const std::string& name, Vec2 position,
     Node& node = section.addChild(name);
     node.position = position;
     node.size = size;
-    node.addImage().tint = Palette::field;
+    // The section's own picture again, over all of it: the face hides the faces under it and looks like the
+    // section itself. The section's heading is brought back over it with raiseHeading().
+    Node& cover = node.addChild("Cover");
+    cover.position = {-position.x, -position.y};
+    cover.size = section.size;
+    const engine::Image* picture = section.image();
+    engine::Image& image = cover.addImage(picture ? picture->sprite : std::string());
+    image.tint = picture ? picture->tint : Palette::field;
     return node;
+}
+
+void WalletCardKit::raiseHeading(Node& section, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (Node* heading = section.child(name)) heading->setAsLastSibling();
 }
 
 Node& WalletCardKit::field(Node& parent, const std::string& name, const std::string& label,

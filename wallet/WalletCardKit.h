@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/InputField.h"
@@ -27,8 +28,11 @@ public:
     static Node& caption(Node& parent, const std::string& name, const std::string& text, Vec2 position, Vec2 size);
     // A white section on the card.
     static Node& section(Node& card, const std::string& name, Vec2 position, Vec2 size);
-    // A flat white face covering its place, for panels that replace one another in one spot.
+    // A place in a section for panels that replace one another in one spot: each face covers the ones
+    // under it and looks like the section around it.
     static Node& face(Node& section, const std::string& name, Vec2 position, Vec2 size);
+    // Puts the section's heading nodes back over its faces.
+    static void raiseHeading(Node& section, std::initializer_list<const char*> names);
     // A small caption over a text field; returns the field.
     static Node& field(Node& parent, const std::string& name, const std::string& label, const std::string& placeholder,
                        Vec2 position, float width, engine::InputField::Content content);
