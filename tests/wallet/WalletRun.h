@@ -6,7 +6,8 @@
 #include "account/UserController.h"
 #include "account/WebSettings.h"
 #include "lobby/LobbySettings.h"
-#include "tests/lobby/LobbyRecords.h"
+#include "engine/Node.h"
+#include "link/GameManager.h"
 #include "tests/support/Harness.h"
 #include "wallet/WalletLayout.h"
 
@@ -19,8 +20,12 @@ public:
     static constexpr const char* kCanvas = "RummyLobby/Canvas/";
 
     WalletRun() {
-        const LobbyRecords records = LobbyRecords::build(h);
-        user = records.user;
+        // The run's records, kept across screens as the app keeps them; the lobby's own copies remove
+        // themselves. No room-server link: these panels never talk to the room server.
+        engine::Node& records = h.engine().createRoot("Records");
+        records.addChild("GameManager").addComponent<GameManager>();
+        user = &records.addChild("UserController").addComponent<UserController>();
+        h.engine().dontDestroyOnLoad(records);
         user->ConnectionId = "42";
         user->Name = "Asha";
         user->Email = "asha@example.in";
