@@ -31,7 +31,7 @@ bool bankVerified() {
     return user && user->BankVerification == 1;
 }
 
-void showPopup(const std::string& title, const std::string& text) {
+void showFormMessage(const std::string& title, const std::string& text) {
     if (PopUpController* popup = PopUpController::getInstance()) popup->Show(title, text);
 }
 
@@ -86,7 +86,7 @@ bool BankUpdate::validation() {
         problem = kNumbersDiffer;
     else if (inputText(IFSC).empty())
         problem = kNoIfsc;
-    if (problem) showPopup("Error", problem);
+    if (problem) showFormMessage("Error", problem);
     return problem == nullptr;
 }
 
@@ -101,12 +101,12 @@ void BankUpdate::SaveBank() {
                     .answer =
                         [this](const WebAnswer& answer) {
                             if (!answer.isOk()) {
-                                showPopup("Error", answer.message());
+                                showFormMessage("Error", answer.message());
                                 return;
                             }
                             fillAfterRefresh_ = true;
                             if (UserController* current = UserController::getInstance()) current->Refresh();
-                            showPopup("Success", answer.message());
+                            showFormMessage("Success", answer.message());
                         },
                     .unreadable = {}});
 }

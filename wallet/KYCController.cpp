@@ -24,7 +24,7 @@ using engine::Node;
 
 namespace {
 
-void showPopup(const std::string& title, const std::string& text) {
+void showUploadAnswer(const std::string& title, const std::string& text) {
     if (PopUpController* popup = PopUpController::getInstance()) popup->Show(title, text);
 }
 
@@ -190,12 +190,12 @@ RequestData KYCController::uploaded(Document& document) {
         Node* button = this->*document.upload;
         if (button && button->button()) button->button()->interactable = true;
         if (!status) {
-            showPopup("Error", text);
+            showUploadAnswer("Error", text);
             return;
         }
         const auto answer = WebAnswer::parse(text);
         if (!answer) return;
-        showPopup(answer->isOk() ? "Success" : "Error", answer->message());
+        showUploadAnswer(answer->isOk() ? "Success" : "Error", answer->message());
         // The document's new state comes with the user record.
         if (answer->isOk())
             if (UserController* user = UserController::getInstance()) user->Refresh();

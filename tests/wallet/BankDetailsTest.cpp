@@ -7,7 +7,8 @@
 #include "tests/wallet/WalletRun.h"
 #include "wallet/BankUpdate.h"
 
-namespace {
+// Named, so that the file's helpers keep to themselves when the build joins files into one.
+namespace bank_details_test {
 
 using json = nlohmann::json;
 using Pellora::BankUpdate;
@@ -168,4 +169,4 @@ TEST_F(BankDetailsTest, AnAccountVerifiedWhileTheFormIsOpenLocksItWithTheServers
     EXPECT_EQ(field("AccountHolderName"), "ASHA RAO");
 }
 
-}  // namespace
+}  // namespace bank_details_test

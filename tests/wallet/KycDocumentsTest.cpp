@@ -9,7 +9,8 @@
 #include "tests/wallet/WalletRun.h"
 #include "wallet/KYCController.h"
 
-namespace {
+// Named, so that the file's helpers keep to themselves when the build joins files into one.
+namespace kyc_documents_test {
 
 using json = nlohmann::json;
 
@@ -242,4 +243,4 @@ TEST_F(KycDocumentsTest, TheNewStateShowsOnceTheRecordIsRefreshed) {
     EXPECT_TRUE(run.shown(kIdentity + "Upload"));
 }
 
-}  // namespace
+}  // namespace kyc_documents_test

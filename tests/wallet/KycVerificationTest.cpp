@@ -7,7 +7,8 @@
 #include "tests/wallet/WalletRun.h"
 #include "wallet/KYCManager.h"
 
-namespace {
+// Named, so that the file's helpers keep to themselves when the build joins files into one.
+namespace kyc_verification_test {
 
 using json = nlohmann::json;
 
@@ -406,4 +407,4 @@ TEST(KycVerificationScreenTest, TheAccountPanelsPagesOpenTheKycScreens) {
     EXPECT_TRUE(fresh.shown("KYCDocuments"));
 }
 
-}  // namespace
+}  // namespace kyc_verification_test

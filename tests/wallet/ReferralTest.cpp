@@ -8,7 +8,8 @@
 #include "wallet/ReferFriendList.h"
 #include "wallet/ReferralManager.h"
 
-namespace {
+// Named, so that the file's helpers keep to themselves when the build joins files into one.
+namespace referral_test {
 
 using json = nlohmann::json;
 
@@ -267,4 +268,4 @@ TEST_F(ReferralTest, TheLobbysReferEntriesOpenTheReferralPanel) {
     EXPECT_TRUE(run.shown(kInitial));
 }
 
-}  // namespace
+}  // namespace referral_test

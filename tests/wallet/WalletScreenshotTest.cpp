@@ -14,7 +14,8 @@
 #include "tests/support/PictureColours.h"
 #include "tests/wallet/WalletRun.h"
 
-namespace {
+// Named, so that the file's helpers keep to themselves when the build joins files into one.
+namespace wallet_screenshot_test {
 
 using json = nlohmann::json;
 
@@ -146,4 +147,4 @@ TEST(WalletScreenshot, TheKycAndReferralPanelsDraw) {
     });
 }
 
-}  // namespace
+}  // namespace wallet_screenshot_test
