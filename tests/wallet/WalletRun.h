@@ -5,9 +5,9 @@
 
 #include "account/UserController.h"
 #include "account/WebSettings.h"
-#include "lobby/LobbySettings.h"
 #include "engine/Node.h"
 #include "link/GameManager.h"
+#include "lobby/LobbySettings.h"
 #include "tests/support/Harness.h"
 #include "wallet/WalletLayout.h"
 
