@@ -17,6 +17,13 @@ namespace {
 
 bool isOne(const json& record, const char* key) { return MessageFields::int32(record, key) == 1; }
 
+// The referral switches are flags written "1"/"0"; a record without them leaves them off.
+void readReferral(const json& record, UserController& user) {
+    user.Referrable = MessageFields::text(record, "referable") == "1";
+    user.ParentRegister = MessageFields::text(record, "parent_register") == "1";
+    user.parentName = MessageFields::text(record, "parent_name");
+}
+
 }  // namespace
 
 void UserController::Awake() { claimInstance(); }
@@ -108,6 +115,7 @@ void UserController::applyRefresh(const json& record) {
     EmailVerified = isOne(record, "email_v");
 
     fields.applyTo(*this);
+    readReferral(record, *this);
 
     // A renewed session keeps the player signed in past the old token's expiry.
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())
