@@ -13,7 +13,7 @@
 
 #include "server/api/ApiService.h"
 #include "server/api/PasswordHasher.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
@@ -37,7 +37,7 @@ public:
         return server;
     }
 
-    api::SqliteStorage& storage() { return api_.storage(); }
+    api::Storage& storage() { return api_.storage(); }
     const api::ApiService& service() const { return api_.service(); }
     const api::ApiSettings& settings() const { return api_.settings(); }
     const std::string& url() const { return url_; }

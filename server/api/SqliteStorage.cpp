@@ -370,6 +370,7 @@ void SqliteStorage::transaction(TransactionKind kind, const std::function<void(S
     Transaction transaction(*db, kind == TransactionKind::Write);
     SqliteSession session(*db);
     body(session);
+    if (session.failed()) throw StorageError("a statement of the transaction failed");
     transaction.commit();
 }
 

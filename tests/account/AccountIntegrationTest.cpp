@@ -11,7 +11,7 @@
 #include "account/UserController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/LocalApiServer.h"

@@ -8,8 +8,8 @@
 
 #include "server/api/AnswerRecords.h"
 #include "server/api/ApiSettings.h"
-#include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
+#include "server/api/StorageFactory.h"
 #include "server/api/TableOfferFile.h"
 
 namespace {
@@ -44,7 +44,8 @@ std::string describe(const api::PreRoom& room) {
            money + unit;
 }
 
-// Where the database is: --database FILE, or the server's settings (--config FILE or RUMMY_API_CONFIG).
+// Where the database is: --database FILE (SQLite), or the server's settings (--config FILE or
+// RUMMY_API_CONFIG), which may name a PostgreSQL database.
 api::ApiSettings settingsFrom(std::vector<std::string>& words) {
     std::optional<std::string> config;
     std::optional<std::string> database;
@@ -70,7 +71,8 @@ const char* OfferAdminTool::usage() {
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
            "server lists the change at its next request. --config reads the server's settings file (default:\n"
-           "the file named by RUMMY_API_CONFIG) for the database and offers_file; --database names the file.\n"
+           "the file named by RUMMY_API_CONFIG) for the database (storage, database or postgres) and\n"
+           "offers_file; --database names a SQLite file.\n"
            "A database that never had offers gets those of offers_file (or the built-in ones) first.\n"
            "\n"
            "  offers list [--all]          the offers in the lobby's order; --all shows removed ones too\n"
@@ -96,9 +98,9 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         const auto settings = settingsFrom(words);
         if (words.empty() || words.front() != "offers") throw UsageError("expected the command \"offers\"");
         words.erase(words.begin());
-        api::SqliteStorage storage(settings.databasePath);
-        api::TableOfferFile::seedOnFirstStart(storage, settings);
-        return offers(storage, words, out, err);
+        const auto storage = api::StorageFactory::open(settings);
+        api::TableOfferFile::seedOnFirstStart(*storage, settings);
+        return offers(*storage, words, out, err);
     } catch (const UsageError& error) {
         err << "rummy-api-admin: " << error.what() << "\n(rummy-api-admin --help lists the commands)\n";
         return 2;
