@@ -60,6 +60,8 @@ void PgConnection::begin(Mode mode) {
     rollback();
     failure_ = Failure::None;
     changes_ = 0;
+    mode_ = mode;
+    statements_ = 0;
     try {
         switch (mode) {
             case Mode::Serializable:
@@ -71,6 +73,9 @@ void PgConnection::begin(Mode mode) {
                 break;
             case Mode::ReadCommitted:
                 transaction_ = std::make_unique<pqxx::work>(*connection_);
+                break;
+            case Mode::Single:
+                transaction_ = std::make_unique<pqxx::nontransaction>(*connection_);
                 break;
         }
     } catch (const std::exception& error) {
@@ -116,6 +121,8 @@ void PgConnection::exec(const std::string& sql) {
 
 pqxx::result PgConnection::execute(const std::string& sql, const std::vector<std::optional<std::string>>& values) {
     if (!transaction_) throw StorageError("no transaction is open on the connection");
+    // Two statements without a transaction around them would not see one state of the data.
+    if (mode_ == Mode::Single && ++statements_ > 1) throw StorageError("a second statement outside a transaction");
     try {
         auto found = prepared_.find(sql);
         if (found == prepared_.end()) {

@@ -23,6 +23,7 @@ public:
         Serializable,   // a write transaction: as if every one ran after the other
         Snapshot,       // a read-only transaction on one consistent snapshot
         ReadCommitted,  // schema changes under a lock: each statement sees what committed before it
+        Single,         // one statement on its own, its own transaction: a third of the round trips
     };
     // What the last failure inside the open transaction means.
     enum class Failure { None, Retry, Fatal };
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<pqxx::transaction_base> transaction_;
     std::unordered_map<std::string, Prepared> prepared_;  // by the statement's text
     std::int64_t changes_ = 0;
+    Mode mode_ = Mode::Serializable;
+    int statements_ = 0;  // run in the open transaction
     Failure failure_ = Failure::None;
     bool broken_ = false;
 };

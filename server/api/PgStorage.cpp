@@ -510,10 +510,10 @@ void PgStorage::migrate() {
     db->commit();
 }
 
-bool PgStorage::attempt(TransactionKind kind, const std::function<void(SqlSession&)>& body) {
+bool PgStorage::attempt(PgConnection::Mode mode, const std::function<void(SqlSession&)>& body) {
     auto db = acquire();
     try {
-        db->begin(kind == TransactionKind::Write ? PgConnection::Mode::Serializable : PgConnection::Mode::Snapshot);
+        db->begin(mode);
         PgSession session(*db);
         body(session);
         db->commit();
@@ -527,10 +527,10 @@ bool PgStorage::attempt(TransactionKind kind, const std::function<void(SqlSessio
     }
 }
 
-void PgStorage::transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) {
+void PgStorage::run(PgConnection::Mode mode, const std::function<void(SqlSession&)>& body) {
     thread_local std::minstd_rand random{std::random_device{}()};
     for (int attempt = 1;; ++attempt) {
-        if (this->attempt(kind, body)) return;
+        if (this->attempt(mode, body)) return;
         if (attempt >= kAttempts) throw StorageError("the database stayed busy with concurrent changes");
         // A pause of up to 1, 2, 4 ... 32 ms, random so that the transactions that met do not meet again.
         const int most = 1000 << std::min(attempt - 1, 5);
@@ -538,30 +538,26 @@ void PgStorage::transaction(TransactionKind kind, const std::function<void(SqlSe
     }
 }
 
-namespace {
+void PgStorage::transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) {
+    run(kind == TransactionKind::Write ? PgConnection::Mode::Serializable : PgConnection::Mode::Snapshot, body);
+}
 
-// Runs a read or a write transaction and gives back what its body computed on the attempt that counted.
 template <typename Body>
-auto run(Storage& storage, Storage::TransactionKind kind, Body&& body) {
+auto PgStorage::single(Body&& body) {
     std::invoke_result_t<Body&, SqlSession&> result{};
-    storage.transaction(kind, [&](SqlSession& s) { result = body(s); });
+    run(PgConnection::Mode::Single, [&](SqlSession& s) { result = body(s); });
     return result;
 }
 
 template <typename Body>
-auto read(Storage& storage, Body&& body) {
-    return run(storage, Storage::TransactionKind::Read, std::forward<Body>(body));
+auto PgStorage::write(Body&& body) {
+    std::invoke_result_t<Body&, SqlSession&> result{};
+    run(PgConnection::Mode::Serializable, [&](SqlSession& s) { result = body(s); });
+    return result;
 }
-
-template <typename Body>
-auto write(Storage& storage, Body&& body) {
-    return run(storage, Storage::TransactionKind::Write, std::forward<Body>(body));
-}
-
-}  // namespace
 
 int PgStorage::schemaVersion() {
-    return read(*this, [](SqlSession& s) {
+    return single([](SqlSession& s) {
         auto query = s.query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
         query.step();
         return static_cast<int>(query.integer(0));
@@ -572,7 +568,7 @@ int PgStorage::schemaVersion() {
 
 std::optional<UserRecord> PgStorage::findUser(const std::string& where, const std::string& key) {
     const auto sql = "SELECT " + kUserColumns + " FROM users WHERE " + where;
-    return read(*this, [&](SqlSession& s) -> std::optional<UserRecord> {
+    return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, key).step()) return std::nullopt;
         return readUser(query);
@@ -581,7 +577,7 @@ std::optional<UserRecord> PgStorage::findUser(const std::string& where, const st
 
 std::optional<UserRecord> PgStorage::findUserById(std::int64_t id) {
     static const std::string sql = "SELECT " + kUserColumns + " FROM users WHERE id = $1";
-    return read(*this, [&](SqlSession& s) -> std::optional<UserRecord> {
+    return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, id).step()) return std::nullopt;
         return readUser(query);
@@ -593,17 +589,17 @@ std::optional<UserRecord> PgStorage::findUserByLogin(const std::string& login) {
 }
 
 bool PgStorage::emailTaken(const std::string& email) {
-    return read(*this,
-                [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE " + kEmailIs).bind(1, email).step(); });
+    return single(
+        [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE " + kEmailIs).bind(1, email).step(); });
 }
 
 bool PgStorage::mobileTaken(const std::string& mobile) {
-    return read(*this,
-                [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE mobile = $1").bind(1, mobile).step(); });
+    return single(
+        [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE mobile = $1").bind(1, mobile).step(); });
 }
 
 std::optional<std::int64_t> PgStorage::findUserIdByReferralCode(const std::string& code) {
-    return read(*this, [&](SqlSession& s) -> std::optional<std::int64_t> {
+    return single([&](SqlSession& s) -> std::optional<std::int64_t> {
         auto query = s.query("SELECT id FROM users WHERE r_code = $1");
         if (!query.bind(1, code).step()) return std::nullopt;
         return query.integer(0);
@@ -611,7 +607,7 @@ std::optional<std::int64_t> PgStorage::findUserIdByReferralCode(const std::strin
 }
 
 Storage::CreateResult PgStorage::createUser(const NewUser& user) {
-    return write(*this, [&](SqlSession& s) -> CreateResult {
+    return write([&](SqlSession& s) -> CreateResult {
         // Checked inside the serializable transaction, so two sign-ups with the same address cannot both pass.
         if (s.query("SELECT 1 FROM users WHERE " + kEmailIs).bind(1, user.email).step())
             return {CreateOutcome::EmailTaken, 0};
@@ -632,7 +628,7 @@ Storage::CreateResult PgStorage::createUser(const NewUser& user) {
 }
 
 bool PgStorage::updateUser(const std::string& sql, std::int64_t id, const std::string& value) {
-    return write(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         s.query(sql).bind(1, value).bind(2, id).run();
         return s.changes() > 0;
     });
@@ -647,7 +643,7 @@ bool PgStorage::updateFcmToken(std::int64_t id, const std::string& token) {
 }
 
 bool PgStorage::updateOnlineStatus(std::int64_t id, bool online, std::int64_t at) {
-    return write(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         s.query("UPDATE users SET online = $1, last_seen = $2 WHERE id = $3")
             .bind(1, online ? 1 : 0)
             .bind(2, at)
@@ -658,14 +654,14 @@ bool PgStorage::updateOnlineStatus(std::int64_t id, bool online, std::int64_t at
 }
 
 bool PgStorage::setUserActive(std::int64_t id, bool active) {
-    return write(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         s.query("UPDATE users SET status = $1 WHERE id = $2").bind(1, active ? 1 : 0).bind(2, id).run();
         return s.changes() > 0;
     });
 }
 
 Storage::AppInfo PgStorage::appInfo() {
-    return read(*this, [](SqlSession& s) {
+    return single([](SqlSession& s) {
         auto query = s.query("SELECT key, value FROM app_settings");
         AppInfo info;
         while (query.step()) {
@@ -682,16 +678,17 @@ Storage::AppInfo PgStorage::appInfo() {
 }
 
 void PgStorage::setAppSetting(const std::string& key, const std::string& value) {
-    transaction(TransactionKind::Write, [&](SqlSession& s) {
+    single([&](SqlSession& s) {
         s.query("INSERT INTO app_settings (key, value) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET value = $2")
             .bind(1, key)
             .bind(2, value)
             .run();
+        return true;
     });
 }
 
 std::vector<PreRoom> PgStorage::preRooms() {
-    return read(*this, [](SqlSession& s) {
+    return single([](SqlSession& s) {
         auto query = s.query(
             "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player "
             "FROM pre_rooms WHERE active = 1 ORDER BY sort_order, id");
@@ -704,7 +701,7 @@ std::vector<PreRoom> PgStorage::preRooms() {
 // ---- money at the tables ---------------------------------------------------------------------------
 
 std::optional<Storage::Balance> PgStorage::balance(std::int64_t userId) {
-    return read(*this, [&](SqlSession& s) -> std::optional<Balance> {
+    return single([&](SqlSession& s) -> std::optional<Balance> {
         auto query = s.query(
             "SELECT coin_paise, (SELECT COALESCE(SUM(amount_paise), 0) FROM holds WHERE user_id = users.id) "
             "FROM users WHERE id = $1");
@@ -715,12 +712,12 @@ std::optional<Storage::Balance> PgStorage::balance(std::int64_t userId) {
 
 bool PgStorage::changeBalance(std::int64_t userId, std::int64_t paise, const std::string& kind,
                               const std::string& dealId, std::int64_t at) {
-    return write(*this, [&](SqlSession& s) { return applyChange(s, userId, paise, kind, "", dealId, at); });
+    return write([&](SqlSession& s) { return applyChange(s, userId, paise, kind, "", dealId, at); });
 }
 
 Storage::ReserveResult PgStorage::reserve(const std::string& dealId, const std::vector<Amount>& holds,
                                           std::int64_t at) {
-    return write(*this, [&](SqlSession& s) -> ReserveResult {
+    return write([&](SqlSession& s) -> ReserveResult {
         if (dealStored(s, dealId)) return {ReserveOutcome::AlreadySettled, {}};
         std::vector<Amount> existing;
         {
@@ -772,7 +769,7 @@ struct Refusal {
 
 Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
     try {
-        return write(*this, [&](SqlSession& s) -> SettleResult {
+        return write([&](SqlSession& s) -> SettleResult {
             // Checked inside the write transaction, so two settles of one deal racing each other apply it once.
             {
                 auto existing = s.query("SELECT settled FROM deals WHERE deal_id = $1");
@@ -813,7 +810,7 @@ Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
 
 Storage::RecordOutcome PgStorage::storeRecord(const std::string& dealId, const std::string& tableId,
                                               const std::string& record, std::int64_t at) {
-    return write(*this, [&](SqlSession& s) {
+    return write([&](SqlSession& s) {
         if (dealStored(s, dealId)) return RecordOutcome::AlreadyStored;
         if (s.query("SELECT 1 FROM holds WHERE deal_id = $1").bind(1, dealId).step()) return RecordOutcome::Held;
         s.query(
@@ -829,7 +826,7 @@ Storage::RecordOutcome PgStorage::storeRecord(const std::string& dealId, const s
 }
 
 std::int64_t PgStorage::platformBalance() {
-    return read(*this, [](SqlSession& s) -> std::int64_t {
+    return single([](SqlSession& s) -> std::int64_t {
         auto query = s.query("SELECT balance_paise FROM platform_account WHERE id = 0");
         return query.step() ? query.integer(0) : 0;
     });
@@ -838,7 +835,7 @@ std::int64_t PgStorage::platformBalance() {
 // ---- score boards ------------------------------------------------------------------------------------
 
 std::optional<std::string> PgStorage::newestGameOf(const std::string& tableId, std::int64_t userId) {
-    return read(*this, [&](SqlSession& s) -> std::optional<std::string> {
+    return single([&](SqlSession& s) -> std::optional<std::string> {
         auto query = s.query(
             "SELECT game_id FROM deal_players WHERE table_id = $1 AND user_id = $2 "
             "ORDER BY created_at DESC, deal_id DESC LIMIT 1");
@@ -848,7 +845,7 @@ std::optional<std::string> PgStorage::newestGameOf(const std::string& tableId, s
 }
 
 std::vector<Storage::StoredDeal> PgStorage::gameDeals(const std::string& tableId, const std::string& gameId) {
-    return read(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         // Found through the seat index alone; the order of insertion breaks ties between deals stored in the
         // same second.
         auto query = s.query(
@@ -867,7 +864,7 @@ Storage::ReportOutcome PgStorage::addReport(const Report& report, int limit, std
     std::string players = "[";
     for (const auto id : report.playerIds) players += (players.size() > 1 ? "," : "") + std::to_string(id);
     players += "]";
-    return write(*this, [&](SqlSession& s) {
+    return write([&](SqlSession& s) {
         {
             auto count = s.query("SELECT COUNT(*) FROM reports WHERE user_id = $1 AND created_at > $2");
             count.bind(1, report.userId).bind(2, windowStart).step();
@@ -890,7 +887,7 @@ Storage::ReportOutcome PgStorage::addReport(const Report& report, int limit, std
 }
 
 std::int64_t PgStorage::reportCount(std::int64_t userId) {
-    return read(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         auto query = s.query("SELECT COUNT(*) FROM reports WHERE user_id = $1");
         query.bind(1, userId).step();
         return query.integer(0);
@@ -900,7 +897,7 @@ std::int64_t PgStorage::reportCount(std::int64_t userId) {
 // ---- table offers ------------------------------------------------------------------------------------
 
 std::vector<PreRoom> PgStorage::allPreRooms() {
-    return read(*this, [](SqlSession& s) {
+    return single([](SqlSession& s) {
         auto query = s.query(
             "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player, active "
             "FROM pre_rooms ORDER BY sort_order, id");
@@ -911,14 +908,14 @@ std::vector<PreRoom> PgStorage::allPreRooms() {
 }
 
 bool PgStorage::preRoomsSeeded() {
-    return read(*this, [](SqlSession& s) {
+    return single([](SqlSession& s) {
         auto seeded = s.query("SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded'");
         return !seeded.step() || seeded.text(0) != "0";
     });
 }
 
 bool PgStorage::seedPreRooms(const std::vector<PreRoom>& offers) {
-    return write(*this, [&](SqlSession& s) {
+    return write([&](SqlSession& s) {
         // Checked inside the write transaction, so two servers starting on one database seed it once.
         {
             auto seeded = s.query("SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded'");
@@ -931,7 +928,7 @@ bool PgStorage::seedPreRooms(const std::vector<PreRoom>& offers) {
 }
 
 std::int64_t PgStorage::addPreRoom(const PreRoom& offer) {
-    return write(*this, [&](SqlSession& s) {
+    return write([&](SqlSession& s) {
         const auto id = insertPreRoom(s, offer);
         // An operator's first offer stands for the whole list: the offers file is not read after it.
         setSeeded(s);
@@ -940,14 +937,14 @@ std::int64_t PgStorage::addPreRoom(const PreRoom& offer) {
 }
 
 bool PgStorage::removePreRoom(std::int64_t id) {
-    return write(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         s.query("UPDATE pre_rooms SET active = 0 WHERE id = $1 AND active = 1").bind(1, id).run();
         return s.changes() > 0;
     });
 }
 
 bool PgStorage::setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) {
-    return write(*this, [&](SqlSession& s) {
+    return single([&](SqlSession& s) {
         s.query("UPDATE pre_rooms SET price_paise = $1 WHERE id = $2 AND active = 1")
             .bind(1, pricePaise)
             .bind(2, id)

@@ -79,8 +79,16 @@ private:
 
     Lease acquire();
     void migrate();
+    // Runs the body until it counts, in the mode given, a bounded number of times.
+    void run(PgConnection::Mode mode, const std::function<void(SqlSession&)>& body);
     // Runs the body once; false when it must run again (a conflict, or a connection lost before COMMIT).
-    bool attempt(TransactionKind kind, const std::function<void(SqlSession&)>& body);
+    bool attempt(PgConnection::Mode mode, const std::function<void(SqlSession&)>& body);
+    // What a body of one statement computes: run on its own, with no transaction around it (which a single
+    // statement does not need), or in a serializable one. Results of a run that did not count are dropped.
+    template <typename Body>
+    auto single(Body&& body);
+    template <typename Body>
+    auto write(Body&& body);
     std::optional<UserRecord> findUser(const std::string& where, const std::string& key);
     bool updateUser(const std::string& sql, std::int64_t id, const std::string& value);
 
