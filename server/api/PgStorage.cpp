@@ -13,6 +13,9 @@
 
 namespace api {
 namespace {
+// The file's helpers have a namespace of their own: SqliteStorage.cpp has helpers of the same names, and a
+// unity build may compile both files as one.
+namespace pg {
 
 // The schema steps, each the PostgreSQL form of SqliteStorage's step of the same number: BIGINT for every
 // integer, identities for AUTOINCREMENT, a unique index on the ASCII-lower-cased e-mail for COLLATE
@@ -452,10 +455,12 @@ std::int64_t insertPreRoom(SqlSession& s, const PreRoom& offer) {
     return id;
 }
 
+}  // namespace pg
 }  // namespace
 
 const std::vector<std::string>& PgStorage::migrations() {
-    static const std::vector<std::string> steps = {kStep1, kStep2, kStep3, kStep4, kStep5, kStep6};
+    static const std::vector<std::string> steps = {pg::kStep1, pg::kStep2, pg::kStep3,
+                                                   pg::kStep4, pg::kStep5, pg::kStep6};
     return steps;
 }
 
@@ -489,7 +494,7 @@ void PgStorage::migrate() {
     auto db = acquire();
     // READ COMMITTED: once the lock is taken, each statement sees what a server migrating before committed.
     db->begin(PgConnection::Mode::ReadCommitted);
-    db->exec(kMigrationLock);
+    db->exec(pg::kMigrationLock);
     db->exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
     PgSession session(*db);
     const auto& steps = migrations();
@@ -567,30 +572,30 @@ int PgStorage::schemaVersion() {
 // ---- accounts ----------------------------------------------------------------------------------------
 
 std::optional<UserRecord> PgStorage::findUser(const std::string& where, const std::string& key) {
-    const auto sql = "SELECT " + kUserColumns + " FROM users WHERE " + where;
+    const auto sql = "SELECT " + pg::kUserColumns + " FROM users WHERE " + where;
     return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, key).step()) return std::nullopt;
-        return readUser(query);
+        return pg::readUser(query);
     });
 }
 
 std::optional<UserRecord> PgStorage::findUserById(std::int64_t id) {
-    static const std::string sql = "SELECT " + kUserColumns + " FROM users WHERE id = $1";
+    static const std::string sql = "SELECT " + pg::kUserColumns + " FROM users WHERE id = $1";
     return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, id).step()) return std::nullopt;
-        return readUser(query);
+        return pg::readUser(query);
     });
 }
 
 std::optional<UserRecord> PgStorage::findUserByLogin(const std::string& login) {
-    return findUser(kEmailIs + " OR mobile = $1 ORDER BY id LIMIT 1", login);
+    return findUser(pg::kEmailIs + " OR mobile = $1 ORDER BY id LIMIT 1", login);
 }
 
 bool PgStorage::emailTaken(const std::string& email) {
     return single(
-        [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE " + kEmailIs).bind(1, email).step(); });
+        [&](SqlSession& s) { return s.query("SELECT 1 FROM users WHERE " + pg::kEmailIs).bind(1, email).step(); });
 }
 
 bool PgStorage::mobileTaken(const std::string& mobile) {
@@ -609,7 +614,7 @@ std::optional<std::int64_t> PgStorage::findUserIdByReferralCode(const std::strin
 Storage::CreateResult PgStorage::createUser(const NewUser& user) {
     return write([&](SqlSession& s) -> CreateResult {
         // Checked inside the serializable transaction, so two sign-ups with the same address cannot both pass.
-        if (s.query("SELECT 1 FROM users WHERE " + kEmailIs).bind(1, user.email).step())
+        if (s.query("SELECT 1 FROM users WHERE " + pg::kEmailIs).bind(1, user.email).step())
             return {CreateOutcome::EmailTaken, 0};
         if (s.query("SELECT 1 FROM users WHERE mobile = $1").bind(1, user.mobile).step())
             return {CreateOutcome::MobileTaken, 0};
@@ -693,7 +698,7 @@ std::vector<PreRoom> PgStorage::preRooms() {
             "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player "
             "FROM pre_rooms WHERE active = 1 ORDER BY sort_order, id");
         std::vector<PreRoom> rooms;
-        while (query.step()) rooms.push_back(readPreRoom(query, false));
+        while (query.step()) rooms.push_back(pg::readPreRoom(query, false));
         return rooms;
     });
 }
@@ -712,13 +717,13 @@ std::optional<Storage::Balance> PgStorage::balance(std::int64_t userId) {
 
 bool PgStorage::changeBalance(std::int64_t userId, std::int64_t paise, const std::string& kind,
                               const std::string& dealId, std::int64_t at) {
-    return write([&](SqlSession& s) { return applyChange(s, userId, paise, kind, "", dealId, at); });
+    return write([&](SqlSession& s) { return pg::applyChange(s, userId, paise, kind, "", dealId, at); });
 }
 
 Storage::ReserveResult PgStorage::reserve(const std::string& dealId, const std::vector<Amount>& holds,
                                           std::int64_t at) {
     return write([&](SqlSession& s) -> ReserveResult {
-        if (dealStored(s, dealId)) return {ReserveOutcome::AlreadySettled, {}};
+        if (pg::dealStored(s, dealId)) return {ReserveOutcome::AlreadySettled, {}};
         std::vector<Amount> existing;
         {
             auto query = s.query("SELECT user_id, amount_paise FROM holds WHERE deal_id = $1 ORDER BY user_id");
@@ -758,13 +763,15 @@ Storage::ReserveResult PgStorage::reserve(const std::string& dealId, const std::
 }
 
 namespace {
+namespace pg {
 
 // The settlement's own outcome: a refusal found after something was written throws this, so that the
 // transaction rolls back, and is turned back into the outcome outside it.
-struct Refusal {
+struct SettleRefusal {
     Storage::SettleResult result;
 };
 
+}  // namespace pg
 }  // namespace
 
 Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
@@ -777,7 +784,7 @@ Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
                     return {existing.integer(0) == 1 ? SettleOutcome::AlreadySettled : SettleOutcome::Recorded, 0};
             }
             const auto holdIds = deal.holdIds.empty() ? std::vector<std::string>{deal.dealId} : deal.holdIds;
-            const auto held = heldUnder(s, holdIds);
+            const auto held = pg::heldUnder(s, holdIds);
             // Checked before anything is written: a change without a stake behind it, or a loss beyond the
             // stake, means the table and the money disagree about who played.
             for (const auto& change : deal.changes) {
@@ -791,9 +798,10 @@ Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
             // below rolls the release back with everything else.
             for (const auto& holdId : holdIds) s.query("DELETE FROM holds WHERE deal_id = $1").bind(1, holdId).run();
             for (const auto& change : deal.changes)
-                if (change.paise != 0 && !applyChange(s, change.userId, change.paise, "deal", "", deal.dealId, deal.at))
-                    throw Refusal{{SettleOutcome::Insufficient, change.userId}};
-            bookFee(s, deal);
+                if (change.paise != 0 &&
+                    !pg::applyChange(s, change.userId, change.paise, "deal", "", deal.dealId, deal.at))
+                    throw pg::SettleRefusal{{SettleOutcome::Insufficient, change.userId}};
+            pg::bookFee(s, deal);
             s.query("INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at) VALUES ($1, $2, $3, $4, $5)")
                 .bind(1, deal.dealId)
                 .bind(2, deal.tableId)
@@ -803,7 +811,7 @@ Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
                 .run();
             return {SettleOutcome::Settled, 0};
         });
-    } catch (const Refusal& refusal) {
+    } catch (const pg::SettleRefusal& refusal) {
         return refusal.result;
     }
 }
@@ -811,7 +819,7 @@ Storage::SettleResult PgStorage::settle(const DealSettlement& deal) {
 Storage::RecordOutcome PgStorage::storeRecord(const std::string& dealId, const std::string& tableId,
                                               const std::string& record, std::int64_t at) {
     return write([&](SqlSession& s) {
-        if (dealStored(s, dealId)) return RecordOutcome::AlreadyStored;
+        if (pg::dealStored(s, dealId)) return RecordOutcome::AlreadyStored;
         if (s.query("SELECT 1 FROM holds WHERE deal_id = $1").bind(1, dealId).step()) return RecordOutcome::Held;
         s.query(
              "INSERT INTO deals (deal_id, table_id, record, fee_paise, created_at, settled) "
@@ -902,7 +910,7 @@ std::vector<PreRoom> PgStorage::allPreRooms() {
             "SELECT id, game_type, game_veriant, veriant_type, price_paise, max_player, number_of_player, active "
             "FROM pre_rooms ORDER BY sort_order, id");
         std::vector<PreRoom> rooms;
-        while (query.step()) rooms.push_back(readPreRoom(query, true));
+        while (query.step()) rooms.push_back(pg::readPreRoom(query, true));
         return rooms;
     });
 }
@@ -921,17 +929,17 @@ bool PgStorage::seedPreRooms(const std::vector<PreRoom>& offers) {
             auto seeded = s.query("SELECT value FROM app_settings WHERE key = 'pre_rooms_seeded'");
             if (!seeded.step() || seeded.text(0) != "0") return false;
         }
-        for (const auto& offer : offers) insertPreRoom(s, offer);
-        setSeeded(s);
+        for (const auto& offer : offers) pg::insertPreRoom(s, offer);
+        pg::setSeeded(s);
         return true;
     });
 }
 
 std::int64_t PgStorage::addPreRoom(const PreRoom& offer) {
     return write([&](SqlSession& s) {
-        const auto id = insertPreRoom(s, offer);
+        const auto id = pg::insertPreRoom(s, offer);
         // An operator's first offer stands for the whole list: the offers file is not read after it.
-        setSeeded(s);
+        pg::setSeeded(s);
         return id;
     });
 }

@@ -1,5 +1,7 @@
 // rummy-api-server [--config FILE]: the web API server. Settings come from FILE (or the file named by
 // RUMMY_API_CONFIG) and RUMMY_API_* environment variables; --help lists them.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // The database (and its -wal and -shm files) and whatever else the server writes are its user's alone.
+    umask(077);
 
     try {
         const auto settings = api::ApiSettings::load(configPath);

@@ -135,6 +135,10 @@ TEST(ApiServerProcessTest, PrintsWhereItListensAnswersAndStopsOnSigterm) {
     EXPECT_NE(askForOffers(port).find("\"status\":\"OK\""), std::string::npos);
 
     EXPECT_EQ(server.stop(SIGTERM), 0);
+    // The accounts in the file are nobody else's business on the machine.
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    ASSERT_TRUE(std::filesystem::exists(database));
+    EXPECT_EQ(std::filesystem::status(database).permissions() & others, std::filesystem::perms::none);
     std::filesystem::remove(database);
     std::filesystem::remove(database.string() + "-wal");
     std::filesystem::remove(database.string() + "-shm");
