@@ -1,5 +1,7 @@
 #include "server/api/PgConnection.h"
 
+#include <poll.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -110,6 +112,12 @@ void PgConnection::rollback() noexcept {
     transaction_.reset();
 }
 
+bool PgConnection::closedWhileIdle() const {
+    if (broken_ || !connection_ || !connection_->is_open()) return true;
+    pollfd ready{connection_->sock(), POLLIN, 0};
+    return ready.fd < 0 || ::poll(&ready, 1, 0) != 0;
+}
+
 void PgConnection::exec(const std::string& sql) {
     if (!transaction_) throw StorageError("no transaction is open on the connection");
     try {
@@ -160,6 +168,10 @@ void PgConnection::fail(const std::exception& error) {
         broken_ = true;
         failure = Failure::Retry;
         message = "the connection to the PostgreSQL server was lost: " + message;
+    } else if (connection_ && !connection_->is_open()) {
+        // The server ended the session while answering (it was shut down or the session was terminated).
+        broken_ = true;
+        failure = Failure::Retry;
     }
     if (failure_ == Failure::None) failure_ = failure;
     throw StorageError(message);

@@ -50,6 +50,9 @@ public:
     Failure failure() const { return failure_; }
     // True once the server went away; such a connection is not given back to the pool.
     bool broken() const { return broken_; }
+    // Whether the server said something to, or hung up on, a connection that asked nothing: it ended the
+    // session (a restart, a terminated backend), so the connection is of no more use.
+    bool closedWhileIdle() const;
 
 private:
     struct Prepared {

@@ -479,13 +479,16 @@ PgStorage::PgStorage(const std::string& connectionString) : connectionString_(co
 PgStorage::~PgStorage() = default;
 
 PgStorage::Lease PgStorage::acquire() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
+    for (;;) {
+        std::unique_ptr<PgConnection> connection;
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.empty()) break;
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return Lease(*this, std::move(connection));
         }
+        // One the server closed while it waited (a restart) is left to close, rather than failing a request.
+        if (!connection->closedWhileIdle()) return Lease(*this, std::move(connection));
     }
     return Lease(*this, std::make_unique<PgConnection>(connectionString_));
 }

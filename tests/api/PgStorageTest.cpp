@@ -160,6 +160,16 @@ TEST_F(PgStorageTest, AConnectionTheServerClosedIsReplacedWithoutTheCallerNotici
     EXPECT_EQ(storage_->balance(id)->balancePaise, 500);
 }
 
+TEST_F(PgStorageTest, AConnectionLostBeforeCommitRunsTheBodyAgainOnAnother) {
+    int runs = 0;
+    storage_->transaction(Kind::Write, [&](api::SqlSession& s) {
+        s.query("INSERT INTO app_settings (key, value) VALUES ('lost', $1)").bind(1, std::to_string(++runs)).run();
+        if (runs == 1) s.query("SELECT pg_terminate_backend(pg_backend_pid())").run();
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(TestDatabase::text(*storage_, "SELECT value FROM app_settings WHERE key = 'lost'"), "2");
+}
+
 TEST_F(PgStorageTest, ATextWithANulIsRefusedRatherThanCutShort) {
     const std::string withNul("a\0b", 3);
     EXPECT_THROW(storage_->setAppSetting("app_url", withNul), api::StorageError);

@@ -173,6 +173,26 @@ TEST_P(StorageTest, CreateUserRefusesTakenAddressesAndCodes) {
     EXPECT_FALSE(storage->findUserById(created.id + 100));
 }
 
+TEST_P(StorageTest, SignUpsRacingForOneAddressMakeOneAccount) {
+    const auto storage = open();
+    std::vector<std::thread> signUps;
+    std::vector<Storage::CreateOutcome> outcomes(6);
+    for (int i = 0; i < 6; ++i)
+        signUps.emplace_back([&, i] {
+            const auto n = std::to_string(i);
+            // Half of them write the address in capitals; every mobile and code is different.
+            outcomes[static_cast<std::size_t>(i)] =
+                storage
+                    ->createUser({"R" + n, i % 2 ? "RACE@X.IN" : "race@x.in", "91000000" + std::to_string(10 + i), "h",
+                                  "RACE000" + n, 0, 0})
+                    .outcome;
+        });
+    for (auto& signUp : signUps) signUp.join();
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Storage::CreateOutcome::Created), 1);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Storage::CreateOutcome::EmailTaken), 5);
+    EXPECT_EQ(text(*storage, "SELECT COUNT(*) FROM users"), "1");
+}
+
 TEST_P(StorageTest, AccountsAreFoundByEitherLoginInAnyCaseOfTheAddress) {
     const auto storage = open();
     const auto id = storage->createUser({"Asha", "Asha.Rao@Example.in", "9876500011", "h", "ASHA0001", 0, 5}).id;

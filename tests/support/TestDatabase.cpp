@@ -36,6 +36,12 @@ void onServer(const std::string& server, const std::string& sql) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// libpqxx 6.4 drops one libpq result when the server closes a connection under a statement (2 KiB each
+// time, in the library alone); the tests of a lost connection meet that on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpqxx\n"; }
+#endif
+
 std::optional<std::string> TestDatabase::postgresServer() {
     const char* server = std::getenv("RUMMY_TEST_POSTGRES");
     if (server == nullptr || *server == '\0') return std::nullopt;
