@@ -550,15 +550,12 @@ TEST_P(StorageTest, StatementsReadTheSameOnBothDatabases) {
         ASSERT_TRUE(echo.step());
         EXPECT_EQ(echo.text(0), odd);
     });
-    // A write inside a read transaction is refused on PostgreSQL; either way nothing is stored.
-    try {
-        storage->transaction(Kind::Read, [&](api::SqlSession& s) {
-            s.query("SELECT 1").run();
-            if (GetParam() == Backend::Postgres) s.query("UPDATE users SET state = 'x'").run();
-        });
-    } catch (const api::StorageError&) {
-    }
+    // A read transaction only reads.
+    EXPECT_THROW(
+        storage->transaction(Kind::Read, [&](api::SqlSession& s) { s.query("UPDATE users SET state = 'x'").run(); }),
+        api::StorageError);
     EXPECT_EQ(text(*storage, "SELECT COUNT(*) FROM users WHERE state = 'KA'"), "2");
+    EXPECT_TRUE(storage->updateFcmToken(a, "after")) << "the connection writes again afterwards";
 }
 
 TEST_P(StorageTest, RacingReadThenWriteTransactionsLoseNoUpdate) {
