@@ -13,7 +13,7 @@
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
 #include "server/api/OutboxOtpSender.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/LocalApiServer.h"
