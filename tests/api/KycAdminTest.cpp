@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/api/KycFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -16,7 +18,16 @@ protected:
         std::string errors;
     };
     Run admin(const std::vector<std::string>& command) {
-        std::vector<std::string> arguments = {"--database", server_->settings().databasePath, "kyc"};
+        std::vector<std::string> arguments = {"--database", server_->settings().databasePath};
+        // A PostgreSQL database (and the documents' folder) is named the way the server's own settings
+        // file names it.
+        if (server_->settings().databaseBackend == "postgres") {
+            const auto config = folder_.file("api-server.conf");
+            std::ofstream(config) << "storage = postgres\npostgres = " << server_->settings().postgres
+                                  << "\nkyc_dir = " << kycFolder() << "\ntoken_secret = " << kSecret << "\n";
+            arguments = {"--config", config};
+        }
+        arguments.push_back("kyc");
         arguments.insert(arguments.end(), command.begin(), command.end());
         ChildProcess tool(RUMMY_API_ADMIN_PATH, arguments, {}, folder_.file("admin-" + std::to_string(++runs_)));
         EXPECT_TRUE(tool.started());

@@ -76,16 +76,17 @@ protected:
     std::string kycSnapshot() {
         std::string files;
         for (const auto& name : storedFiles()) files += name + ",";
-        return queryText(
-                   "SELECT COALESCE(GROUP_CONCAT(id || ',' || icard_verify || ',' || bank_verify || ',' ||"
-                   " aadhar_verification || ',' || pan_number || ',' || aadhar_number || ',' || kyc_name || ','"
-                   " || account_name || ',' || account_number || ',' || ifsc || ',' || bank_name || ',' ||"
-                   " bank_document || ',' || icard_document, ';'), '') FROM users") +
-               "|" +
-               queryText(
-                   "SELECT COUNT(*) || ':' || COALESCE(GROUP_CONCAT(id || ',' || user_id || ',' || type || ','"
-                   " || file_name || ',' || state || ',' || content_type || ',' || size_bytes, ';'), '')"
-                   " FROM kyc_documents") +
+        return TestDatabase::rows(server_->storage(),
+                                  "SELECT id || ':' || icard_verify || ':' || bank_verify || ':' ||"
+                                  " aadhar_verification || ':' || pan_number || ':' || aadhar_number || ':' ||"
+                                  " kyc_name || ':' || account_name || ':' || account_number || ':' || ifsc ||"
+                                  " ':' || bank_name || ':' || bank_document || ':' || icard_document"
+                                  " FROM users ORDER BY id") +
+               "|" + queryText("SELECT COUNT(*) FROM kyc_documents") + ":" +
+               TestDatabase::rows(server_->storage(),
+                                  "SELECT id || ':' || user_id || ':' || type || ':' || file_name || ':' ||"
+                                  " state || ':' || content_type || ':' || size_bytes FROM kyc_documents"
+                                  " ORDER BY id") +
                "|" + files;
     }
 

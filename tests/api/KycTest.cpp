@@ -156,8 +156,9 @@ TEST_F(KycTest, UploadedDocumentsWaitForReviewAndOnlyTheirOwnerSeesThem) {
     EXPECT_EQ(envelope(upload(asha, "ID", pdf(), "aadhaar.pdf", "application/pdf"))["status"], "OK");
     EXPECT_EQ(storedFiles().size(), 2u);
     EXPECT_EQ(RawHttp::get(oldAddress).status, 404);
-    EXPECT_EQ(queryText("SELECT GROUP_CONCAT(state, ',') FROM kyc_documents WHERE type = 'identity' ORDER BY id"),
-              "3,2");
+    EXPECT_EQ(
+        TestDatabase::rows(server_->storage(), "SELECT state FROM kyc_documents WHERE type = 'identity' ORDER BY id"),
+        "3,2");
     const auto newer = RawHttp::get(documentAddress(record(asha), "Identitycard"));
     EXPECT_EQ(newer.status, 200);
     EXPECT_EQ(newer.body, pdf());

@@ -70,7 +70,8 @@ protected:
     // code spends one of its tries, which is the refusal's own bookkeeping).
     std::string snapshot() {
         return databaseSnapshot() + "#" +
-               queryText("SELECT COALESCE(GROUP_CONCAT(id || ',' || mobile_v || ',' || email_v, ';'), '') FROM users") +
+               TestDatabase::rows(server_->storage(),
+                                  "SELECT id || ':' || mobile_v || ':' || email_v FROM users ORDER BY id") +
                "#" + queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(verified_at), 0) FROM otps") + "#" +
                queryText("SELECT COUNT(*) || ',' || COALESCE(SUM(used_at), 0) FROM password_resets") + "#" +
                std::to_string(outbox().size());
