@@ -20,7 +20,9 @@ protected:
         std::string errors;
     };
     Run admin(std::vector<std::string> command) {
-        command.insert(command.begin(), {"--database", server_->settings().databasePath, "coupons"});
+        auto arguments = adminDatabase(folder_);
+        arguments.push_back("coupons");
+        command.insert(command.begin(), arguments.begin(), arguments.end());
         ChildProcess tool(RUMMY_API_ADMIN_PATH, command, {}, folder_.file("admin-" + std::to_string(++runs_)));
         EXPECT_TRUE(tool.started());
         const int status = tool.waitForExit(std::chrono::seconds(20));
@@ -149,14 +151,14 @@ TEST_F(CouponsTest, TheAdminToolRefusesBadCouponsAndChangesNothing) {
         {{"refund"}, 2, "unknown command coupons refund"},
         {{}, 2, "coupons needs a command"},
     };
-    const auto before = queryText("SELECT GROUP_CONCAT(code || bonus_paise || active, ',') FROM coupons");
+    const auto before = queryRows("SELECT code || bonus_paise || active FROM coupons ORDER BY code");
     for (const auto& c : cases) {
         const auto run = admin(c.command);
         EXPECT_EQ(run.status, c.status) << run.errors;
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
         EXPECT_EQ(run.output, "");
     }
-    EXPECT_EQ(queryText("SELECT GROUP_CONCAT(code || bonus_paise || active, ',') FROM coupons"), before);
+    EXPECT_EQ(queryRows("SELECT code || bonus_paise || active FROM coupons ORDER BY code"), before);
 }
 
 }  // namespace

@@ -1,19 +1,20 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <re2/re2.h>
-#include <sqlite3.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
 #include "server/api/CouponStore.h"
 #include "server/api/HandlerContext.h"
+#include "server/api/SqlSession.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/ApiServerFixture.h"
 #include "tests/support/PageClient.h"
 
 // The real server with its payment page, reached over plain HTTP as a browser would; what the page wrote
-// is read from the database file.
+// is read through the server's storage.
 class PaymentPageFixture : public ApiServerFixture {
 protected:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(server_->port()) + "/"; }
@@ -92,32 +93,31 @@ protected:
                             "FROM ledger WHERE ledger.user_id = users.id)"),
                   "0");
     }
+    // "kind:amount:deal" of each of the player's ledger rows, oldest first, joined by ' '.
     std::string ledger(const Account& account) {
-        return queryText(
-            "SELECT COALESCE(GROUP_CONCAT(kind || ':' || amount_paise || ':' || deal_id, ' '), '') FROM "
-            "(SELECT * FROM ledger WHERE user_id = " +
-            account.id + " ORDER BY id)");
+        std::string all;
+        server_->storage().transaction(api::Storage::TransactionKind::Read, [&](api::SqlSession& session) {
+            all.clear();
+            auto rows = session.query(
+                "SELECT kind || ':' || amount_paise || ':' || deal_id FROM ledger WHERE "
+                "user_id = $1 ORDER BY id");
+            rows.bind(1, static_cast<std::int64_t>(std::stoll(account.id)));
+            while (rows.step()) all += (all.empty() ? "" : " ") + rows.text(0);
+        });
+        return all;
     }
     // Everything a payment could change, as one comparable text.
     std::string moneySnapshot() {
-        return queryText(
-                   "SELECT COALESCE(GROUP_CONCAT(id || ',' || coin_paise || ',' || deposit_paise || ',' || bonus_paise "
-                   "|| ',' || first_payment || ',' || referable, ';'), '') FROM users") +
-               "|" +
-               queryText(
-                   "SELECT COUNT(*) || ':' || COALESCE(GROUP_CONCAT(id || state || bonus_paise || paid_at, ','), "
-                   "'') FROM payments") +
-               "|" + queryText("SELECT COUNT(*) FROM ledger") + "|" + queryText("SELECT COUNT(*) FROM coupon_uses") +
-               "|" + queryText("SELECT COUNT(*) FROM referral_bonuses");
+        return queryRows(
+                   "SELECT id || ',' || coin_paise || ',' || deposit_paise || ',' || bonus_paise || ',' || "
+                   "first_payment || ',' || referable FROM users ORDER BY id") +
+               "|" + queryText("SELECT COUNT(*) FROM payments") + ":" +
+               queryRows("SELECT id || state || bonus_paise || paid_at FROM payments ORDER BY id") + "|" +
+               queryText("SELECT COUNT(*) FROM ledger") + "|" + queryText("SELECT COUNT(*) FROM coupon_uses") + "|" +
+               queryText("SELECT COUNT(*) FROM referral_bonuses");
     }
     // A change made behind the server's back, to set up a case (a page left open for long).
-    void execute(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(server_->settings().databasePath.c_str(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
-    }
+    void execute(const std::string& sql) { server_->database().exec(sql); }
 
     void addCoupon(const std::string& code, int percent, std::int64_t maxPaise, std::int64_t minPaise,
                    std::int64_t expiresAt = 0, std::int64_t fixedPaise = 0) {

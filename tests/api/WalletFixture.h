@@ -65,21 +65,19 @@ protected:
 
     // Every balance, ledger row, hold, withdrawal and referral link, as one comparable text.
     std::string walletSnapshot() {
-        return queryText(
-                   "SELECT COALESCE(GROUP_CONCAT(id || ',' || coin_paise || ',' || deposit_paise || ',' || bonus_paise "
-                   "|| ',' || parent_id || ',' || parent_register, ';'), '') FROM users") +
+        return queryRows(
+                   "SELECT id || ',' || coin_paise || ',' || deposit_paise || ',' || bonus_paise || ',' || "
+                   "parent_id || ',' || parent_register FROM users ORDER BY id") +
                "|" +
                queryText(
                    "SELECT COUNT(*) || ',' || COALESCE(SUM(amount_paise), 0) || ',' || COALESCE(MAX(id), 0) FROM "
                    "ledger") +
                "|" +
-               queryText(
-                   "SELECT COALESCE(GROUP_CONCAT(deal_id || ',' || user_id || ',' || amount_paise, ';'), '') "
-                   "FROM holds") +
+               queryRows(
+                   "SELECT deal_id || ',' || user_id || ',' || amount_paise FROM holds ORDER BY deal_id, user_id") +
                "|" +
-               queryText(
-                   "SELECT COALESCE(GROUP_CONCAT(id || ',' || state || ',' || amount_paise || ',' || note, ';'), "
-                   "'') FROM withdrawals");
+               queryRows(
+                   "SELECT id || ',' || state || ',' || amount_paise || ',' || note FROM withdrawals ORDER BY id");
     }
 
     // Each user's ledger adds up to their balance.
@@ -95,7 +93,7 @@ protected:
         std::string errors;
     };
     Run admin(const std::vector<std::string>& command) {
-        std::vector<std::string> arguments = {"--database", server_->settings().databasePath};
+        auto arguments = adminDatabase(folder_);
         arguments.insert(arguments.end(), command.begin(), command.end());
         ChildProcess tool(RUMMY_API_ADMIN_PATH, arguments, {}, folder_.file("admin-" + std::to_string(++runs_)));
         EXPECT_TRUE(tool.started());

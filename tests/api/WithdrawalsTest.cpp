@@ -31,8 +31,8 @@ protected:
         return queryText("SELECT coin_paise FROM users WHERE id = " + account.id);
     }
     std::string holds() {
-        return queryText(
-            "SELECT COALESCE(GROUP_CONCAT(deal_id || ':' || user_id || ':' || amount_paise), '') FROM holds");
+        return queryRows(
+            "SELECT deal_id || ':' || user_id || ':' || amount_paise FROM holds ORDER BY deal_id, user_id");
     }
 
     Account asha_, ravi_;
@@ -251,7 +251,8 @@ TEST_F(WithdrawalsTest, RequestsSentAtOnceMakeOneWithdrawalAndOneHold) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM withdrawals"), "1");
-    EXPECT_EQ(queryText("SELECT COUNT(*) || ',' || SUM(h.amount_paise = w.amount_paise) FROM holds AS h JOIN "
+    EXPECT_EQ(queryText("SELECT COUNT(*) || ',' || SUM(CASE WHEN h.amount_paise = w.amount_paise THEN 1 ELSE 0 END) "
+                        "FROM holds AS h JOIN "
                         "withdrawals AS w ON h.deal_id = 'withdrawal-' || w.id"),
               "1,1");
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,6 +88,19 @@ protected:
 
     // What the server stored, read through its storage ("<none>" when no row matches).
     std::string queryText(const std::string& sql) { return TestDatabase::text(server_->storage(), sql); }
+    // The first value of every row, joined by ',' (the statement joins the columns it wants with ||).
+    std::string queryRows(const std::string& sql) { return TestDatabase::rows(server_->storage(), sql); }
+
+    // The arguments that point the operator's rummy-api-admin at the running server's database: the SQLite
+    // file, or a settings file in folder naming the PostgreSQL database, as the server's own would.
+    std::vector<std::string> adminDatabase(const TemporaryFolder& folder) const {
+        const auto& settings = server_->settings();
+        if (settings.databaseBackend != "postgres") return {"--database", settings.databasePath};
+        const auto config = folder.file("api-server.conf");
+        std::ofstream(config) << "storage = postgres\npostgres = " << settings.postgres
+                              << "\ntoken_secret = " << kSecret << "\n";
+        return {"--config", config};
+    }
 
     // Everything a refused request could have changed, as one comparable text.
     std::string databaseSnapshot() {
