@@ -25,7 +25,7 @@ constexpr int kWithdrawing = 16;
 constexpr int kReferred = 8;
 constexpr int kClients = 24;
 
-// RUMMY_MONEY_OPERATIONS scales the run (a sanitized build sets fewer); 10,000 otherwise.
+// RUMMY_MONEY_OPERATIONS in the environment scales the run; else 10,000 (a sanitized build: 2,500).
 int operationsToRun() {
     if (const char* text = std::getenv("RUMMY_MONEY_OPERATIONS")) {
         const int value = std::atoi(text);
