@@ -230,10 +230,14 @@ void MoneyAudit::checkDeals() {
         fault("platform fees: the deals' fees add up to " + paise(fees) + ", the platform has " + paise(platform_));
 
     for (const auto& [id, deal] : deals_) {
-        const bool settled = dbDeals_.count(id) > 0;
+        // A rejoin's stake goes with the settlement of its game.
+        const bool settled = dbDeals_.count(deal.partOf.empty() ? id : deal.partOf) > 0;
         const auto held = heldByDeal.count(id) ? heldByDeal[id] : Amounts{};
+        if (!deal.partOf.empty() && settled && !held.empty())
+            fault("settled hold: the rejoin " + id + " is still held");
         if (deal.reserveRefused) {
-            if (settled || !held.empty()) fault("refused deal: " + id + " was refused but left holds or a settlement");
+            if ((settled && deal.partOf.empty()) || !held.empty())
+                fault("refused deal: " + id + " was refused but left holds or a settlement");
             continue;
         }
         if (deal.settleAcknowledged && !settled) fault("lost settlement: " + id + " was acknowledged but is missing");

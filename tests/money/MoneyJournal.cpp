@@ -51,9 +51,11 @@ std::set<std::int64_t> MoneyJournal::couponUsers() const {
     return users;
 }
 
-void MoneyJournal::planned(const std::string& dealId, const std::vector<Amount>& holds) {
+void MoneyJournal::planned(const std::string& dealId, const std::vector<Amount>& holds, const std::string& partOf) {
     std::lock_guard lock(mutex_);
-    deals_[dealId].holds = holds;
+    auto& deal = deals_[dealId];
+    deal.holds = holds;
+    deal.partOf = partOf;
 }
 
 void MoneyJournal::reserved(const std::string& dealId) {

@@ -36,6 +36,8 @@ public:
         bool reserveRefused = false;  // refused: nothing may be held or settled under it
         bool settleSent = false;
         bool settleAcknowledged = false;
+        // A rejoin's stake: held under an id of its own, released by the settlement of the game it is part of.
+        std::string partOf;
     };
     struct Withdrawal {
         std::int64_t id = 0;
@@ -56,7 +58,7 @@ public:
     std::set<std::int64_t> couponUsers() const;       // players with an acknowledged deposit opened with the coupon
 
     // ---- deals
-    void planned(const std::string& dealId, const std::vector<Amount>& holds);
+    void planned(const std::string& dealId, const std::vector<Amount>& holds, const std::string& partOf = {});
     void reserved(const std::string& dealId);
     void reserveRefused(const std::string& dealId);
     // Before the first settlement is sent: what it names.

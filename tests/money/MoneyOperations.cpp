@@ -208,14 +208,38 @@ MoneyClient::Answer MoneyOperations::reserve(const std::string& dealId, const st
 }
 
 MoneyClient::Answer MoneyOperations::settle(const std::string& dealId, const std::vector<Amount>& changes,
-                                            std::int64_t feePaise) {
-    return client_.service({{"TAG", "ROOM_SETTLE"},
-                            {"deal_id", dealId},
-                            {"table_id", "money-table-" + std::to_string(dealId.size() % 7)},
-                            {"changes", amountsJson(changes)},
-                            {"fee_paise", std::to_string(feePaise)},
-                            {"record", recordJson(dealId, changes)}},
-                           Retry::WithSameKey);
+                                            std::int64_t feePaise, const std::vector<std::string>& holdIds) {
+    MoneyHttp::Fields fields = {{"TAG", "ROOM_SETTLE"},
+                                {"deal_id", dealId},
+                                {"table_id", "money-table-" + std::to_string(dealId.size() % 7)},
+                                {"changes", amountsJson(changes)},
+                                {"fee_paise", std::to_string(feePaise)},
+                                {"record", recordJson(dealId, changes)}};
+    if (!holdIds.empty()) fields.emplace_back("hold_ids", nlohmann::json(holdIds).dump());
+    return client_.service(fields, Retry::WithSameKey);
+}
+
+std::int64_t MoneyOperations::rejoin(const std::string& gameId, std::int64_t userId,
+                                     std::vector<std::string>& holdIds) {
+    const auto id = gameId + "-rejoin";
+    const std::vector<Amount> stake = {{userId, (10 + static_cast<std::int64_t>(random_() % 91)) * 100}};
+    context_.journal.planned(id, stake, gameId);
+    const auto answer = reserve(id, stake);
+    holdIds = {gameId, id};
+    if (!answer.delivered) {
+        // Named all the same: if it is held, the game's settlement releases it.
+        context_.journal.count("reserve unknown");
+        return 0;
+    }
+    if (answer.ok()) {
+        context_.journal.reserved(id);
+        context_.journal.count("game with a rejoin");
+        return stake[0].paise;
+    }
+    if (answer.message() != kShort) fault("holding the rejoin " + id, answer);
+    context_.journal.reserveRefused(id);
+    holdIds = {gameId};
+    return 0;
 }
 
 void MoneyOperations::settlement(int index) {
@@ -244,25 +268,29 @@ void MoneyOperations::settlement(int index) {
         if (!again.ok()) fault("reserving deal " + id + " again with the same stakes", again);
         context_.journal.count("reserve sent twice");
     }
+    // A Pool or Deals game: its first player rejoins, staking again under another hold of the game's.
+    auto stakes = holds;
+    std::vector<std::string> holdIds;
+    if (random_() % 4 == 0) stakes[0].paise += rejoin(id, holds[0].userId, holdIds);
 
     // One winner takes what the others lose, less the fee; now and then a deal is called off unplayed.
     std::vector<Amount> changes;
     std::int64_t fee = 0;
     if (random_() % 20 != 0) {
-        const auto winner = random_() % holds.size();
+        const auto winner = random_() % stakes.size();
         std::int64_t lost = 0;
-        for (std::size_t i = 0; i < holds.size(); ++i) {
+        for (std::size_t i = 0; i < stakes.size(); ++i) {
             if (i == winner) continue;
             const auto loss =
-                random_() % 3 == 0 ? holds[i].paise : static_cast<std::int64_t>(random_() % (holds[i].paise + 1));
-            changes.push_back({holds[i].userId, -loss});
+                random_() % 3 == 0 ? stakes[i].paise : static_cast<std::int64_t>(random_() % (stakes[i].paise + 1));
+            changes.push_back({stakes[i].userId, -loss});
             lost += loss;
         }
         fee = lost / 10;
-        changes.push_back({holds[winner].userId, lost - fee});
+        changes.push_back({stakes[winner].userId, lost - fee});
     }
     context_.journal.settling(id, changes, fee);
-    const auto settled = settle(id, changes, fee);
+    const auto settled = settle(id, changes, fee, holdIds);
     context_.traffic.midway(-1);
     if (settled.attempts > 1) context_.journal.count("settle sent again after a lost answer");
     if (!settled.delivered) {
@@ -274,7 +302,7 @@ void MoneyOperations::settlement(int index) {
 
     const auto replay = random_() % 100;
     if (replay < 8) {
-        const auto again = settle(id, changes, fee);
+        const auto again = settle(id, changes, fee, holdIds);
         if (!again.ok()) fault("settling deal " + id + " again", again);
         context_.journal.count("settle sent twice");
     } else if (replay < 12) {

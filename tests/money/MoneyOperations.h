@@ -63,7 +63,10 @@ private:
     std::string recordJson(const std::string& dealId, const std::vector<MoneyJournal::Amount>& amounts) const;
     MoneyClient::Answer reserve(const std::string& dealId, const std::vector<MoneyJournal::Amount>& holds);
     MoneyClient::Answer settle(const std::string& dealId, const std::vector<MoneyJournal::Amount>& changes,
-                               std::int64_t feePaise);
+                               std::int64_t feePaise, const std::vector<std::string>& holdIds = {});
+    // A rejoin of the game's first player: its stake held under an id of the game's; what it adds to what
+    // the player may lose (0 when it was not held).
+    std::int64_t rejoin(const std::string& gameId, std::int64_t userId, std::vector<std::string>& holdIds);
     // Opens the payment page; the form token, or empty when it did not open.
     std::string openPayment(const MoneyPlayer& player, std::int64_t rupees, bool coupon);
     // Posts "pay"; the receipt's payment id, 0 when unacknowledged.
