@@ -343,8 +343,11 @@ void MoneyAudit::checkWithdrawals() {
     std::map<std::string, const Hold*> holdById;
     for (const auto& hold : holds_) holdById[hold.dealId] = &hold;
     std::map<std::int64_t, int> unacknowledged;
+    std::map<std::int64_t, int> waiting;
     for (const auto& [id, withdrawal] : withdrawals_) {
         ++totals_.withdrawals;
+        if (withdrawal.state == api::WithdrawalStore::kPending && ++waiting[withdrawal.userId] == 2)
+            fault("withdrawals waiting: user " + std::to_string(withdrawal.userId) + " has more than one");
         const auto ref = api::WithdrawalStore::holdId(id);
         const auto rows = debits.count(ref) ? debits.at(ref) : std::vector<const LedgerRow*>{};
         const bool paid = withdrawal.state == api::WithdrawalStore::kPaid;

@@ -28,6 +28,9 @@ void MoneyJournal::posting(const Payment& payment) {
 void MoneyJournal::paid(const std::string& formToken, std::int64_t receiptId) {
     std::lock_guard lock(mutex_);
     auto& payment = payments_.at(formToken);
+    if (payment.receiptId != 0 && payment.receiptId != receiptId)
+        faults_.push_back("one form led to receipts " + std::to_string(payment.receiptId) + " and " +
+                          std::to_string(receiptId));
     if (payment.receiptId == 0) paidTokens_.push_back(formToken);
     payment.receiptId = receiptId;
 }

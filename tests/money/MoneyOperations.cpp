@@ -1,7 +1,9 @@
 #include "tests/money/MoneyOperations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "server/api/WithdrawalStore.h"
 #include "tests/money/MoneyServer.h"
@@ -53,7 +55,17 @@ bool refusedUser(const MoneyClient::Answer& answer, std::int64_t userId) {
 }  // namespace
 
 MoneyOperations::MoneyOperations(const Context& context, std::uint64_t seed)
-    : context_(context), client_(context.server, context.traffic, context.patience), random_(seed) {}
+    : context_(context),
+      client_(context.server, context.traffic, context.patience),
+      twin_(context.server, context.traffic, context.patience),
+      random_(seed) {}
+
+template <typename Send>
+void MoneyOperations::atOnce(Send send) {
+    std::thread second([&] { send(twin_); });
+    send(client_);
+    second.join();
+}
 
 void MoneyOperations::run(int index) {
     const auto started = std::chrono::steady_clock::now();
@@ -154,9 +166,11 @@ std::string MoneyOperations::openPayment(const MoneyPlayer& player, std::int64_t
     return token;
 }
 
-std::int64_t MoneyOperations::pay(const MoneyJournal::Payment& payment) {
-    const auto answer = client_.postPage(
-        {{"form_token", payment.formToken}, {"token", payment.pageToken}, {"action", "pay"}}, Retry::WithSameKey);
+std::int64_t MoneyOperations::pay(const MoneyJournal::Payment& payment, MoneyClient* via) {
+    const auto answer =
+        (via ? *via : client_)
+            .postPage({{"form_token", payment.formToken}, {"token", payment.pageToken}, {"action", "pay"}},
+                      Retry::WithSameKey);
     if (answer.attempts > 1) context_.journal.count("payment posted again after a lost answer");
     if (!answer.delivered) {
         context_.journal.count("deposit unknown");
@@ -179,7 +193,19 @@ void MoneyOperations::deposit(const MoneyPlayer& player, std::int64_t rupees, bo
     context_.journal.posting(payment);
     const auto receipt = pay(payment);
     context_.traffic.midway(-1);
-    if (receipt == 0 || random_() % 10 != 0) return;
+    if (receipt == 0) return;
+    if (random_() % 20 == 0) {
+        // Two posts of the form at once: both lead to the one receipt.
+        auto again = payment;
+        again.receiptId = receipt;
+        atOnce([&](MoneyClient& via) {
+            if (pay(again, &via) != receipt)
+                context_.journal.fault("payment " + std::to_string(receipt) + " posted twice at once: another receipt");
+        });
+        context_.journal.count("deposit posted twice at once");
+        return;
+    }
+    if (random_() % 10 != 0) return;
     // A reload of the form, or a second tap on "Pay": the same receipt, and no second credit.
     auto again = payment;
     again.receiptId = receipt;
@@ -208,7 +234,8 @@ MoneyClient::Answer MoneyOperations::reserve(const std::string& dealId, const st
 }
 
 MoneyClient::Answer MoneyOperations::settle(const std::string& dealId, const std::vector<Amount>& changes,
-                                            std::int64_t feePaise, const std::vector<std::string>& holdIds) {
+                                            std::int64_t feePaise, const std::vector<std::string>& holdIds,
+                                            MoneyClient* via) {
     MoneyHttp::Fields fields = {{"TAG", "ROOM_SETTLE"},
                                 {"deal_id", dealId},
                                 {"table_id", "money-table-" + std::to_string(dealId.size() % 7)},
@@ -216,7 +243,7 @@ MoneyClient::Answer MoneyOperations::settle(const std::string& dealId, const std
                                 {"fee_paise", std::to_string(feePaise)},
                                 {"record", recordJson(dealId, changes)}};
     if (!holdIds.empty()) fields.emplace_back("hold_ids", nlohmann::json(holdIds).dump());
-    return client_.service(fields, Retry::WithSameKey);
+    return (via ? *via : client_).service(fields, Retry::WithSameKey);
 }
 
 std::int64_t MoneyOperations::rejoin(const std::string& gameId, std::int64_t userId,
@@ -301,7 +328,14 @@ void MoneyOperations::settlement(int index) {
     context_.journal.settled(id);
 
     const auto replay = random_() % 100;
-    if (replay < 8) {
+    if (replay < 4) {
+        // The room server's retry racing another: both answered OK, the deal moved money once.
+        atOnce([&](MoneyClient& via) {
+            const auto again = settle(id, changes, fee, holdIds, &via);
+            if (!again.ok()) fault("settling deal " + id + " twice at once", again);
+        });
+        context_.journal.count("settle sent twice at once");
+    } else if (replay < 10) {
         const auto again = settle(id, changes, fee, holdIds);
         if (!again.ok()) fault("settling deal " + id + " again", again);
         context_.journal.count("settle sent twice");
@@ -334,28 +368,37 @@ void MoneyOperations::hold(int index) {
 
 // ---- withdrawals ------------------------------------------------------------------------------------
 
-void MoneyOperations::requestWithdrawal(const MoneyPlayer& player, const std::string& rupees, bool mayBeAccepted) {
+bool MoneyOperations::requestWithdrawal(const MoneyPlayer& player, const std::string& rupees, bool mayBeAccepted,
+                                        MoneyClient* via, std::vector<MoneyJournal::Withdrawal>* accepted) {
     // No key of the client's own: the server's one waiting withdrawal a player may have is what stops a
     // repeated request, so one whose answer is lost is counted as unknown, not sent again.
-    const auto answer = client_.player({{"TAG", "REDEEM"},
-                                        {"transfer_type", "1"},
-                                        {"user_id", std::to_string(player.id)},
-                                        {"name", player.accountName},
-                                        {"number", player.accountNumber},
-                                        {"ifsc", player.ifsc},
-                                        {"amount", rupees}},
-                                       player.sessionToken, Retry::Never);
+    const auto answer = (via ? *via : client_)
+                            .player({{"TAG", "REDEEM"},
+                                     {"transfer_type", "1"},
+                                     {"user_id", std::to_string(player.id)},
+                                     {"name", player.accountName},
+                                     {"number", player.accountNumber},
+                                     {"ifsc", player.ifsc},
+                                     {"amount", rupees}},
+                                    player.sessionToken, Retry::Never);
     if (!answer.delivered) {
         context_.journal.requestUnknown(player.id);
         context_.journal.count("withdrawal request unknown");
-        return;
+        return false;
     }
     if (answer.ok()) {
         const auto& data = answer.envelope["data"];
         const auto id = data.is_array() && !data.empty() ? std::stoll(data[0].value("id", "0")) : 0;
-        if (!mayBeAccepted || id <= 0) return fault("a withdrawal of Rs " + rupees + " was accepted", answer);
-        context_.journal.requested({id, player.id, std::stoll(rupees) * 100, ""});
-        return;
+        if (!mayBeAccepted || id <= 0) {
+            fault("a withdrawal of Rs " + rupees + " was accepted", answer);
+            return true;
+        }
+        const MoneyJournal::Withdrawal withdrawal{id, player.id, std::stoll(rupees) * 100, ""};
+        if (accepted)
+            accepted->push_back(withdrawal);
+        else
+            context_.journal.requested(withdrawal);
+        return true;
     }
     const auto message = answer.message();
     if (message == kWaiting)
@@ -364,14 +407,31 @@ void MoneyOperations::requestWithdrawal(const MoneyPlayer& player, const std::st
         context_.journal.count("refusal: withdrawal beyond the winnings");
     else
         fault("a withdrawal request of user " + std::to_string(player.id), answer);
+    return false;
 }
 
 void MoneyOperations::withdrawal() {
     const auto& player = anyWithdrawingPlayer();
     const auto rupees = std::to_string(100 + random_() % 400);
+    const auto kind = random_() % 20;
+    if (kind == 0) {
+        // Two taps at once: one withdrawal at most. The operator hears of it only after both are answered,
+        // so neither can find the other decided already.
+        std::vector<MoneyJournal::Withdrawal> first, second;
+        std::atomic<bool> once{false};
+        atOnce([&](MoneyClient& via) {
+            requestWithdrawal(player, rupees, true, &via, once.exchange(true) ? &second : &first);
+        });
+        if (first.size() + second.size() > 1)
+            context_.journal.fault("two withdrawals of user " + std::to_string(player.id) + " at once");
+        for (const auto& list : {first, second})
+            for (const auto& withdrawal : list) context_.journal.requested(withdrawal);
+        context_.journal.count("withdrawal asked twice at once");
+        return;
+    }
     requestWithdrawal(player, rupees, true);
     // A second tap: refused while the first waits (unless the operator decided it in between).
-    if (random_() % 10 == 0) requestWithdrawal(player, rupees, true);
+    if (kind < 3) requestWithdrawal(player, rupees, true);
 }
 
 void MoneyOperations::decide(const MoneyJournal::Withdrawal& withdrawal, bool payIt, bool throughTool, bool replay) {

@@ -63,18 +63,27 @@ private:
     std::string recordJson(const std::string& dealId, const std::vector<MoneyJournal::Amount>& amounts) const;
     MoneyClient::Answer reserve(const std::string& dealId, const std::vector<MoneyJournal::Amount>& holds);
     MoneyClient::Answer settle(const std::string& dealId, const std::vector<MoneyJournal::Amount>& changes,
-                               std::int64_t feePaise, const std::vector<std::string>& holdIds = {});
+                               std::int64_t feePaise, const std::vector<std::string>& holdIds = {},
+                               MoneyClient* via = nullptr);
     // A rejoin of the game's first player: its stake held under an id of the game's; what it adds to what
     // the player may lose (0 when it was not held).
     std::int64_t rejoin(const std::string& gameId, std::int64_t userId, std::vector<std::string>& holdIds);
     // Opens the payment page; the form token, or empty when it did not open.
     std::string openPayment(const MoneyPlayer& player, std::int64_t rupees, bool coupon);
     // Posts "pay"; the receipt's payment id, 0 when unacknowledged.
-    std::int64_t pay(const MoneyJournal::Payment& payment);
-    void requestWithdrawal(const MoneyPlayer& player, const std::string& rupees, bool mayBeAccepted);
+    std::int64_t pay(const MoneyJournal::Payment& payment, MoneyClient* via = nullptr);
+    // True when the server accepted it.
+    // `accepted`: keeps an accepted withdrawal from the operator (the journal) until the caller hands it on.
+    bool requestWithdrawal(const MoneyPlayer& player, const std::string& rupees, bool mayBeAccepted,
+                           MoneyClient* via = nullptr, std::vector<MoneyJournal::Withdrawal>* accepted = nullptr);
+    // The same request sent on two connections at once (a double tap, a retry racing the original); the
+    // second runs on the twin's connection.
+    template <typename Send>
+    void atOnce(Send send);
     void fault(const std::string& what, const MoneyClient::Answer& answer);
 
     Context context_;
     MoneyClient client_;
+    MoneyClient twin_;
     std::mt19937_64 random_;
 };
