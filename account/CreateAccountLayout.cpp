@@ -2,6 +2,7 @@
 
 #include "account/AccountSharedObjects.h"
 #include "account/LoginSceneLayout.h"
+#include "account/OTPDialogLayout.h"
 #include "account/SignUpScript.h"
 #include "chrome/Modal.h"
 #include "chrome/Palette.h"
@@ -59,6 +60,9 @@ void CreateAccountLayout::build(Node& root) {
     Node& statePanel = Modal::card(canvas, "StatePanel", {340, 160}, {600, 400});
     statePanel.touchable = true;
     signUp.statePanel = &statePanel;
+
+    // The code check that creates the account once a code is verified.
+    OTPDialogLayout::build(canvas, "Mobile");
 
     LoginSceneLayout::addLocation(canvas);
 }

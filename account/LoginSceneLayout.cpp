@@ -1,8 +1,10 @@
 #include "account/LoginSceneLayout.h"
 
 #include "account/AccountSharedObjects.h"
+#include "account/ForgetPassword.h"
 #include "account/LocationScript.h"
 #include "account/LoginScript.h"
+#include "account/RecoveryLayout.h"
 #include "chrome/Modal.h"
 #include "chrome/Palette.h"
 #include "chrome/Pictures.h"
@@ -55,13 +57,7 @@ void LoginSceneLayout::build(Node& root) {
                         [&login] { login.ShowPrivacyPolicy(); });
     login.loading = &Widgets::spinner(canvas, "Loading", {608, 550});
 
-    Node& recovery = Modal::card(canvas, "ForgetPasswordPanel", {240, 100}, {800, 520});
-    recovery.touchable = true;
-    Modal::title(recovery, "Forgot password", {100, 20}, {600, 60});
-    Widgets::button(
-        recovery, "CloseBtn", "Close", {320, 440}, {160, 56}, [&login] { login.ClosePasswordPanel(); },
-        Palette::primary);
-    login.ForgetPasswordPanel = &recovery;
+    login.ForgetPasswordPanel = &RecoveryLayout::build(canvas).node();
 
     Node& box = Modal::build(canvas, "ErrorPanel", {340, 220}, {600, 260});
     Node& error = *box.parent();

@@ -2,6 +2,7 @@
 
 #include "account/AccountScreens.h"
 #include "account/LocationScript.h"
+#include "account/OTPDialogController.h"
 #include "account/PrefKeys.h"
 #include "account/SignedInRecord.h"
 #include "account/UserController.h"
@@ -51,6 +52,7 @@ engine::Node& topOf(engine::Node& node) {
 void SignUpScript::OnEnable() {
     locationIsValid = false;
     listen(LocationScript::onLocationFetch, [this] { locationIsValid = true; });
+    listen(OTPDialogController::onVerifyOTP, [this] { sendSignUp(); });
 }
 
 void SignUpScript::Start() {

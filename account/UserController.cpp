@@ -17,6 +17,13 @@ namespace {
 
 bool isOne(const json& record, const char* key) { return MessageFields::int32(record, key) == 1; }
 
+// The referral switches are flags written "1"/"0"; a record without them leaves them off.
+void readReferral(const json& record, UserController& user) {
+    user.Referrable = MessageFields::text(record, "referable") == "1";
+    user.ParentRegister = MessageFields::text(record, "parent_register") == "1";
+    user.parentName = MessageFields::text(record, "parent_name");
+}
+
 }  // namespace
 
 void UserController::Awake() { claimInstance(); }
@@ -24,6 +31,43 @@ void UserController::Awake() { claimInstance(); }
 void UserController::clearStoredSession(engine::Engine& engine) {
     engine.prefs().DeleteAll();
     SessionTokenStore::forget(engine);
+}
+
+void UserController::forgetPlayer() {
+    // Answers still on their way belong to the player who left.
+    requests_.cancelAll();
+    ConnectionId.clear();
+    Name.clear();
+    RealName.clear();
+    Email.clear();
+    Mobile.clear();
+    State.clear();
+    Coin = 0;
+    Deposite = 0;
+    Free_coin = 0;
+    ACCESS_TOKEN.clear();
+    REFFERAL_CODE.clear();
+    FirstPayment = 0;
+    AppVersion.clear();
+    appURL.clear();
+    forceUpdatePopUp = false;
+    status = false;
+    iCardVerification = 0;
+    BankVerification = 0;
+    icard.clear();
+    bank_document.clear();
+    AccountName.clear();
+    AccountNumber.clear();
+    IFSCCode.clear();
+    MobileVerified = false;
+    EmailVerified = false;
+    DOB.clear();
+    GENDER.clear();
+    isWinner = 0;
+    isDrop = false;
+    Referrable = false;
+    ParentRegister = false;
+    parentName.clear();
 }
 
 void UserController::Refresh() {
@@ -71,6 +115,7 @@ void UserController::applyRefresh(const json& record) {
     EmailVerified = isOne(record, "email_v");
 
     fields.applyTo(*this);
+    readReferral(record, *this);
 
     // A renewed session keeps the player signed in past the old token's expiry.
     if (const std::string renewed = MessageFields::text(record, "session_token"); !renewed.empty())

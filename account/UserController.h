@@ -53,6 +53,8 @@ public:
     // Signs the player out of the engine's run on this device: every stored preference and the
     // session token go.
     static void clearStoredSession(engine::Engine& engine);
+    // Puts every field back to its start value, so nothing of a player who signed out stays on view.
+    void forgetPlayer();
 
     void Awake() override;
 

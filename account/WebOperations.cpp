@@ -44,8 +44,9 @@ WebForm WebOperations::FORGET_PASSWORD(const std::string& email, const std::stri
     return operation("FORGET_PASSWORD", {{"email", email}, {"mobile", mobile}});
 }
 
-WebForm WebOperations::CHANGE_PASSWORD(const std::string& userId, const std::string& password) {
-    return operation("CHANGE_PASSWORD", {{"user_id", userId}, {"password", password}});
+WebForm WebOperations::CHANGE_PASSWORD(const std::string& userId, const std::string& password,
+                                       const std::string& oldPassword) {
+    return operation("CHANGE_PASSWORD", {{"user_id", userId}, {"password", password}, {"old_password", oldPassword}});
 }
 
 WebForm WebOperations::CHANGE_PASSWORD_WITH_RESET(const std::string& password, const std::string& accessToken) {

@@ -21,8 +21,9 @@ public:
     // Start-up restore, table balance and result popup: only the id.
     static WebForm USER_INFO(const std::string& userId);
     static WebForm FORGET_PASSWORD(const std::string& email, const std::string& mobile);
-    // The profile's change-password panel.
-    static WebForm CHANGE_PASSWORD(const std::string& userId, const std::string& password);
+    // The profile's change-password panel; the server checks the current password before the change.
+    static WebForm CHANGE_PASSWORD(const std::string& userId, const std::string& password,
+                                   const std::string& oldPassword);
     // The password reset panel, with the reset token of FORGET_PASSWORD.
     static WebForm CHANGE_PASSWORD_WITH_RESET(const std::string& password, const std::string& accessToken);
     static WebForm CHANGE_NICK_NAME(const std::string& userId, const std::string& nickName);

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include <SDL_image.h>
+
 #include <cmath>
 
 #include "app/CardPainter.h"
 #include "app/UiPainter.h"
 #include "chrome/Palette.h"
+#include "engine/ReceivedPictures.h"
 #include "link/FaceCode.h"
 
 PictureSet::PictureSet(SDL_Renderer* renderer, FontSet& fonts)
@@ -38,10 +41,26 @@ const PictureSet::Picture* PictureSet::picture(std::string_view name) {
     const std::string key(name);
     if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
     const auto paint = painters_.find(key);
-    if (paint == painters_.end()) return nullptr;
-    add(key, paint->second());
+    if (paint != painters_.end()) {
+        add(key, paint->second());
+    } else if (SDL_Surface* decoded = decodeReceived(key)) {
+        add(key, decoded);
+    } else {
+        return nullptr;
+    }
     const auto it = pictures_.find(key);
     return it == pictures_.end() ? nullptr : &it->second;
+}
+
+SDL_Surface* PictureSet::decodeReceived(const std::string& name) {
+    if (!received_ || !engine::ReceivedPictures::isReceived(name) || undecodable_.contains(name)) return nullptr;
+    const std::string* bytes = received_->find(name);
+    if (!bytes) return nullptr;
+    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    SDL_Surface* pixels = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (!pixels) undecodable_[name] = true;
+    return pixels;
 }
 
 PictureSet::~PictureSet() {

@@ -9,12 +9,16 @@
 
 class CardPainter;
 class FontSet;
+namespace engine {
+class ReceivedPictures;
+}
 
 // Pictures by resource name, made by the app at start-up: "cards/<face code>" for every face of
 // FaceCode, the back "cards/-1", "cards/blankcard", the indicators "green", "yellow" and "red", and
 // the badges "coin", "bonus" and "avatar", and the interface pictures "ui/..." of chrome/Pictures,
 // which are painted at the size they are drawn. A name not in the set is drawn as a tinted rectangle.
 // Each picture is painted the first time it is asked for, so start-up pays only for what it shows.
+// Pictures the app received while running ("received/...") are decoded from their bytes the same way.
 class PictureSet {
 public:
     PictureSet(SDL_Renderer* renderer, FontSet& fonts);
@@ -37,6 +41,8 @@ public:
     SDL_Texture* findTurned(std::string_view name, int width, int height, float degrees, int& outWidth, int& outHeight);
     // Output pixels per design pixel, for the interface pictures' corner radii and shadows.
     void setUnit(float pixelsPerDesignPixel);
+    // Where the pictures received at run time are found; nullptr for none.
+    void setReceived(const engine::ReceivedPictures* received) { received_ = received; }
     std::size_t size() const { return painters_.size(); }
     std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
@@ -59,7 +65,12 @@ private:
 
     SDL_Texture* findSized(std::string_view name, int width, int height);
 
+    SDL_Surface* decodeReceived(const std::string& name);
+
     SDL_Renderer* renderer_;
+    const engine::ReceivedPictures* received_ = nullptr;
+    // Received names whose bytes did not decode, so they are not tried again every frame.
+    std::unordered_map<std::string, bool> undecodable_;
     float unit_ = 1;
     std::unique_ptr<CardPainter> painter_;
     std::unordered_map<std::string, Paint> painters_;

@@ -14,6 +14,7 @@
 #include "app/PictureSet.h"
 #include "app/TextCache.h"
 #include "engine/Engine.h"
+#include "engine/ReceivedPictures.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void SdlFrontEnd::open(const FrontEndOptions& options) {
     fonts_->get(24, false);  // fails early and clearly when the font is missing
     texts_ = std::make_unique<TextCache>(renderer_, *fonts_);
     pictures_ = std::make_unique<PictureSet>(renderer_, *fonts_);
+    pictures_->setReceived(&engine::ReceivedPictures::of(engine_));
     nodes_ = std::make_unique<NodeRenderer>(renderer_, *texts_, *pictures_);
     input_ = std::make_unique<InputBridge>(engine_);
     updateViewport();

@@ -12,6 +12,8 @@ find_package(OpenSSL REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# The web API server's PostgreSQL backend: libpqxx over libpq (libpq for parsing connection strings).
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx libpq)
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
 # SDL2_mixer by its library and header alone: its pkg-config file brings the compile flags of its own
 # decoders (glib, opus, -D_DEFAULT_SOURCE ...), which would reach every file that includes SDL and make
@@ -31,6 +33,7 @@ add_library(rummy::simdjson ALIAS simdjson::simdjson)
 add_library(rummy::re2 ALIAS PkgConfig::RE2)
 add_library(rummy::sodium ALIAS PkgConfig::SODIUM)
 add_library(rummy::sqlite ALIAS SQLite::SQLite3)
+add_library(rummy::pqxx ALIAS PkgConfig::PQXX)
 add_library(rummy::curl ALIAS CURL::libcurl)
 
 # Boost.Beast and asio, with their compiled parts built once in external/beast instead of inline in every

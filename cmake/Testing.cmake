@@ -16,15 +16,21 @@ target_link_libraries(rummy_test_pch PRIVATE GTest::gtest GTest::gmock rummy::js
 target_compile_options(rummy_test_pch PRIVATE -pthread ${RUMMY_TEST_OPTIMIZE})
 target_precompile_headers(rummy_test_pch PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
 
-# rummy_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each test case its own CTest entry.
+# rummy_test(<name> SOURCES ... LIBS ... [LABELS ...]): one GoogleTest executable, each test case its own
+# CTest entry. LABELS storage marks the tests that go through the web API server's database, which
+# ./test --postgres runs a second time on PostgreSQL (ctest -L storage with RUMMY_TEST_POSTGRES set).
 function(rummy_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE -pthread ${RUMMY_TEST_OPTIMIZE})
   target_precompile_headers(${name} REUSE_FROM rummy_test_pch)
+  set(labels)
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "RUMMY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "RUMMY_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${labels})
 endfunction()
 
 # rummy_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable; never run by ctest.

@@ -7,11 +7,21 @@
 
 namespace engine {
 
+// A file sent with a form post, such as a document picture.
+struct HttpFile {
+    std::string field;
+    std::string fileName;
+    std::string contentType;
+    std::string bytes;
+};
+
 // One form post (or a plain GET for picture downloads). Fields keep the order they were added in,
 // because the web API reads some operations positionally in its logs and tests compare bodies.
 struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> fields;
+    // A post with files goes as multipart/form-data: the fields in their order, then the files.
+    std::vector<HttpFile> files;
     std::vector<std::pair<std::string, std::string>> headers;
     double connectTimeoutSeconds = 10;
     double totalTimeoutSeconds = 30;

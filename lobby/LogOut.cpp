@@ -5,9 +5,18 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "link/GameController.h"
+#include "link/GameManager.h"
 
 void LogOut::Yes() {
     UserController::clearStoredSession(engine());
+    // The next player on this device starts from nothing: no record, balance, tokens or withdrawal right.
+    if (UserController* user = UserController::getInstance()) user->forgetPlayer();
+    if (GameManager* session = GameManager::getInstance()) {
+        session->Withdrawal = false;
+        session->AccessToken.clear();
+    }
+    Pellora::GameController::coin = 0;
     if (auto* link = Pellora::RoomServerLink::getInstance()) link->Close();
     node().setActive(false);
     if (!engine().hasScreen("LoginScene")) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "account/ProfileLayout.h"
+#include "account/ProfilePanel.h"
 #include "account/UserController.h"
 #include "chrome/Modal.h"
 #include "chrome/Palette.h"
@@ -39,11 +41,17 @@ struct MenuEntry {
     const char* caption;
 };
 constexpr MenuEntry kEntries[] = {
-    {"My Account", "My account"},        {"Cashier", "Cashier"},
-    {"Bonus Summary", "Bonus summary"},  {"Refer a Friend", "Refer a friend"},
-    {"Promotions", "Promotions"},        {"How To Play", "How to play"},
-    {"Contact Us", "Contact us"},        {"Terms", "Terms of use"},
-    {"PrivacyPolicy", "Privacy policy"}, {"Logout", "Log out"},
+    {"My Account", "My account"},
+    {"Profile", "Profile"},
+    {"Cashier", "Cashier"},
+    {"Bonus Summary", "Bonus summary"},
+    {"Refer a Friend", "Refer a friend"},
+    {"Promotions", "Promotions"},
+    {"How To Play", "How to play"},
+    {"Contact Us", "Contact us"},
+    {"Terms", "Terms of use"},
+    {"PrivacyPolicy", "Privacy policy"},
+    {"Logout", "Log out"},
 };
 
 void openAccountPage(Node& from, const MenuScript& menu) {
@@ -133,10 +141,10 @@ MenuScript& MenuLayout::build(Node& canvas) {
     drawer.touchable = true;
     Node& ratePanel = SmallPopUpsLayout::buildRatePanel(canvas).node();
     buildMenuHeader(drawer, menu, ratePanel);
-    float y = 122;
+    float y = 120;
     for (const MenuEntry& entry : kEntries) {
         const bool danger = std::string(entry.name) == "Logout";
-        const Vec2 size{kDrawerWidth - 48, 50};
+        const Vec2 size{kDrawerWidth - 48, 48};
         Node& button =
             Widgets::button(drawer, entry.name, "", {24, y}, size, {}, danger ? Palette::danger : Palette::secondary);
         // The caption inset from the edge, a chevron at the end, as a list reads.
@@ -147,14 +155,13 @@ MenuScript& MenuLayout::build(Node& canvas) {
         Widgets::label(button, "Chevron", "\u203a", {size.x - 40, 0}, {24, size.y}, TypeScale::lead,
                        Palette::onDarkMuted);
         menu.menuButtons.push_back(&button);
-        y += 58;
+        y += 54;
     }
 
     menu.TransactionPanel =
         &accountWebPagePanel(canvas, "TransactionPanel", "Cashier",
                              "Deposits, withdrawals and your wallet's history are on your account page for now.", menu);
-    menu.ProfilePanel =
-        &accountWebPagePanel(canvas, "ProfilePanel", "Profile", "Your profile is on your account page for now.", menu);
+    menu.ProfilePanel = &ProfileLayout::build(canvas).node();
     menu.BonusSummaryPanel = &accountWebPagePanel(canvas, "BonusSummaryPanel", "Bonus summary",
                                                   "Your bonus and how it is earned are on your account page.", menu);
     menu.logOut = &buildLogOut(canvas);
@@ -198,9 +205,15 @@ MenuClass& MenuLayout::buildAccountPanel(Node& canvas, MenuScript& menu) {
                                        "make, is on your account page.",
                                        &menu);
     panels.Profile = &accountPage(pages, "Profile", "Profile",
-                                  "Your name, e-mail and mobile number, and their "
-                                  "checks, are on your account page for now.",
-                                  &menu);
+                                  "Your name, e-mail, mobile number and password, and their checks.", nullptr);
+    Widgets::button(
+        *panels.Profile, "OpenProfileBtn", "Open profile", {(panels.Profile->size.x - 280) / 2, 250}, {280, 58},
+        [&dim, &menu] {
+            dim.setActive(false);
+            menu.ProfilePanel->setAsLastSibling();
+            menu.ProfilePanel->setActive(true);
+        },
+        Palette::accent);
     panels.Transaction =
         &accountPage(pages, "Transaction", "Transactions",
                      "Every deposit, entry, win and withdrawal is listed on your account page.", &menu);

@@ -12,7 +12,7 @@ class SettingPanelScript;
 class ShareScript;
 
 // The lobby's menus and their panels, built hidden under a screen's canvas: the side menu "SideMenu"
-// with the pages it opens (cashier, profile, bonus summary: on the account web page for now), the
+// with the pages it opens (the profile; the cashier and bonus summary on the account web page for now), the
 // log-out question "logOut", the referral share panel "RaferalPanel", the rate panel, and the account
 // panel "AccountPanels" whose pages MenuClass switches. The hub uses the side menu as its menu bar.
 class MenuLayout {

@@ -36,6 +36,7 @@ void MenuScript::TaskOnClick(const engine::Node& button) {
     if (name == "Contact Us") openHelpPage("contact-us.php");
     if (name == "Terms") openHelpPage("terms-of-use.php");
     if (name == "PrivacyPolicy") openHelpPage("privacy-policy.php");
+    if (name == "Profile") Nodes::setShown(ProfilePanel, true);
     if (name == "Cashier") Nodes::setShown(TransactionPanel, true);
     if (name == "Refer a Friend") Nodes::setShown(RaferalPanel, true);
     if (name == "Logout") Nodes::setShown(logOut, true);

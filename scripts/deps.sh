@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libre2-dev nlohmann-json3-dev libsimdjson-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libssl-dev ca-certificates
+  libpqxx-dev libpq-dev postgresql
   libboost-dev libboost-system-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core xvfb
   chromium chromium-driver

@@ -8,9 +8,9 @@
 #include "account/WebSettings.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "wallet/FormFields.h"
 #include "wallet/Paise.h"
 #include "wallet/PaymentPage.h"
+#include "wallet/WalletFields.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void AddCash::ShowPanel() {
     for (engine::Node* button : {fiftyBtn, onehundredBtn, twohundredBtn, fivehundredBtn})
         tintQuickButton(button, unselected);
     minAmt = kMinimum;
-    markQuickAmount(FormFields::text(amount));
+    markQuickAmount(WalletFields::text(amount));
 }
 
 // The quick amount equal to the field lights up, so the player sees which one is chosen.
@@ -47,10 +47,10 @@ void AddCash::OneHunderdAction() { updateField(100); }
 void AddCash::twoHunderdAction() { updateField(200); }
 void AddCash::FiveHunderdAction() { updateField(500); }
 
-void AddCash::updateField(int coin) { FormFields::put(amount, std::to_string(coin)); }
+void AddCash::updateField(int coin) { WalletFields::put(amount, std::to_string(coin)); }
 
 std::optional<std::int64_t> AddCash::validateField() const {
-    const std::string typed = FormFields::text(amount);
+    const std::string typed = WalletFields::text(amount);
     if (typed.empty()) return std::nullopt;
     const auto paise = Paise::parseWholeRupees(typed);
     if (!paise || *paise < static_cast<std::int64_t>(minAmt) * Paise::kPerRupee) return std::nullopt;

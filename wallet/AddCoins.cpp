@@ -11,17 +11,17 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameController.h"
-#include "wallet/FormFields.h"
 #include "wallet/Paise.h"
 #include "wallet/PaymentPage.h"
+#include "wallet/WalletFields.h"
 
 namespace Pellora {
 
 void AddCoins::OnEnable() {
     Nodes::setText(couponText, "");
     Nodes::setShown(couponImage, false);
-    FormFields::put(promoCode, "");
-    markQuickAmount(FormFields::text(coinAmount));
+    WalletFields::put(promoCode, "");
+    markQuickAmount(WalletFields::text(coinAmount));
     // A code changed after its check is a new code: its old mark no longer says anything about it.
     if (promoCode && promoCode->inputField())
         listen(promoCode->inputField()->onValueChanged, [this](const std::string&) { clearCouponStatus(); });
@@ -33,7 +33,7 @@ void AddCoins::OnDisable() { requests_.cancelAll(); }
 
 void AddCoins::Amount(int value) {
     price = value;
-    FormFields::put(coinAmount, std::to_string(value));
+    WalletFields::put(coinAmount, std::to_string(value));
 }
 
 void AddCoins::markQuickAmount(const std::string& typed) {
@@ -47,7 +47,7 @@ void AddCoins::markQuickAmount(const std::string& typed) {
 void AddCoins::AddAction() {
     if (price <= 0) return;
     // The field is read once; that value is checked and is what the page receives.
-    const auto paise = Paise::parseWholeRupees(FormFields::text(coinAmount));
+    const auto paise = Paise::parseWholeRupees(WalletFields::text(coinAmount));
     const std::int64_t most = static_cast<std::int64_t>(std::numeric_limits<int>::max()) * Paise::kPerRupee;
     if (!paise || *paise <= 0 || *paise > most) {
         Pellora::GameController::showToast(kWrongAmount);
@@ -56,7 +56,7 @@ void AddCoins::AddAction() {
     price = static_cast<int>(*paise / Paise::kPerRupee);
     const UserController* user = PaymentPage::player();
     const std::string url = user ? WebPages::addCoins(engine().service<WebSettings>(), std::to_string(price),
-                                                      user->ConnectionId, user->Email, FormFields::text(promoCode))
+                                                      user->ConnectionId, user->Email, WalletFields::text(promoCode))
                                  : std::string();
     if (!PaymentPage::open(engine(), url)) return;
     Close();
@@ -66,7 +66,7 @@ void AddCoins::validatedCouponCode() {
     const UserController* user = UserController::getInstance();
     if (!user) return;
     requests_.cancelAll();
-    const std::string code = FormFields::text(promoCode);
+    const std::string code = WalletFields::text(promoCode);
     requests_.post(engine(), WebOperations::COUPON_CODE(code, user->ConnectionId),
                    {.networkError = {},
                     .completed = {},
@@ -75,7 +75,7 @@ void AddCoins::validatedCouponCode() {
 }
 
 void AddCoins::couponAnswered(const std::string& code, const WebAnswer& answer) {
-    if (FormFields::text(promoCode) != code) return;
+    if (WalletFields::text(promoCode) != code) return;
     Nodes::setText(couponText, answer.message());
     showMark(answer.isOk() ? check : uncheck);
 }

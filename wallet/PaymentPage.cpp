@@ -4,7 +4,7 @@
 #include "account/UserController.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "wallet/FormFields.h"
+#include "wallet/WalletFields.h"
 
 const UserController* PaymentPage::player() {
     const UserController* user = UserController::getInstance();
@@ -20,7 +20,7 @@ bool PaymentPage::open(engine::Engine& engine, const std::string& url) {
     const UserController* user = player();
     if (!user) {
         engine::Debug::Log("payment page not opened: the player is not fully signed in");
-        FormFields::popup("Error", kSignInAgain);
+        WalletFields::popup("Error", kSignInAgain);
         return false;
     }
     engine.platform().openURL(withToken(url, user->ACCESS_TOKEN));

@@ -7,8 +7,8 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "link/GameDelegate.h"
-#include "wallet/FormFields.h"
 #include "wallet/Paise.h"
+#include "wallet/WalletFields.h"
 
 namespace Pellora {
 
@@ -18,7 +18,7 @@ bool bankIsVerified(const UserController& user) { return user.BankVerification =
 
 // One failed check: its popup, and the form stops there.
 bool refuseWithdrawal(const char* title, const std::string& text) {
-    FormFields::popup(title, text);
+    WalletFields::popup(title, text);
     return false;
 }
 
@@ -31,14 +31,14 @@ void RedeemPanel::Start() {
 
 void RedeemPanel::OnEnable() {
     showBalance();
-    FormFields::put(RedeemCoin, "");
+    WalletFields::put(RedeemCoin, "");
     fillBankFields();
     // A refresh while the form is open (after a request, or on coming back to the app) shows at once.
     listen(GameDelegate::onRefreshDone, [this] {
         showBalance();
         // Fields the player is typing into stay as typed; locked ones follow the verified record.
         const UserController* user = UserController::getInstance();
-        if ((user && bankIsVerified(*user)) || FormFields::locked(IFSC)) fillBankFields();
+        if ((user && bankIsVerified(*user)) || WalletFields::locked(IFSC)) fillBankFields();
     });
 }
 
@@ -61,12 +61,12 @@ void RedeemPanel::fillBankFields() {
     const UserController* user = UserController::getInstance();
     if (!user) return;
     const bool verified = bankIsVerified(*user);
-    FormFields::put(AccountHolderName, user->AccountName);
-    FormFields::put(AcouontNumber, user->AccountNumber);
-    FormFields::put(ConfAcouontNumber, user->AccountNumber);
-    FormFields::put(IFSC, user->IFSCCode);
+    WalletFields::put(AccountHolderName, user->AccountName);
+    WalletFields::put(AcouontNumber, user->AccountNumber);
+    WalletFields::put(ConfAcouontNumber, user->AccountNumber);
+    WalletFields::put(IFSC, user->IFSCCode);
     for (engine::Node* field : {AccountHolderName, AcouontNumber, ConfAcouontNumber, IFSC}) {
-        FormFields::lock(field, verified);
+        WalletFields::lock(field, verified);
         if (field && field->image()) field->image()->tint = verified ? lockedField : openField;
     }
     Nodes::setText(bankState, verified ? "\u2713 Verified bank account" : "Verify your bank account to withdraw");
@@ -81,7 +81,7 @@ bool RedeemPanel::validateOnline() {
     if (!bankIsVerified(*user)) return refuseWithdrawal("Opps!", "Your Bank details is not varified.");
 
     // The amount is read once, in paise, and that value is compared and sent.
-    const std::string typed = FormFields::text(RedeemCoin);
+    const std::string typed = WalletFields::text(RedeemCoin);
     if (typed.empty()) return refuseWithdrawal("Error", "Please enter cash you want to withdraw.");
     const auto amount = Paise::parseWholeRupees(typed);
     if (!amount) return refuseWithdrawal("Error", kNotWholeRupees);
@@ -91,14 +91,15 @@ bool RedeemPanel::validateOnline() {
     if (*amount < kMinimumRupees * Paise::kPerRupee)
         return refuseWithdrawal("Error", "You can not withdraw less than Rs. 100.");
 
-    if (FormFields::text(AccountHolderName).empty())
+    if (WalletFields::text(AccountHolderName).empty())
         return refuseWithdrawal("Error", "Please enter account holder name.");
-    if (FormFields::text(AcouontNumber).empty()) return refuseWithdrawal("Error", "Please enter your account number.");
-    if (FormFields::text(ConfAcouontNumber).empty())
+    if (WalletFields::text(AcouontNumber).empty())
+        return refuseWithdrawal("Error", "Please enter your account number.");
+    if (WalletFields::text(ConfAcouontNumber).empty())
         return refuseWithdrawal("Error", "Please re-enter your account number.");
-    if (FormFields::text(AcouontNumber) != FormFields::text(ConfAcouontNumber))
+    if (WalletFields::text(AcouontNumber) != WalletFields::text(ConfAcouontNumber))
         return refuseWithdrawal("Error", "Your account number does not match.");
-    if (FormFields::text(IFSC).empty()) return refuseWithdrawal("Error", kNoIfsc);
+    if (WalletFields::text(IFSC).empty()) return refuseWithdrawal("Error", kNoIfsc);
     checkedAmount_ = *amount;
     return true;
 }
@@ -112,25 +113,25 @@ void RedeemPanel::SubmitAction() {
     if (bankIsVerified(*user)) fillBankFields();
     if (!validateOnline()) return;
     setWaiting(true);
-    requests_.post(
-        engine(),
-        WebOperations::REDEEM(user->ConnectionId, FormFields::text(AccountHolderName), FormFields::text(AcouontNumber),
-                              FormFields::text(IFSC), Paise::wholeRupeesText(checkedAmount_)),
-        {.networkError = [this](const std::string&) { setWaiting(false); },
-         // Whatever came back (an envelope or not), the indicator comes down.
-         .completed = [this] { setWaiting(false); },
-         .answer = [this](const WebAnswer& answer) { answered(answer); },
-         .unreadable = {}});
+    requests_.post(engine(),
+                   WebOperations::REDEEM(user->ConnectionId, WalletFields::text(AccountHolderName),
+                                         WalletFields::text(AcouontNumber), WalletFields::text(IFSC),
+                                         Paise::wholeRupeesText(checkedAmount_)),
+                   {.networkError = [this](const std::string&) { setWaiting(false); },
+                    // Whatever came back (an envelope or not), the indicator comes down.
+                    .completed = [this] { setWaiting(false); },
+                    .answer = [this](const WebAnswer& answer) { answered(answer); },
+                    .unreadable = {}});
 }
 
 void RedeemPanel::answered(const WebAnswer& answer) {
     if (!answer.isOk()) {
-        FormFields::popup("Error", answer.message());
+        WalletFields::popup("Error", answer.message());
         return;
     }
-    FormFields::put(RedeemCoin, "");
+    WalletFields::put(RedeemCoin, "");
     if (UserController* user = UserController::getInstance()) user->Refresh();
-    FormFields::popup("Success", "Your withdrawal request is successful.");
+    WalletFields::popup("Success", "Your withdrawal request is successful.");
 }
 
 void RedeemPanel::setWaiting(bool waiting) {

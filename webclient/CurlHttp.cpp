@@ -37,12 +37,32 @@ void appendEscaped(std::string& out, const std::string& text) {
     }
 }
 
+// The fields in their order, then the files; libcurl copies every value.
+curl_mime* multipartForm(CURL* easy, const engine::HttpRequest& request) {
+    curl_mime* mime = curl_mime_init(easy);
+    if (mime == nullptr) throw std::runtime_error("libcurl could not build a multipart form");
+    for (const auto& [name, value] : request.fields) {
+        curl_mimepart* part = curl_mime_addpart(mime);
+        curl_mime_name(part, name.c_str());
+        curl_mime_data(part, value.data(), value.size());
+    }
+    for (const engine::HttpFile& file : request.files) {
+        curl_mimepart* part = curl_mime_addpart(mime);
+        curl_mime_name(part, file.field.c_str());
+        curl_mime_filename(part, file.fileName.c_str());
+        curl_mime_type(part, file.contentType.c_str());
+        curl_mime_data(part, file.bytes.data(), file.bytes.size());
+    }
+    return mime;
+}
+
 }  // namespace
 
 struct CurlHttp::Transfer {
     engine::HttpHandle handle = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
     Completion done;
     std::string requestBody;
     std::string responseBody;
@@ -51,6 +71,7 @@ struct CurlHttp::Transfer {
 
     ~Transfer() {
         if (easy != nullptr) curl_easy_cleanup(easy);
+        curl_mime_free(mime);
         curl_slist_free_all(headers);
     }
 
@@ -107,7 +128,13 @@ engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done,
     CURL* easy = transfer->easy;
 
     std::string url = request.url;
-    if (isPost) {
+    if (isPost && !request.files.empty()) {
+        transfer->mime = multipartForm(easy, request);
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
+        // A picture is larger than libcurl's threshold for asking "100-continue" first, and waiting
+        // for that answer costs a second against a server that does not send one.
+        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    } else if (isPost) {
         transfer->requestBody = encodeForm(request.fields);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());

@@ -26,7 +26,7 @@ public:
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
-    // Posts the fields URL-encoded in their given order.
+    // Posts the fields URL-encoded in their given order; with files, as multipart/form-data.
     engine::HttpHandle post(engine::HttpRequest request, Completion done) override;
     // Fetches the URL with the fields, if any, appended as its query.
     engine::HttpHandle get(engine::HttpRequest request, Completion done) override;

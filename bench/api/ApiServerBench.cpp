@@ -1,6 +1,7 @@
 // The web API over loopback from 8 concurrent clients (each its own thread and CurlHttp, one request
-// after another on a kept-alive connection), next to a bare loop of the same SQLite statements.
-// Password hashing runs at the server's default argon2id cost, so LOGIN shows what a player waits.
+// after another on a kept-alive connection), and from one alone, next to a bare loop of the same
+// statements. Password hashing runs at the server's default argon2id cost, so LOGIN shows what a player
+// waits. The database is SQLite, or PostgreSQL when RUMMY_TEST_POSTGRES names a server (TestDatabase).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 #include "server/api/ApiService.h"
 #include "server/api/PasswordHasher.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
@@ -37,7 +38,7 @@ public:
         return server;
     }
 
-    api::SqliteStorage& storage() { return api_.storage(); }
+    api::Storage& storage() { return api_.storage(); }
     const api::ApiService& service() const { return api_.service(); }
     const api::ApiSettings& settings() const { return api_.settings(); }
     const std::string& url() const { return url_; }
@@ -91,17 +92,17 @@ void runClient(const engine::HttpRequest& request, int count, std::vector<double
     }
 }
 
-void runLoad(benchmark::State& state, bool login, int perClient) {
+void runLoad(benchmark::State& state, bool login, int perClient, int clientCount = kClients) {
     auto& server = BenchServer::getInstance();
     std::vector<double> all;
     int failures = 0;
     double seconds = 0;
     for (auto _ : state) {
-        std::vector<std::vector<double>> latencies(kClients);
-        std::vector<int> clientFailures(kClients, 0);
+        std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clientCount));
+        std::vector<int> clientFailures(static_cast<std::size_t>(clientCount), 0);
         std::vector<std::thread> clients;
         const auto started = std::chrono::steady_clock::now();
-        for (int c = 0; c < kClients; ++c) {
+        for (int c = 0; c < clientCount; ++c) {
             const auto& account = server.accounts()[static_cast<std::size_t>(c)];
             engine::HttpRequest request;
             request.url = server.url();
@@ -118,7 +119,7 @@ void runLoad(benchmark::State& state, bool login, int perClient) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
-        for (int c = 0; c < kClients; ++c) {
+        for (int c = 0; c < clientCount; ++c) {
             all.insert(all.end(), latencies[static_cast<std::size_t>(c)].begin(),
                        latencies[static_cast<std::size_t>(c)].end());
             failures += clientFailures[static_cast<std::size_t>(c)];
@@ -135,6 +136,10 @@ void runLoad(benchmark::State& state, bool login, int perClient) {
 
 void BM_UserInfoOverHttp8Clients(benchmark::State& state) { runLoad(state, false, 4000); }
 BENCHMARK(BM_UserInfoOverHttp8Clients)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One player's round trip, with the server otherwise idle.
+void BM_UserInfoOverHttp1Client(benchmark::State& state) { runLoad(state, false, 4000, 1); }
+BENCHMARK(BM_UserInfoOverHttp1Client)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoginOverHttp8Clients(benchmark::State& state) { runLoad(state, true, 40); }
 BENCHMARK(BM_LoginOverHttp8Clients)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/room/ApiSettlement.h"
 #include "tests/support/LocalApiServer.h"
 

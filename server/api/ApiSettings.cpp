@@ -7,9 +7,13 @@
 #include <fstream>
 #include <thread>
 
+#include "server/api/PgConnectionString.h"
+
 namespace api {
 namespace {
 
+// Which database the server keeps its data in, and where.
+constexpr std::string_view kStorageKeys[] = {"storage", "postgres"};
 constexpr std::string_view kKeys[] = {"listen",
                                       "port",
                                       "threads",
@@ -90,6 +94,8 @@ ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environ
     }
     for (const auto key : kKeys)
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
+    for (const auto key : kStorageKeys)
+        if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     settings.validate();
     return settings;
 }
@@ -103,10 +109,12 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         threads = parseNumber(key, value, 1, 256);
     else if (key == "body_limit")
         bodyLimit = parseNumber<std::size_t>(key, value, 1024, 64 * 1024 * 1024);
-    else if (key == "database_backend")
+    else if (key == "storage" || key == "database_backend")  // database_backend: its name in older files
         databaseBackend = value;
     else if (key == "database")
         databasePath = value;
+    else if (key == "postgres")
+        postgres = value;
     else if (key == "token_secret")
         tokenSecret = value;
     else if (key == "token_lifetime")
@@ -150,11 +158,16 @@ std::string ApiSettings::kycFolder() const { return kycDir.empty() ? databasePat
 void ApiSettings::validate() const {
     if (tokenSecret.size() < 32)
         throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) must be set to at least 32 characters");
-    if (databaseBackend != "sqlite")
-        throw SettingsError("database_backend " + databaseBackend + " is not available in this build (use sqlite)");
+    if (databaseBackend != "sqlite" && databaseBackend != "postgres")
+        throw SettingsError("storage must be sqlite or postgres, not " + databaseBackend);
     if (!serviceKey.empty() && serviceKey.size() < 32)
         throw SettingsError("service_key (RUMMY_API_SERVICE_KEY) must be at least 32 characters when set");
-    if (databasePath.empty()) throw SettingsError("database must name a file");
+    if (databaseBackend == "sqlite" && databasePath.empty()) throw SettingsError("database must name a file");
+    // The messages never quote the connection string, which may hold a password.
+    if (databaseBackend == "postgres" && postgres.empty())
+        throw SettingsError("storage = postgres needs postgres (RUMMY_API_POSTGRES), a libpq connection string");
+    if (databaseBackend == "postgres" && !PgConnectionString::parses(postgres))
+        throw SettingsError("postgres (RUMMY_API_POSTGRES) is not a connection string libpq can read");
     if (listen.empty()) throw SettingsError("listen must name an address");
 }
 

@@ -18,12 +18,15 @@ public:
 // the environment variable RUMMY_API_<KEY in upper case> overrides the file, e.g. RUMMY_API_TOKEN_SECRET.
 // There is no built-in token secret: without one the server refuses to start.
 struct ApiSettings {
-    std::string listen = "127.0.0.1";                   // listen
-    std::uint16_t port = 0;                             // port; 0 picks a free one
-    int threads = defaultThreads();                     // threads; one per core up to 8
-    std::size_t bodyLimit = 1024 * 1024;                // body_limit, bytes
-    std::string databaseBackend = "sqlite";             // database_backend: sqlite (postgresql is not built in yet)
-    std::string databasePath = "rummy-api.sqlite";      // database
+    std::string listen = "127.0.0.1";               // listen
+    std::uint16_t port = 0;                         // port; 0 picks a free one
+    int threads = defaultThreads();                 // threads; one per core up to 8
+    std::size_t bodyLimit = 1024 * 1024;            // body_limit, bytes
+    std::string databaseBackend = "sqlite";         // storage (or database_backend): sqlite or postgres
+    std::string databasePath = "rummy-api.sqlite";  // database: the SQLite file
+    // postgres: the libpq connection string of the PostgreSQL database (storage = postgres). It may hold a
+    // password, so no message repeats it.
+    std::string postgres;
     std::string tokenSecret;                            // token_secret, at least 32 characters
     std::int64_t tokenLifetimeSeconds = 7 * 24 * 3600;  // token_lifetime
     std::string roomHost = "127.0.0.1";                 // room_host, sent to the app as "ipAddress"

@@ -33,7 +33,7 @@ std::string KycDocumentPage::address(const std::string& stored, std::int64_t use
     if (!KycFiles::isName(stored)) return "0";
     const auto token =
         SessionToken::issue(std::to_string(userId), now + kTokenSeconds, tokenSecret(settings.tokenSecret, stored));
-    return "document.php?file=" + stored + "&token=" + token;
+    return "uploads/document.php?file=" + stored + "&token=" + token;
 }
 
 void KycDocumentPage::addAddresses(nlohmann::json& record, const UserRecord& user, const ApiSettings& settings,

@@ -10,13 +10,22 @@ namespace {
 
 class SqliteQueryImpl : public SqlQuery::Impl {
 public:
-    SqliteQueryImpl(SqliteConnection& connection, const std::string& sql) : query_(connection.query(sql)) {}
+    SqliteQueryImpl(SqliteConnection& connection, const std::string& sql, bool& failed)
+        : query_(connection.query(sql)), failed_(failed) {}
 
     void bind(int index, std::int64_t value) override { query_.bind(index, value); }
     void bind(int index, std::string_view value) override { query_.bind(index, value); }
     bool step() override {
-        if (query_.step()) return true;
-        if (query_.constraintFailed()) throw StorageError("a constraint of the database refused the change");
+        try {
+            if (query_.step()) return true;
+        } catch (const StorageError&) {
+            failed_ = true;
+            throw;
+        }
+        if (query_.constraintFailed()) {
+            failed_ = true;
+            throw StorageError("a constraint of the database refused the change");
+        }
         return false;
     }
     std::int64_t integer(int column) const override { return query_.integer(column); }
@@ -25,6 +34,7 @@ public:
 
 private:
     SqliteConnection::Query query_;
+    bool& failed_;
 };
 
 }  // namespace
@@ -49,7 +59,7 @@ std::string SqliteSession::sqliteParameters(std::string_view sql) {
 }
 
 SqlQuery SqliteSession::query(const std::string& sql) {
-    return SqlQuery(std::make_unique<SqliteQueryImpl>(connection_, sqliteParameters(sql)));
+    return SqlQuery(std::make_unique<SqliteQueryImpl>(connection_, sqliteParameters(sql), failed_));
 }
 
 std::int64_t SqliteSession::changes() { return connection_.changes(); }

@@ -19,9 +19,13 @@ public:
 
     // $N outside quoted text becomes ?N.
     static std::string sqliteParameters(std::string_view sql);
+    // Whether a statement failed, even if the body caught it: such a transaction is not committed, as
+    // PostgreSQL would not commit it either.
+    bool failed() const { return failed_; }
 
 private:
     SqliteConnection& connection_;
+    bool failed_ = false;
 };
 
 }  // namespace api

@@ -80,6 +80,28 @@ private:
     bool done_ = false;
 };
 
+// Makes the connection refuse writes while it lives, when asked to; the connection goes back to the pool
+// writable whatever happens.
+class QueryOnly {
+public:
+    QueryOnly(SqliteConnection& connection, bool on) : connection_(on ? &connection : nullptr) {
+        if (connection_ != nullptr) connection_->exec("PRAGMA query_only = 1");
+    }
+    QueryOnly(const QueryOnly&) = delete;
+    QueryOnly& operator=(const QueryOnly&) = delete;
+    ~QueryOnly() {
+        if (connection_ == nullptr) return;
+        try {
+            connection_->exec("PRAGMA query_only = 0");
+        } catch (const StorageError&) {
+            // Only a connection that cannot run a pragma fails here, and it fails every statement after.
+        }
+    }
+
+private:
+    SqliteConnection* connection_;
+};
+
 // The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server
 // sent: a text that is not JSON, a record without players or a row without a user id adds nothing and never
 // fails the write. The game's own summary ("kind": "game") lists the players too, but is no deal. The record
@@ -369,8 +391,11 @@ void SqliteStorage::transaction(TransactionKind kind, const std::function<void(S
     // IMMEDIATE takes the write lock at the start, so a write transaction never fails half-way on
     // another's lock and never needs to run its body again.
     Transaction transaction(*db, kind == TransactionKind::Write);
+    // A read transaction only reads, here as on PostgreSQL (whose READ ONLY transaction refuses a write).
+    const QueryOnly readOnly(*db, kind == TransactionKind::Read);
     SqliteSession session(*db);
     body(session);
+    if (session.failed()) throw StorageError("a statement of the transaction failed");
     transaction.commit();
 }
 

@@ -1,5 +1,7 @@
 // rummy-api-server [--config FILE]: the web API server. Settings come from FILE (or the file named by
 // RUMMY_API_CONFIG) and RUMMY_API_* environment variables; --help lists them.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -7,7 +9,7 @@
 
 #include "server/api/ApiServer.h"
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/StorageFactory.h"
 
 namespace {
 
@@ -22,8 +24,9 @@ constexpr const char* kUsage =
     "  --help, -h     print this and exit\n"
     "\n"
     "Settings (each also RUMMY_API_<KEY>, which wins over the file): token_secret (required, at least 32\n"
-    "characters), listen (127.0.0.1), port (0 picks a free one), threads, body_limit, database\n"
-    "(rummy-api.sqlite), database_backend (sqlite), token_lifetime (seconds), room_host, room_port,\n"
+    "characters), listen (127.0.0.1), port (0 picks a free one), threads, body_limit, storage (sqlite or\n"
+    "postgres), database (the SQLite file, rummy-api.sqlite), postgres (the libpq connection string of the\n"
+    "PostgreSQL database when storage = postgres), token_lifetime (seconds), room_host, room_port,\n"
     "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
     "settle cash tables, at least 32 characters; unset turns those operations off), password_opslimit,\n"
     "password_memlimit, offers_file (the table offers a new database starts with; rummy-api-admin edits them\n"
@@ -61,11 +64,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // The database (and its -wal and -shm files) and whatever else the server writes are its user's alone.
+    umask(077);
 
     try {
         const auto settings = api::ApiSettings::load(configPath);
-        api::SqliteStorage storage(settings.databasePath);
-        api::ApiService service(settings, storage);
+        const auto storage = api::StorageFactory::open(settings);
+        api::ApiService service(settings, *storage);
         api::ApiServer server(service);
         const auto port = server.start();
         std::cout << "listening on " << settings.listen << ":" << port << std::endl;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 #include "account/UserController.h"
 #include "link/GameDelegate.h"
 #include "link/GameManager.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/OutboxOtpSender.h"
+#include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/LocalApiServer.h"
@@ -85,6 +87,16 @@ protected:
         reread_ = std::make_unique<SessionTokenStore>(run.folder());
         h.engine().provide(*reread_);
         h.open("Splash");
+    }
+
+    // The code of the newest line of the server's outbox, the gateway a real SMS provider would read.
+    std::string lastOutboxCode() const {
+        std::ifstream outbox(api::OutboxOtpSender::pathFor(server_->settings()));
+        std::string line, last;
+        while (std::getline(outbox, line))
+            if (!line.empty()) last = line;
+        const auto at = last.find("\"code\":\"");
+        return at == std::string::npos ? std::string() : last.substr(at + 8, 6);
     }
 
     std::int64_t userId() const { return std::stoll(UserController::getInstance()->ConnectionId); }
@@ -179,6 +191,44 @@ TEST_F(AccountIntegrationTest, AnInactiveAccountCannotLogInAndIsSignedOutAtStart
     ASSERT_TRUE(until([this] { return h.popup().shown; }));
     EXPECT_NE(h.popup().description.find("inactive"), std::string::npos) << h.popup().description;
     EXPECT_EQ(h.prefs().GetString(PrefKeys::ConnectionId), "");
+}
+
+TEST_F(AccountIntegrationTest, AForgottenPasswordIsResetWithTheCodeTextedToTheRegisteredMobile) {
+    signUpOnScreen("Asha Rao", "asha@example.in", "9876543210", "pass-word-1");
+    ASSERT_TRUE(until([this] { return run.inLobby(); }));
+    run.store().clear();
+
+    h.open("LoginScene");
+    h.tap("LoginScene/Canvas/ForgetPasswordBtn");
+    const std::string forgot = "LoginScene/Canvas/ForgetPasswordPanel/Box/";
+    h.type(forgot + "Email", "asha@example.in");
+    h.type(forgot + "Mobile", "9876543210");
+    h.tap(forgot + "SendBtn");
+    const std::string reset = "LoginScene/Canvas/ResetPasswordPanel/Box/";
+    ASSERT_TRUE(until([&] { return h.shown(reset + "Otp"); })) << h.popup().description;
+    const std::string code = lastOutboxCode();
+    ASSERT_EQ(code.size(), 6u);
+
+    // A wrong code first: the server says so and the password stays.
+    h.type(reset + "Otp", code == "000000" ? "111111" : "000000");
+    h.type(reset + "NewPassword", "new-pass-2");
+    h.type(reset + "ConfPassword", "new-pass-2");
+    h.tap(reset + "SendBtn");
+    ASSERT_TRUE(until([&] { return h.popup().shown; }));
+    EXPECT_EQ(h.popup().description, "The OTP is wrong.");
+    run.dismissPopup();
+
+    h.type(reset + "Otp", code);
+    h.tap(reset + "SendBtn");
+    ASSERT_TRUE(until([&] { return h.popup().shown && h.popup().title == "Success"; })) << h.popup().description;
+    run.dismissPopup();
+
+    logInOnScreen("asha@example.in", "pass-word-1");
+    ASSERT_TRUE(until([this] { return h.popup().shown; }));
+    EXPECT_FALSE(run.inLobby()) << "the old password no longer opens the account";
+    run.dismissPopup();
+    logInOnScreen("asha@example.in", "new-pass-2");
+    ASSERT_TRUE(until([this] { return run.inLobby(); })) << h.popup().description;
 }
 
 TEST_F(AccountIntegrationTest, AServerThatIsGoneBringsTheSpinnersDown) {

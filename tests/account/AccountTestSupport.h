@@ -39,6 +39,11 @@ public:
     AccountRun(const AccountRun&) = delete;
     AccountRun& operator=(const AccountRun&) = delete;
 
+    // Closes the message popup as the player would, so the next tap reaches the screen under it.
+    void dismissPopup() {
+        if (h.popup().shown) h.tap("PopUp/Panel/Box/CloseBtn");
+    }
+
     bool inLobby() { return h.engine().activeScreen() == "RummyLobby" && h.tryNode("RummyLobby/Lobby"); }
     SessionTokenStore& store() { return *store_; }
     const std::filesystem::path& folder() const { return folder_; }

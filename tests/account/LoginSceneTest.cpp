@@ -169,7 +169,7 @@ TEST_F(LoginSceneTest, LinksAndPanels) {
     EXPECT_TRUE(h.shown("LoginScene/Canvas/ForgetPasswordPanel"));
     EXPECT_EQ(h.node("LoginScene/Canvas/ForgetPasswordPanel").siblingIndex(),
               static_cast<int>(h.node(kCanvas).childCount()) - 1);
-    h.tap("LoginScene/Canvas/ForgetPasswordPanel/CloseBtn");
+    h.tap("LoginScene/Canvas/ForgetPasswordPanel/Box/CloseBtn");
     EXPECT_FALSE(h.shown("LoginScene/Canvas/ForgetPasswordPanel"));
     h.tap("LoginScene/Canvas/SignUpBtn");
     EXPECT_EQ(h.engine().activeScreen(), "CreateAccount");

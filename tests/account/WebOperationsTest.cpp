@@ -41,7 +41,7 @@ TEST(WebOperationsTest, EveryOperationSendsItsFieldsInTheCatalogueOrderAfterItsT
         {W::USER_INFO("7", std::string("push")), "USER_INFO", {"id", "token"}},
         {W::USER_INFO("7"), "USER_INFO", {"id"}},
         {W::FORGET_PASSWORD("e", "m"), "FORGET_PASSWORD", {"email", "mobile"}},
-        {W::CHANGE_PASSWORD("7", "p"), "CHANGE_PASSWORD", {"user_id", "password"}},
+        {W::CHANGE_PASSWORD("7", "p", "o"), "CHANGE_PASSWORD", {"user_id", "password", "old_password"}},
         {W::CHANGE_PASSWORD_WITH_RESET("p", "t"), "CHANGE_PASSWORD", {"password", "access_token"}},
         {W::CHANGE_NICK_NAME("7", "n"), "CHANGE_NICK_NAME", {"user_id", "nick_name"}},
         {W::OTP_FOR_USER("Mobile", "98", "7"), "OTP", {"type", "number", "user_id"}},

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,9 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestDatabase.h"
 #include "webclient/CurlHttp.h"
 
 extern char** environ;
@@ -19,13 +23,17 @@ namespace {
 // The rummy-api-server program as the play script runs it: its first line of output, and its exit.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& environment) {
+    // errorsFile, when given, gets what the program writes to stderr.
+    explicit ServerProcess(const std::vector<std::string>& environment, const std::string& errorsFile = "") {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (!errorsFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         std::vector<std::string> env = environment;
         std::vector<char*> envp;
         for (auto& entry : env) envp.push_back(entry.data());
@@ -77,18 +85,17 @@ private:
     bool exited_ = false;
 };
 
-TEST(ApiServerProcessTest, PrintsWhereItListensAnswersAndStopsOnSigterm) {
-    const auto database = std::filesystem::path(testing::TempDir()) / "api-process-test.sqlite";
-    std::filesystem::remove(database);
-    ServerProcess server({"RUMMY_API_TOKEN_SECRET=process-test-secret-0123456789abcdef",
-                          "RUMMY_API_DATABASE=" + database.string(), "RUMMY_API_PASSWORD_OPSLIMIT=1",
-                          "RUMMY_API_PASSWORD_MEMLIMIT=8192", "RUMMY_API_THREADS=2"});
-    const auto line = server.firstLine();
+// The port of a "listening on 127.0.0.1:PORT" line, or empty when the line is not one.
+std::string portOf(const std::string& line) {
     const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_TRUE(line.starts_with(prefix)) << line;
+    if (!line.starts_with(prefix)) return {};
     const auto port = line.substr(prefix.size());
-    ASSERT_TRUE(!port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos) << line;
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return {};
+    return port;
+}
 
+// The body of the answer to PRE_ROOMS, the lobby's first request.
+std::string askForOffers(const std::string& port) {
     webclient::CurlHttp http;
     engine::HttpRequest request;
     request.url = "http://127.0.0.1:" + port + "/api/index.php";
@@ -104,14 +111,71 @@ TEST(ApiServerProcessTest, PrintsWhereItListensAnswersAndStopsOnSigterm) {
         http.poll();
         if (!done) http.wait(50);
     }
-    ASSERT_TRUE(done);
+    EXPECT_TRUE(done);
     EXPECT_EQ(answer.status, 200);
-    EXPECT_NE(answer.body.find("\"status\":\"OK\""), std::string::npos);
+    return answer.body;
+}
+
+const std::vector<std::string> kCheapServer = {"RUMMY_API_TOKEN_SECRET=process-test-secret-0123456789abcdef",
+                                               "RUMMY_API_PASSWORD_OPSLIMIT=1", "RUMMY_API_PASSWORD_MEMLIMIT=8192",
+                                               "RUMMY_API_THREADS=2"};
+
+std::vector<std::string> with(std::vector<std::string> environment, const std::vector<std::string>& more) {
+    environment.insert(environment.end(), more.begin(), more.end());
+    return environment;
+}
+
+TEST(ApiServerProcessTest, PrintsWhereItListensAnswersAndStopsOnSigterm) {
+    const auto database = std::filesystem::path(testing::TempDir()) / "api-process-test.sqlite";
+    std::filesystem::remove(database);
+    ServerProcess server(with(kCheapServer, {"RUMMY_API_DATABASE=" + database.string()}));
+    const auto line = server.firstLine();
+    const auto port = portOf(line);
+    ASSERT_FALSE(port.empty()) << line;
+    EXPECT_NE(askForOffers(port).find("\"status\":\"OK\""), std::string::npos);
 
     EXPECT_EQ(server.stop(SIGTERM), 0);
+    // The accounts in the file are nobody else's business on the machine.
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    ASSERT_TRUE(std::filesystem::exists(database));
+    EXPECT_EQ(std::filesystem::status(database).permissions() & others, std::filesystem::perms::none);
     std::filesystem::remove(database);
     std::filesystem::remove(database.string() + "-wal");
     std::filesystem::remove(database.string() + "-shm");
+}
+
+TEST(ApiServerProcessTest, RunsOnPostgresWhenTheSettingsSaySo) {
+    if (!TestDatabase::postgresServer()) GTEST_SKIP() << "RUMMY_TEST_POSTGRES names no PostgreSQL server";
+    const TestDatabase database(TestDatabase::Backend::Postgres);
+    api::ApiSettings settings;
+    database.nameIn(settings);
+    ServerProcess server(with(kCheapServer, {"RUMMY_API_STORAGE=postgres", "RUMMY_API_POSTGRES=" + settings.postgres,
+                                             "RUMMY_API_DATABASE=/nonexistent/not-used.sqlite"}));
+    const auto line = server.firstLine();
+    const auto port = portOf(line);
+    ASSERT_FALSE(port.empty()) << line;
+    EXPECT_NE(askForOffers(port).find("\"status\":\"OK\""), std::string::npos);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    const auto storage = database.open();
+    EXPECT_FALSE(storage->allPreRooms().empty()) << "the offers went into PostgreSQL";
+}
+
+TEST(ApiServerProcessTest, APostgresDatabaseItCannotUseStopsItWithoutShowingThePassword) {
+    const TemporaryFolder folder("rummy-api-process");
+    const std::string password = "never-show-me-4711";
+    for (const std::string& connection :
+         {"host=" + folder.file("no-server-here") + " user=rummy password=" + password,
+          "postgresql://rummy:" + password + "@%zz/rummy", "host=/tmp password=" + password + " nonsense"}) {
+        const auto errors = folder.file("errors.txt");
+        ServerProcess server(with(kCheapServer, {"RUMMY_API_STORAGE=postgres", "RUMMY_API_POSTGRES=" + connection}),
+                             errors);
+        EXPECT_EQ(server.firstLine(), "");
+        EXPECT_EQ(server.waitForExit(), 1) << connection;
+        std::stringstream said;
+        said << std::ifstream(errors).rdbuf();
+        EXPECT_FALSE(said.str().empty()) << connection;
+        EXPECT_EQ(said.str().find(password), std::string::npos) << said.str();
+    }
 }
 
 TEST(ApiServerProcessTest, RefusesToStartWithoutATokenSecret) {

@@ -6,8 +6,7 @@
 
 #include "server/api/AnswerRecords.h"
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ protected:
         settings_.tokenSecret = std::string(40, 'k');
         settings_.passwordOpsLimit = 1;
         settings_.passwordMemLimit = 8192;
-        storage_ = std::make_unique<api::SqliteStorage>(folder_.file("api.sqlite"));
+        storage_ = database_.open();
         service_ = std::make_unique<api::ApiService>(settings_, *storage_);
     }
     void TearDown() override {
@@ -32,9 +31,9 @@ protected:
         return {reply.httpStatus, nlohmann::json::parse(reply.body)};
     }
 
-    TemporaryFolder folder_{"rummy-service-test"};
+    TestDatabase database_;
     api::ApiSettings settings_;
-    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::Storage> storage_;
     std::unique_ptr<api::ApiService> service_;
 };
 

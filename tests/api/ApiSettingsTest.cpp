@@ -89,4 +89,32 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
     EXPECT_THROW(ApiSettings::load("/nonexistent/api.conf", environment({})), SettingsError);
 }
 
+TEST(ApiSettingsTest, StorageIsSqliteOrAPostgresDatabaseWhoseConnectionStringIsNeverShown) {
+    const auto load = [](std::map<std::string, std::string> values) {
+        values["RUMMY_API_TOKEN_SECRET"] = kSecret;
+        return ApiSettings::load("", environment(values));
+    };
+    EXPECT_EQ(load({}).databaseBackend, "sqlite");
+    const auto postgres =
+        load({{"RUMMY_API_STORAGE", "postgres"}, {"RUMMY_API_POSTGRES", "host=/run/db dbname=rummy password=pw-42"}});
+    EXPECT_EQ(postgres.databaseBackend, "postgres");
+    EXPECT_EQ(postgres.postgres, "host=/run/db dbname=rummy password=pw-42");
+    EXPECT_EQ(load({{"RUMMY_API_DATABASE_BACKEND", "postgres"}, {"RUMMY_API_POSTGRES", "postgresql:///rummy"}})
+                  .databaseBackend,
+              "postgres")
+        << "the older name of the setting";
+    for (const auto& values : std::vector<std::map<std::string, std::string>>{
+             {{"RUMMY_API_STORAGE", "mysql"}},
+             {{"RUMMY_API_STORAGE", "postgres"}},
+             {{"RUMMY_API_STORAGE", "postgres"}, {"RUMMY_API_POSTGRES", "password=pw-42 host"}},
+             {{"RUMMY_API_STORAGE", "postgres"}, {"RUMMY_API_POSTGRES", "postgresql://u:pw-42@%zz/db"}}}) {
+        try {
+            load(values);
+            ADD_FAILURE() << "accepted " << values.begin()->second;
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()).find("pw-42"), std::string::npos) << error.what();
+        }
+    }
+}
+
 }  // namespace

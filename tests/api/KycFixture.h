@@ -18,7 +18,8 @@ protected:
     // http://127.0.0.1:<port>
     std::string base() const { return url_.substr(0, url_.find("/api/")); }
     // The app's document base ("domain"), which the user record's document addresses follow.
-    std::string documentBase() const { return base() + "/uploads/"; }
+    // The app fetches a document at its server base followed by the record's address.
+    std::string documentBase() const { return base() + "/"; }
 
     json record(const Account& account) {
         const auto answer = postJson({{"TAG", "USER_INFO"}, {"id", account.id}}, account.token);

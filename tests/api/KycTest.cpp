@@ -133,7 +133,7 @@ TEST_F(KycTest, UploadedDocumentsWaitForReviewAndOnlyTheirOwnerSeesThem) {
     for (const auto& e :
          {Expected{"Identitycard", identity, "image/png"}, Expected{"Bank", bankDocument, "image/jpeg"}}) {
         const auto address = shown.value(e.key, std::string());
-        EXPECT_EQ(address.rfind("document.php?file=", 0), 0u) << address;
+        EXPECT_EQ(address.rfind("uploads/document.php?file=", 0), 0u) << address;
         const auto page = RawHttp::get(documentBase() + address);
         EXPECT_EQ(page.status, 200) << e.key << ": " << page.body.substr(0, 200);
         EXPECT_TRUE(page.body == e.content) << e.key;
@@ -183,7 +183,7 @@ TEST_F(KycTest, ADocumentAddressOpensOnlyItsOwnersDocumentWithItsOwnToken) {
     auto upper = fileOf(ashaAddress);
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    const auto page = documentBase() + "document.php?file=";
+    const auto page = documentBase() + "uploads/document.php?file=";
     struct Case {
         const char* what;
         std::string address;

@@ -5,21 +5,21 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
 #include "server/auth/SessionToken.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
 // The hourly limit of complaints in the service's own time, which the test moves on.
 TEST(ReportLimitTest, TheLimitIsTheSettingAndReportsOlderThanAnHourNoLongerCount) {
-    TemporaryFolder folder("rummy-report-limit");
+    const TestDatabase database;
     api::ApiSettings settings;
     settings.tokenSecret = std::string(40, 'k');
     settings.passwordOpsLimit = 1;
     settings.passwordMemLimit = 8192;
     settings.set("reports_per_hour", "2");
-    api::SqliteStorage storage(folder.file("api.sqlite"));
+    const auto opened = database.open();
+    auto& storage = *opened;
     std::int64_t now = 1'000'000;
     api::ApiService service(settings, storage, [&] { return now; });
     const auto user = storage.createUser({"Asha", "asha@example.in", "9000000001", "h", "CODE0001", 0, 0}).id;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <utility>
@@ -8,8 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -45,7 +43,7 @@ protected:
         settings_.serviceKey = kServiceKey;
         settings_.passwordOpsLimit = 1;
         settings_.passwordMemLimit = 8192;
-        storage_ = std::make_unique<api::SqliteStorage>(path_);
+        storage_ = database_.open();
         service_ = std::make_unique<api::ApiService>(settings_, *storage_, [this] { return now_; });
         for (int i = 0; i < 3; ++i) {
             const auto n = std::to_string(i);
@@ -112,33 +110,20 @@ protected:
         return {{"TAG", "ROOM_RECORD"}, {"deal_id", deal}, {"table_id", "T1"}, {"record", record}};
     }
 
-    std::string sql(const std::string& query) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        std::string value = "<error>";
-        if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-            value = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)
-                        ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                        : "<none>";
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return value;
-    }
+    std::string sql(const std::string& query) { return TestDatabase::text(*storage_, query); }
     // Everything money-related a refused request could have changed.
     std::string moneySnapshot() {
-        return sql(
-            "SELECT (SELECT GROUP_CONCAT(id || ':' || coin_paise || ':' || deposit_paise, ',') FROM users) || '|' || "
-            "(SELECT COUNT(*) || ':' || COALESCE(SUM(amount_paise), 0) FROM ledger) || '|' || "
-            "(SELECT COUNT(*) FROM holds) || '|' || (SELECT COUNT(*) FROM deals) || '|' || "
-            "(SELECT balance_paise FROM platform_account)");
+        return TestDatabase::rows(*storage_,
+                                  "SELECT id || ':' || coin_paise || ':' || deposit_paise FROM users ORDER BY id") +
+               "|" + sql("SELECT COUNT(*) || ':' || COALESCE(SUM(amount_paise), 0) FROM ledger") + "|" +
+               sql("SELECT COUNT(*) FROM holds") + "|" + sql("SELECT COUNT(*) FROM deals") + "|" +
+               sql("SELECT balance_paise FROM platform_account");
     }
 
-    TemporaryFolder folder_{"rummy-room-handlers"};
-    std::string path_ = folder_.file("api.sqlite");
+    TestDatabase database_;
     api::ApiSettings settings_;
     std::int64_t now_ = 1'700'000'000;
-    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::Storage> storage_;
     std::unique_ptr<api::ApiService> service_;
     std::vector<std::int64_t> players_;
 };

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
 #include "server/api/TableOfferFile.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ TEST(TableOfferFileTest, TheOffersFileIsReadOnTheFirstStartOnly) {
     settings.passwordOpsLimit = 1;
     settings.passwordMemLimit = 8192;
     settings.set("offers_file", file);
-    api::SqliteStorage storage(folder.file("api.sqlite"));
+    const TestDatabase database;
+    const auto opened = database.open();
+    auto& storage = *opened;
     { api::ApiService first(settings, storage); }
     ASSERT_EQ(storage.preRooms().size(), 2u);
     EXPECT_EQ(storage.preRooms()[1].pricePaise, 4000);
@@ -84,8 +86,9 @@ TEST(TableOfferFileTest, TheOffersFileIsReadOnTheFirstStartOnly) {
     EXPECT_EQ(storage.preRooms().size(), 2u);
 
     settings.set("offers_file", folder.file("missing.json"));
-    api::SqliteStorage fresh(folder.file("fresh.sqlite"));
-    EXPECT_THROW(api::ApiService(settings, fresh), api::SettingsError) << "a new database needs its offers";
+    const TestDatabase other;
+    const auto fresh = other.open();
+    EXPECT_THROW(api::ApiService(settings, *fresh), api::SettingsError) << "a new database needs its offers";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,13 @@ protected:
     };
     Run admin(const std::vector<std::string>& command) {
         std::vector<std::string> arguments = {"--database", server_->settings().databasePath};
+        // A PostgreSQL database is named the way the server's own settings file names it.
+        if (server_->settings().databaseBackend == "postgres") {
+            const auto config = folder_.file("api-server.conf");
+            std::ofstream(config) << "storage = postgres\npostgres = " << server_->settings().postgres
+                                  << "\ntoken_secret = " << kSecret << "\n";
+            arguments = {"--config", config};
+        }
         arguments.insert(arguments.end(), command.begin(), command.end());
         ChildProcess tool(RUMMY_API_ADMIN_PATH, arguments, {}, folder_.file("admin-" + std::to_string(++runs_)));
         EXPECT_TRUE(tool.started());

@@ -4,8 +4,13 @@
 
 #include <cstdlib>
 
+#include <SDL_image.h>
+
+#include <vector>
+
 #include "app/SdlFrontEnd.h"
 #include "engine/Node.h"
+#include "engine/ReceivedPictures.h"
 #include "tests/support/Harness.h"
 
 using engine::Color;
@@ -149,6 +154,35 @@ TEST_F(NodeRendererTest, CardPicturesAreDrawnWithRoundedCornersAndRedDiamonds) {
     EXPECT_GT(red, 50) << "the ace of diamonds has a red rank and suit";
     const Pixel back = at(355, 377);
     EXPECT_GT(back.b, back.r) << "the back is blue";
+}
+
+// A picture the app received (a document photo) is decoded from its bytes; bytes that are no picture
+// draw as the node's plain tinted rectangle.
+TEST_F(NodeRendererTest, AReceivedPictureIsDrawnFromItsBytes) {
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(blue, nullptr, 0xff1030e0u);
+    std::vector<char> buffer(1 << 16);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    ASSERT_EQ(IMG_SavePNG_RW(blue, out, 0), 0);
+    const std::string png(buffer.data(), static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(blue);
+
+    auto& pictures = engine::ReceivedPictures::of(h.engine());
+    Node& photo = h.node("Paint/Unknown");
+    photo.image()->sprite = pictures.put("test/photo", png);
+    photo.image()->tint = Color{1, 1, 1, 1};
+    draw();
+    const Pixel drawn = at(200, 150);
+    EXPECT_LT(drawn.r, 40);
+    EXPECT_GT(drawn.b, 200);
+
+    photo.image()->sprite = pictures.put("test/photo", "not a picture at all");
+    photo.image()->tint = Color{0, 1, 0, 1};
+    draw();
+    EXPECT_EQ(at(200, 150).g, 255);
+    draw();
+    EXPECT_EQ(at(200, 150).g, 255) << "and stays so without another try";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "connection/RoomServerLink.h"
 #include "connection/RoomServerLinkLayout.h"
 #include "engine/Node.h"
+#include "link/GameController.h"
 #include "link/GameManager.h"
 #include "lobby/HubLayout.h"
 #include "lobby/LobbySettings.h"
@@ -77,8 +78,9 @@ TEST_F(MenusTest, EachSideMenuButtonOpensItsPageOrPanelAndClosesTheMenu) {
           Case{"Bonus Summary", account + "BONUS", ""}, Case{"Promotions", "https://help.example/promotions.php", ""},
           Case{"Contact Us", "https://help.example/contact-us.php", ""},
           Case{"Terms", "https://help.example/terms-of-use.php", ""},
-          Case{"PrivacyPolicy", "https://help.example/privacy-policy.php", ""}, Case{"Cashier", "", "TransactionPanel"},
-          Case{"Refer a Friend", "", "RaferalPanel"}, Case{"Logout", "", "logOut"}}) {
+          Case{"PrivacyPolicy", "https://help.example/privacy-policy.php", ""}, Case{"Profile", "", "ProfilePanel"},
+          Case{"Cashier", "", "TransactionPanel"}, Case{"Refer a Friend", "", "RaferalPanel"},
+          Case{"Logout", "", "logOut"}}) {
         SCOPED_TRACE(c.button);
         h.platform().openedUrls.clear();
         openMenu();
@@ -117,6 +119,17 @@ TEST_F(MenusTest, AMenuTapHidesTheProfileAndCashierFirstAndAnUnknownButtonOnlyHi
 
 TEST_F(MenusTest, LoggingOutForgetsThePlayerClosesTheLinkAndOpensTheLogin) {
     h.prefs().SetString(PrefKeys::ConnectionId, "42");
+    user->Coin = 1500.5f;
+    user->Deposite = 1000;
+    user->Free_coin = 250;
+    user->Email = "asha@example.in";
+    user->Mobile = "9876543210";
+    user->MobileVerified = true;
+    user->AccountNumber = "000111222333";
+    user->FirstPayment = 1;
+    session->Withdrawal = true;
+    session->AccessToken = "reset-token";
+    Pellora::GameController::coin = 1500.5f;
     h.open("RummyLobby");
     openMenu();
     h.tap(kMenu + "Logout");
@@ -132,6 +145,35 @@ TEST_F(MenusTest, LoggingOutForgetsThePlayerClosesTheLinkAndOpensTheLogin) {
     EXPECT_TRUE(h.prefs().values().empty());
     EXPECT_EQ(client->count("disconnect"), 1);
     EXPECT_FALSE(Pellora::RoomServerLink::getInstance()->credentialAvailable);
+
+    // Nothing of the player who left stays for the next one on this device.
+    EXPECT_EQ(user->ConnectionId, "");
+    EXPECT_EQ(user->Name, "");
+    EXPECT_EQ(user->Email, "");
+    EXPECT_EQ(user->Mobile, "");
+    EXPECT_FALSE(user->MobileVerified);
+    EXPECT_EQ(user->ACCESS_TOKEN, "");
+    EXPECT_EQ(user->REFFERAL_CODE, "");
+    EXPECT_EQ(user->AccountNumber, "");
+    EXPECT_FLOAT_EQ(user->Coin, 0);
+    EXPECT_FLOAT_EQ(user->Deposite, 0);
+    EXPECT_EQ(user->Free_coin, 0);
+    EXPECT_EQ(user->FirstPayment, 0);
+    EXPECT_FALSE(session->Withdrawal);
+    EXPECT_EQ(session->AccessToken, "");
+    EXPECT_FLOAT_EQ(Pellora::GameController::coin, 0);
+}
+
+TEST_F(MenusTest, TheAccountPanelsProfilePageOpensTheProfile) {
+    h.open("RummyLobby");
+    h.tap(kLobby + "TopPanel/Avatar");
+    h.tap(kLobby + "AccountPanels/Box/Tabs/ProfileTab");
+    h.tap(kLobby + "AccountPanels/Box/Pages/Profile/OpenProfileBtn");
+    EXPECT_FALSE(h.shown(kLobby + "AccountPanels"));
+    EXPECT_TRUE(h.shown(kLobby + "ProfilePanel"));
+    EXPECT_EQ(h.text(kLobby + "ProfilePanel/Box/NameRow/Value"), " Asha");
+    h.tap(kLobby + "ProfilePanel/Box/NameRow/ChangeBtn");
+    EXPECT_TRUE(h.shown(kLobby + "ProfilePanel/ChangeNamePanel")) << "the profile takes taps over the lobby";
 }
 
 TEST_F(MenusTest, TheAccountPanelSwitcherShowsOnePageByNumber) {

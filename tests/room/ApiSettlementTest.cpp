@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "server/api/SqliteStorage.h"
+#include "server/api/Storage.h"
 #include "server/room/ApiSettlement.h"
 #include "server/room/RoomServer.h"
 #include "tests/support/LocalApiServer.h"

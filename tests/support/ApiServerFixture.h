@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/api/SqliteStorage.h"
 #include "tests/support/LocalApiServer.h"
 #include "webclient/CurlHttp.h"
 
@@ -87,28 +85,16 @@ protected:
         return {answer["data"][0]["id"].get<std::string>(), answer["data"][0]["session_token"].get<std::string>()};
     }
 
-    // Reads the database file directly, as an outside observer of what the server wrote.
-    std::string queryText(const std::string& sql) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(server_->settings().databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        std::string value = "<error>";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-            value = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)
-                        ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                        : "<none>";
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return value;
-    }
+    // What the server stored, read through its storage ("<none>" when no row matches).
+    std::string queryText(const std::string& sql) { return TestDatabase::text(server_->storage(), sql); }
 
     // Everything a refused request could have changed, as one comparable text.
     std::string databaseSnapshot() {
-        return queryText(
-            "SELECT COUNT(*) || '|' || COALESCE(GROUP_CONCAT(id || ',' || name || ',' || email || ',' || mobile || ',' "
-            "|| password_hash || ',' || fcm_token || ',' || online || ',' || status || ',' || parent_id, ';'), '') "
-            "FROM users");
+        return TestDatabase::rows(
+            server_->storage(),
+            "SELECT id || ',' || name || ',' || email || ',' || mobile || ',' || password_hash || "
+            "',' || fcm_token || ',' || online || ',' || status || ',' || parent_id FROM users "
+            "ORDER BY id");
     }
 
     std::unique_ptr<LocalApiServer> server_;

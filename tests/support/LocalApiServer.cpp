@@ -2,11 +2,10 @@
 
 #include "server/api/ApiServer.h"
 #include "server/api/ApiService.h"
-#include "server/api/SqliteStorage.h"
 
 LocalApiServer::LocalApiServer(const Options& options) {
     settings_.tokenSecret = options.tokenSecret;
-    settings_.databasePath = folder_.file("api.sqlite");
+    database_.nameIn(settings_);
     if (options.threads > 0) settings_.threads = options.threads;
     if (options.cheapPasswords) {
         settings_.passwordOpsLimit = 1;
@@ -17,7 +16,7 @@ LocalApiServer::LocalApiServer(const Options& options) {
     settings_.roomApiKey = options.roomApiKey;
     settings_.serviceKey = options.serviceKey;
     settings_.port = static_cast<std::uint16_t>(options.port);
-    storage_ = std::make_unique<api::SqliteStorage>(settings_.databasePath);
+    storage_ = database_.open();
     service_ = std::make_unique<api::ApiService>(settings_, *storage_, options.clock);
     server_ = std::make_unique<api::ApiServer>(*service_);
     port_ = server_->start();

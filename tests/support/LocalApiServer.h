@@ -5,16 +5,17 @@
 #include <string>
 
 #include "server/api/ApiSettings.h"
-#include "tests/support/TemporaryFolder.h"
+#include "server/api/Storage.h"
+#include "tests/support/TestDatabase.h"
 
 namespace api {
 class ApiServer;
 class ApiService;
-class SqliteStorage;
 }  // namespace api
 
-// Our real web API server in this process on 127.0.0.1, port 0, with a fresh database in a folder of
-// its own that goes away with it. Tests and benchmarks of the server and of the app against it share it.
+// Our real web API server in this process on 127.0.0.1, port 0, with a fresh database of its own that goes
+// away with it: a SQLite file, or a PostgreSQL database when RUMMY_TEST_POSTGRES names a server
+// (TestDatabase). Tests and benchmarks of the server and of the app against it share it.
 class LocalApiServer {
 public:
     struct Options {
@@ -44,7 +45,8 @@ public:
     // The endpoint the app posts to.
     std::string url() const;
     const api::ApiSettings& settings() const { return settings_; }
-    api::SqliteStorage& storage() { return *storage_; }
+    api::Storage& storage() { return *storage_; }
+    const TestDatabase& database() const { return database_; }
     const api::ApiService& service() const { return *service_; }
     // Connections accepted so far; shows whether clients reuse theirs.
     std::uint64_t acceptedConnections() const;
@@ -52,9 +54,9 @@ public:
     void stop();
 
 private:
-    TemporaryFolder folder_{"rummy-local-api"};
+    TestDatabase database_;
     api::ApiSettings settings_;
-    std::unique_ptr<api::SqliteStorage> storage_;
+    std::unique_ptr<api::Storage> storage_;
     std::unique_ptr<api::ApiService> service_;
     std::unique_ptr<api::ApiServer> server_;
     int port_ = 0;

@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
+#include "server/api/FormParser.h"
 #include "tests/support/ApiServerFixture.h"
 
 namespace {
@@ -37,6 +40,100 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// A socket that takes one request, keeps its bytes and answers 200 with an empty body.
+class CapturingListener {
+public:
+    CapturingListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 1);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~CapturingListener() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    // The whole request once it was answered.
+    std::string request() {
+        if (thread_.joinable()) thread_.join();
+        return request_;
+    }
+
+private:
+    void serveOne() {
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        char buffer[65536];
+        std::size_t wanted = std::string::npos;
+        while (request_.size() < wanted) {
+            const ssize_t got = read(client, buffer, sizeof buffer);
+            if (got <= 0) break;
+            request_.append(buffer, static_cast<std::size_t>(got));
+            const auto headersEnd = request_.find("\r\n\r\n");
+            const auto length = request_.find("Content-Length: ");
+            if (headersEnd != std::string::npos && length != std::string::npos && wanted == std::string::npos)
+                wanted = headersEnd + 4 + std::stoul(request_.substr(length + 16));
+        }
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        (void)write(client, answer.data(), answer.size());
+        close(client);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::string request_;
+    std::thread thread_;
+};
+
+TEST(CurlHttpMultipartTest, APostWithAFileGoesAsMultipartWithItsFieldsInOrderThenTheFile) {
+    CapturingListener listener;
+    CurlHttp http;
+    engine::HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/api/index.php";
+    request.fields = {{"type", "ID"}, {"TAG", "UPLOAD_FILE"}, {"user_id", "42"}};
+    // Bytes a form value could never carry: a NUL, line ends and a would-be boundary.
+    std::string picture("\x89PNG\r\n\x1a\n\0\0\r\n--boundary\r\n", 24);
+    picture.append(200000, '\x7f');
+    request.files.push_back({"image", "File.png", "image/png", picture});
+    bool done = false;
+    http.post(request, [&](const engine::HttpResponse& response) {
+        EXPECT_TRUE(response.completed) << response.error;
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        http.poll();
+        if (!done) http.wait(20);
+    }
+    ASSERT_TRUE(done);
+
+    const std::string sent = listener.request();
+    const auto headersEnd = sent.find("\r\n\r\n");
+    ASSERT_NE(headersEnd, std::string::npos);
+    const std::string headers = sent.substr(0, headersEnd);
+    EXPECT_EQ(headers.find("Expect:"), std::string::npos) << "no wait for 100-continue";
+    const auto typeAt = headers.find("Content-Type: ");
+    ASSERT_NE(typeAt, std::string::npos);
+    const std::string contentType = headers.substr(typeAt + 14, headers.find("\r\n", typeAt) - typeAt - 14);
+    const api::Form form = api::FormParser::parse(contentType, std::string_view(sent).substr(headersEnd + 4));
+    ASSERT_EQ(form.fields().size(), 3u);
+    EXPECT_EQ(form.fields()[0], (std::pair<std::string, std::string>{"type", "ID"}));
+    EXPECT_EQ(form.fields()[1], (std::pair<std::string, std::string>{"TAG", "UPLOAD_FILE"}));
+    EXPECT_EQ(form.fields()[2], (std::pair<std::string, std::string>{"user_id", "42"}));
+    ASSERT_EQ(form.files().size(), 1u);
+    EXPECT_EQ(form.files()[0].field, "image");
+    EXPECT_EQ(form.files()[0].fileName, "File.png");
+    EXPECT_EQ(form.files()[0].contentType, "image/png");
+    EXPECT_TRUE(form.files()[0].content == picture) << "the picture's bytes arrive as they were";
+}
 
 class CurlHttpTest : public ApiServerFixture {};
 

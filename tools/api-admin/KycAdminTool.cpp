@@ -5,7 +5,7 @@
 
 #include "server/api/ApiSettings.h"
 #include "server/api/KycStore.h"
-#include "server/api/SqliteStorage.h"
+#include "server/api/StorageFactory.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ int KycAdminTool::run(const api::ApiSettings& settings, const std::vector<std::s
     if (isReview && id == 0)
         return kycUsageError("the document id must be a whole number, not \"" + words[1] + "\"", err);
 
-    api::SqliteStorage storage(settings.databasePath);
-    KycStore store(storage);
+    const auto storage = api::StorageFactory::open(settings);
+    KycStore store(*storage);
     if (isList) return list(store, settings.kycFolder(), words.size() == 2, out);
     return review(store, id, command == "approve", static_cast<std::int64_t>(std::time(nullptr)), out, err);
 }

@@ -9,8 +9,8 @@
 
 #include "server/api/AnswerRecords.h"
 #include "server/api/ApiSettings.h"
-#include "server/api/SqliteStorage.h"
 #include "server/api/StorageError.h"
+#include "server/api/StorageFactory.h"
 #include "server/api/TableOfferFile.h"
 #include "tools/api-admin/CouponAdminTool.h"
 #include "tools/api-admin/KycAdminTool.h"
@@ -48,7 +48,8 @@ std::string describe(const api::PreRoom& room) {
            money + unit;
 }
 
-// Where the database is: --database FILE, or the server's settings (--config FILE or RUMMY_API_CONFIG).
+// Where the database is: --database FILE (SQLite), or the server's settings (--config FILE or
+// RUMMY_API_CONFIG), which may name a PostgreSQL database.
 api::ApiSettings settingsFrom(std::vector<std::string>& words) {
     std::optional<std::string> config;
     std::optional<std::string> database;
@@ -75,7 +76,8 @@ const char* OfferAdminTool::usage() {
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
            "server lists the change at its next request. --config reads the server's settings file (default:\n"
-           "the file named by RUMMY_API_CONFIG) for the database and offers_file; --database names the file.\n"
+           "the file named by RUMMY_API_CONFIG) for the database (storage, database or postgres) and\n"
+           "offers_file; --database names a SQLite file.\n"
            "A database that never had offers gets those of offers_file (or the built-in ones) first.\n"
            "\n"
            "  offers list [--all]          the offers in the lobby's order; --all shows removed ones too\n"
@@ -117,19 +119,19 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
         if (!words.empty() && words.front() == "kyc")
             return KycAdminTool::run(settings, {words.begin() + 1, words.end()}, out, err);
         if (!words.empty() && words.front() == "withdrawals") {
-            api::SqliteStorage storage(settings.databasePath);
-            return WithdrawalAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+            const auto storage = api::StorageFactory::open(settings);
+            return WithdrawalAdminTool::run(*storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
         }
         if (!words.empty() && words.front() == "coupons") {
-            api::SqliteStorage storage(settings.databasePath);
-            return CouponAdminTool::run(storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
+            const auto storage = api::StorageFactory::open(settings);
+            return CouponAdminTool::run(*storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
         }
         if (words.empty() || words.front() != "offers")
             throw UsageError("expected the command \"offers\", \"kyc\", \"withdrawals\" or \"coupons\"");
         words.erase(words.begin());
-        api::SqliteStorage storage(settings.databasePath);
-        api::TableOfferFile::seedOnFirstStart(storage, settings);
-        return offers(storage, words, out, err);
+        const auto storage = api::StorageFactory::open(settings);
+        api::TableOfferFile::seedOnFirstStart(*storage, settings);
+        return offers(*storage, words, out, err);
     } catch (const UsageError& error) {
         err << "rummy-api-admin: " << error.what() << "\n(rummy-api-admin --help lists the commands)\n";
         return 2;

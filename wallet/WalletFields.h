@@ -6,7 +6,7 @@ class Node;
 }
 
 // Null-safe reads and writes of the wallet forms' fields, and the message popup they report through.
-class FormFields {
+class WalletFields {
 public:
     // The text of an input field, or of a text node; empty when unwired.
     static std::string text(const engine::Node* node);

@@ -1,16 +1,16 @@
-#include "wallet/FormFields.h"
+#include "wallet/WalletFields.h"
 
 #include "chrome/PopUpController.h"
 #include "engine/Node.h"
 
-std::string FormFields::text(const engine::Node* node) {
+std::string WalletFields::text(const engine::Node* node) {
     if (!node) return {};
     if (node->inputField()) return node->inputField()->text;
     if (node->text()) return node->text()->text;
     return {};
 }
 
-void FormFields::put(engine::Node* node, const std::string& value) {
+void WalletFields::put(engine::Node* node, const std::string& value) {
     if (!node) return;
     if (engine::InputField* field = node->inputField()) {
         // The form writes even where the player may not; observers hear of it as of typing.
@@ -23,14 +23,14 @@ void FormFields::put(engine::Node* node, const std::string& value) {
     if (node->text()) node->text()->text = value;
 }
 
-void FormFields::lock(engine::Node* node, bool locked) {
+void WalletFields::lock(engine::Node* node, bool locked) {
     if (node && node->inputField()) node->inputField()->interactable = !locked;
 }
 
-bool FormFields::locked(const engine::Node* node) {
+bool WalletFields::locked(const engine::Node* node) {
     return node && node->inputField() && !node->inputField()->interactable;
 }
 
-void FormFields::popup(const std::string& title, const std::string& description) {
+void WalletFields::popup(const std::string& title, const std::string& description) {
     if (PopUpController* popup = PopUpController::getInstance()) popup->Show(title, description);
 }
