@@ -8,8 +8,7 @@
 #include "server/api/LedgerWriter.h"
 #include "server/api/SqlSession.h"
 #include "server/api/Storage.h"
-#include "tests/money/MoneyDatabase.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -68,8 +67,7 @@ protected:
         return found;
     }
 
-    TemporaryFolder folder_{"rummy-parts"};
-    MoneyDatabase database_{folder_};
+    TestDatabase database_;
     std::unique_ptr<Storage> storage_ = database_.open();
     int users_ = 0;
 };

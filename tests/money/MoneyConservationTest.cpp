@@ -11,12 +11,12 @@
 
 #include "server/api/Storage.h"
 #include "tests/money/MoneyAudit.h"
-#include "tests/money/MoneyDatabase.h"
 #include "tests/money/MoneyJournal.h"
 #include "tests/money/MoneyServer.h"
 #include "tests/money/MoneyWatch.h"
 #include "tests/money/MoneyWorkload.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int operationsToRun() {
 class MoneyConservationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database_ = std::make_unique<MoneyDatabase>(folder_);
+        database_ = std::make_unique<TestDatabase>();
         server_ = std::make_unique<MoneyServer>(folder_, *database_);
         ASSERT_TRUE(server_->start()) << "the server did not start: " << server_->errors();
         storage_ = database_->open();
@@ -74,9 +74,10 @@ protected:
     void report(const std::string& name, int operations, const MoneyWorkload::Figures& figures,
                 const MoneyJournal& journal, const MoneyAudit& audit) {
         const double seconds = static_cast<double>(figures.took.count()) / 1000.0;
-        std::cout << "[money] " << database_->backend() << " " << name << ": " << operations << " operations by "
-                  << kClients << " clients in " << seconds << " s, " << static_cast<int>(operations / seconds)
-                  << " a second\n";
+        const bool postgres = database_->backend() == TestDatabase::Backend::Postgres;
+        std::cout << "[money] " << (postgres ? "postgres" : "sqlite") << " " << name << ": " << operations
+                  << " operations by " << kClients << " clients in " << seconds << " s, "
+                  << static_cast<int>(operations / seconds) << " a second\n";
         for (int kind = 0; kind < MoneyJournal::kKinds; ++kind) {
             const auto k = static_cast<MoneyJournal::Kind>(kind);
             const auto p = journal.percentiles(k);
@@ -99,7 +100,7 @@ protected:
     }
 
     TemporaryFolder folder_{"rummy-money"};
-    std::unique_ptr<MoneyDatabase> database_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<MoneyServer> server_;
     std::unique_ptr<api::Storage> storage_;
 };

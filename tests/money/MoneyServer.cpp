@@ -4,7 +4,8 @@
 
 #include <fstream>
 
-#include "tests/money/MoneyDatabase.h"
+#include "server/api/ApiSettings.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -19,14 +20,19 @@ std::string randomHex(std::size_t bytes) {
 
 }  // namespace
 
-MoneyServer::MoneyServer(const TemporaryFolder& folder, const MoneyDatabase& database)
+MoneyServer::MoneyServer(const TemporaryFolder& folder, const TestDatabase& database)
     : folder_(folder), config_(folder.file("api.conf")), serviceKey_(randomHex(24)) {
     if (sodium_init() < 0) return;
-    std::ofstream(config_) << "listen = 127.0.0.1\nport = 0\nthreads = 8\n"
-                           << database.settingsLines() << "token_secret = " << randomHex(24) << "\nservice_key = "
-                           << serviceKey_
-                           // libsodium's least hashing cost: the money is tested here, not the sign-ups.
-                           << "\npassword_opslimit = 1\npassword_memlimit = 8192\nreferral_bonus_paise = 2500\n";
+    api::ApiSettings settings;
+    database.nameIn(settings);
+    std::ofstream config(config_);
+    config << "listen = 127.0.0.1\nport = 0\nthreads = 8\nstorage = " << settings.databaseBackend
+           << "\ndatabase = " << settings.databasePath << "\n";
+    if (!settings.postgres.empty()) config << "postgres = " << settings.postgres << "\n";
+    config << "token_secret = " << randomHex(24) << "\nservice_key = "
+           << serviceKey_
+           // libsodium's least hashing cost: the money is tested here, not the sign-ups.
+           << "\npassword_opslimit = 1\npassword_memlimit = 8192\nreferral_bonus_paise = 2500\n";
 }
 
 MoneyServer::~MoneyServer() = default;

@@ -7,14 +7,14 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
-class MoneyDatabase;
+class TestDatabase;
 
 // The real rummy-api-server as a process of its own on 127.0.0.1 (port 0), with a service key, cheap
 // password hashing and its database. It can be killed with SIGKILL and started again on the same database;
 // clients ask for the address before every request, since each start picks a new port.
 class MoneyServer {
 public:
-    MoneyServer(const TemporaryFolder& folder, const MoneyDatabase& database);
+    MoneyServer(const TemporaryFolder& folder, const TestDatabase& database);
     ~MoneyServer();
     MoneyServer(const MoneyServer&) = delete;
     MoneyServer& operator=(const MoneyServer&) = delete;
