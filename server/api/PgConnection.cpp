@@ -68,6 +68,13 @@ void PgConnection::begin(Mode mode) {
         switch (mode) {
             case Mode::Serializable:
                 transaction_ = std::make_unique<pqxx::transaction<pqxx::serializable>>(*connection_);
+                // Writers take turns, as on SQLite. Left to run side by side, the money's writers (each
+                // reading holds and balances and writing the ledger, the fee to the platform's one row)
+                // nearly always met: under two dozen clients most runs ended in a serialisation failure,
+                // a settlement took seconds and some ran out of runs. The turn is taken before the first
+                // query fixes the snapshot, so each writer sees every one before it and meets none; readers
+                // do not wait for it. The wait is bounded as SQLite's busy timeout bounds its own.
+                transaction_->exec("SET LOCAL lock_timeout = '5s'; LOCK TABLE schema_version IN EXCLUSIVE MODE");
                 break;
             case Mode::Snapshot:
                 transaction_ =

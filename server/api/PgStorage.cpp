@@ -378,15 +378,18 @@ bool dealStored(SqlSession& s, const std::string& dealId) {
 
 // Inside an open transaction: moves the balance by paise unless that would leave less than the holds the
 // user has outside `exceptDeal` (and so never below zero), and writes its ledger row. One guarded statement
-// rather than read-then-write; the deposited part never exceeds what is left.
+// rather than read-then-write. The deposited part, and then the bonus part, are cut to what the new balance
+// leaves for them, as LedgerWriter cuts them: a bonus part left standing after a loss would hide later
+// winnings from a withdrawal, the winnings being the balance less both parts.
 bool applyChange(SqlSession& s, std::int64_t userId, std::int64_t paise, const std::string& kind,
                  const std::string& exceptDeal, const std::string& dealId, std::int64_t at) {
     const auto held = LedgerWriter::held(s, userId, exceptDeal);
     std::int64_t balanceAfter = 0;
     {
         auto update = s.query(
-            "UPDATE users SET coin_paise = coin_paise + $1, deposit_paise = LEAST(deposit_paise, coin_paise + $1) "
-            "WHERE id = $2 AND coin_paise + $1 >= 0 AND coin_paise + $1 >= $3 RETURNING coin_paise");
+            "UPDATE users SET coin_paise = coin_paise + $1, deposit_paise = LEAST(deposit_paise, coin_paise + $1), "
+            "bonus_paise = LEAST(bonus_paise, coin_paise + $1 - LEAST(deposit_paise, coin_paise + $1)) WHERE id = $2 "
+            "AND coin_paise + $1 >= 0 AND coin_paise + $1 >= $3 RETURNING coin_paise");
         update.bind(1, paise).bind(2, userId).bind(3, held);
         if (!update.step()) return false;
         balanceAfter = update.integer(0);

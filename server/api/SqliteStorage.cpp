@@ -581,10 +581,12 @@ bool SqliteStorage::applyChange(SqliteConnection& db, std::int64_t userId, std::
                                 const std::string& exceptDeal, const std::string& dealId, std::int64_t at) {
     const auto held = heldPaise(db, userId, exceptDeal);
     // One guarded statement rather than read-then-write: the check and the change cannot drift apart.
-    // The deposited part never exceeds what is left, so the withdrawable rest (balance minus deposit)
-    // never goes negative.
+    // The deposited part, and then the bonus part, are cut to what the new balance leaves for them, as
+    // LedgerWriter cuts them: a bonus part left standing after a loss would hide later winnings from a
+    // withdrawal, the winnings being the balance less both parts.
     static const std::string sql =
-        "UPDATE users SET coin_paise = coin_paise + ?1, deposit_paise = MIN(deposit_paise, coin_paise + ?1) "
+        "UPDATE users SET coin_paise = coin_paise + ?1, deposit_paise = MIN(deposit_paise, coin_paise + ?1), "
+        "bonus_paise = MIN(bonus_paise, coin_paise + ?1 - MIN(deposit_paise, coin_paise + ?1)) "
         "WHERE id = ?2 AND coin_paise + ?1 >= 0 AND coin_paise + ?1 >= ?3 RETURNING coin_paise";
     auto update = db.query(sql);
     update.bind(1, paise).bind(2, userId).bind(3, held);

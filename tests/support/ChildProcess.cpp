@@ -100,6 +100,13 @@ int ChildProcess::stop() {
     return waitForExit(std::chrono::seconds(20));
 }
 
+void ChildProcess::killNow() {
+    if (pid_ <= 0 || exited_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+    exited_ = true;
+}
+
 std::string ChildProcess::output() const { return readFile(outPath_); }
 
 std::string ChildProcess::errors() const { return readFile(errPath_); }

@@ -24,6 +24,8 @@ public:
     int waitForExit(std::chrono::milliseconds deadline);
     // Sends SIGTERM and waits for the exit.
     int stop();
+    // Sends SIGKILL, as a crash or the kernel's out-of-memory killer would, and waits for the end.
+    void killNow();
     std::string output() const;
     std::string errors() const;
 
