@@ -12,8 +12,8 @@ class SqlSession;
 // ledger always adds up to their balance and no balance goes below zero or below what is on hold.
 //
 // A balance has three parts: the deposited part (deposit_paise), the bonus part (bonus_paise) and the rest,
-// the winnings, which alone may be withdrawn. A loss takes the winnings first, then the deposit, then the
-// bonus: each part is cut down to what the new balance leaves for it.
+// the winnings, which alone may be withdrawn. A loss takes the winnings first, then the bonus, then the
+// deposit: the deposit is cut down to the new balance, and the bonus to what the deposit leaves of it.
 class LedgerWriter {
 public:
     struct Change {
