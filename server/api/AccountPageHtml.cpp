@@ -1,5 +1,7 @@
 #include "server/api/AccountPageHtml.h"
 
+#include "server/api/HtmlText.h"
+
 #include <algorithm>
 
 namespace api {
@@ -37,32 +39,7 @@ constexpr std::string_view kStyle =
 
 AccountPageHtml::AccountPageHtml(std::string_view title) : title_(title) {}
 
-std::string AccountPageHtml::escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string AccountPageHtml::escape(std::string_view text) { return HtmlText::escape(text); }
 
 std::string AccountPageHtml::urlEncoded(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -1,5 +1,7 @@
 #include "server/api/PaymentPageHtml.h"
 
+#include "server/api/HtmlText.h"
+
 #include <sodium.h>
 
 #include "server/api/RupeeFormat.h"
@@ -48,32 +50,7 @@ std::string paragraph(std::string_view type, const std::string& text) {
 
 }  // namespace
 
-std::string PaymentPageHtml::escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string PaymentPageHtml::escape(std::string_view text) { return HtmlText::escape(text); }
 
 std::string PaymentPageHtml::contentSecurityPolicy() {
     static const std::string policy = "default-src 'none'; style-src 'sha256-" + styleHash() +
