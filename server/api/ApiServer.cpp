@@ -95,9 +95,16 @@ private:
                               std::string(request[http::field::content_type]),
                               std::string(request[http::field::authorization]),
                               std::move(parser_->get().body()),
-                              std::string(request["X-Service-Key"])};
+                              std::string(request["X-Service-Key"]),
+                              clientAddress()};
         const auto reply = service_.handle(apiRequest);
         send(reply, request.version(), request.keep_alive());
+    }
+
+    std::string clientAddress() {
+        beast::error_code ec;
+        const auto endpoint = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
+        return ec ? std::string() : endpoint.address().to_string();
     }
 
     void send(const ApiReply& reply, unsigned version, bool keepAlive) {

@@ -209,7 +209,7 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
             if (parseUserId(*named) != callerId) return refuse("You can only act for your own account.");
         }
     }
-    const HandlerContext context(form, callerId, storage_, settings_, hasher_, now);
+    const HandlerContext context(form, callerId, storage_, settings_, hasher_, now, request.clientAddress);
     return reply(entry->run(context));
 }
 

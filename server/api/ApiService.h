@@ -23,6 +23,8 @@ struct ApiRequest {
     std::string body;
     // The "X-Service-Key" header, with which the room server calls the operations only it may call.
     std::string serviceKey{};
+    // The peer's IP address as the socket saw it (empty when not known), for limits per address.
+    std::string clientAddress{};
 };
 
 struct ApiReply {

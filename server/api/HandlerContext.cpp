@@ -1,12 +1,20 @@
 #include "server/api/HandlerContext.h"
 
+#include <utility>
+
 #include "server/auth/SessionToken.h"
 
 namespace api {
 
 HandlerContext::HandlerContext(const Form& form, std::int64_t callerId, Storage& storage, const ApiSettings& settings,
-                               const PasswordHasher& hasher, std::int64_t now)
-    : form_(form), callerId_(callerId), storage_(storage), settings_(settings), hasher_(hasher), now_(now) {}
+                               const PasswordHasher& hasher, std::int64_t now, std::string clientAddress)
+    : form_(form),
+      callerId_(callerId),
+      storage_(storage),
+      settings_(settings),
+      hasher_(hasher),
+      now_(now),
+      clientAddress_(std::move(clientAddress)) {}
 
 std::string HandlerContext::required(std::string_view name, std::size_t maxCharacters) const {
     auto value = optional(name, maxCharacters);

@@ -24,7 +24,7 @@ public:
     };
 
     HandlerContext(const Form& form, std::int64_t callerId, Storage& storage, const ApiSettings& settings,
-                   const PasswordHasher& hasher, std::int64_t now);
+                   const PasswordHasher& hasher, std::int64_t now, std::string clientAddress = {});
 
     const Form& form() const { return form_; }
     std::int64_t callerId() const { return callerId_; }
@@ -32,6 +32,8 @@ public:
     const ApiSettings& settings() const { return settings_; }
     const PasswordHasher& hasher() const { return hasher_; }
     std::int64_t now() const { return now_; }
+    // The caller's IP address (empty when the transport does not know it).
+    const std::string& clientAddress() const { return clientAddress_; }
 
     // A required, non-empty field of at most maxCharacters characters.
     std::string required(std::string_view name, std::size_t maxCharacters) const;
@@ -57,6 +59,7 @@ private:
     const ApiSettings& settings_;
     const PasswordHasher& hasher_;
     std::int64_t now_;
+    std::string clientAddress_;
 };
 
 }  // namespace api

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace roomserver {
 
@@ -14,6 +15,12 @@ class Peer {
 public:
     virtual ~Peer() = default;
     virtual void send(Frame frame) = 0;
+    // A frame that only the latest of its kind matters for (a room's properties in the lobby, say): while
+    // one with the same key still waits unsent, the new one takes its place instead of queueing behind it.
+    virtual void sendLatest(const std::string& key, Frame frame) {
+        (void)key;
+        send(std::move(frame));
+    }
     // Close after the queued frames; the connection reports its end to the service later.
     virtual void close() = 0;
 };
