@@ -77,6 +77,8 @@ WebForm WebOperations::UPDATE_FCM(const std::string& fcm, const std::string& use
     return operation("UPDATE_FCM", {{"fcm", fcm}, {"user_id", userToken}});
 }
 
+WebForm WebOperations::LOGOUT() { return operation("LOGOUT"); }
+
 WebForm WebOperations::UPDATE_USER_STATUS(const std::string& userId, const std::string& status) {
     return operation("UPDATE_USER_STATUS", {{"user", userId}, {"status", status}});
 }

@@ -27,6 +27,8 @@ public:
     // The password reset panel, with the reset token of FORGET_PASSWORD.
     static WebForm CHANGE_PASSWORD_WITH_RESET(const std::string& password, const std::string& accessToken);
     static WebForm CHANGE_NICK_NAME(const std::string& userId, const std::string& nickName);
+    // Ends the session of the token it is sent with.
+    static WebForm LOGOUT();
 
     // One-time passwords. type is "Mobile" or "Email".
     static constexpr const char* OTP_GAME = "Zentoria Rummy";

@@ -1,6 +1,8 @@
 #include "lobby/LogOut.h"
 
 #include "account/UserController.h"
+#include "account/WebOperations.h"
+#include "account/WebRequests.h"
 #include "connection/RoomServerLink.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -9,6 +11,10 @@
 #include "link/GameManager.h"
 
 void LogOut::Yes() {
+    // The server ends the session, so the token stops working wherever a copy of it is. The answer does not
+    // matter: the player is signed out here either way, and the token is forgotten below.
+    engine().http().post(WebRequests::apiRequest(engine(), WebOperations::LOGOUT()),
+                         [](const engine::HttpResponse&) {});
     UserController::clearStoredSession(engine());
     // The next player on this device starts from nothing: no record, balance, tokens or withdrawal right.
     if (UserController* user = UserController::getInstance()) user->forgetPlayer();

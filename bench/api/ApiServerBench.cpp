@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/api/ApiService.h"
+#include "server/api/ApiSessionStore.h"
 #include "server/api/PasswordHasher.h"
 #include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
@@ -54,8 +55,9 @@ private:
                 storage().createUser({"Bench " + std::to_string(i), email, "90000000" + std::to_string(10 + i), hash,
                                       "BENCH" + std::to_string(100 + i), 0, 0});
             const auto id = std::to_string(created.id);
+            const auto session = api::ApiSessionStore(storage()).open(created.id, std::time(nullptr), 86400);
             accounts_.push_back(
-                {id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret)});
+                {id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret, session.id)});
         }
     }
 

@@ -4,6 +4,7 @@
 // seat index costs every stored record: a deal record written with and without the index's trigger.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/ApiService.h"
+#include "server/api/ApiSessionStore.h"
 #include "server/api/SqliteStorage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/TemporaryFolder.h"
@@ -72,7 +74,11 @@ public:
     }
 
     std::string tableInfo(std::int64_t user) {
-        const auto token = SessionToken::issue(std::to_string(user), 4'000'000'000, kSecret);
+        auto& token = tokens_[user];
+        // One session a player, opened outside the measured part's first run only.
+        if (token.empty())
+            token = SessionToken::issue(std::to_string(user), 4'000'000'000, kSecret,
+                                        api::ApiSessionStore(storage_).open(user, std::time(nullptr), 86400).id);
         return service_
             ->handle({"POST", "/api/index.php", "application/x-www-form-urlencoded", "Bearer " + token,
                       "TAG=TABLE_INFO&table=busy"})
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<api::ApiService> service_;
     std::vector<std::int64_t> players_;
     std::int64_t stranger_ = 0;
+    std::map<std::int64_t, std::string> tokens_;
 };
 
 void BM_TableInfoPlayer(benchmark::State& state) {

@@ -4,8 +4,14 @@
 #include <sodium.h>
 
 #include "server/api/AnswerRecords.h"
+#include "server/api/ApiProbeBudget.h"
+#include "server/api/ApiSessionStore.h"
 #include "server/api/KycDocumentPage.h"
 #include "server/api/LedgerWriter.h"
+#include "server/api/LoginThrottle.h"
+#include "server/api/OtpDestination.h"
+#include "server/api/PasswordHandlers.h"
+#include "server/api/ProfileHandlers.h"
 #include "server/api/ReferrerStore.h"
 
 namespace api {
@@ -13,7 +19,7 @@ namespace {
 
 constexpr std::size_t kNameCharacters = 50;
 constexpr std::size_t kEmailCharacters = 254;
-constexpr std::size_t kPasswordCharacters = 128;
+constexpr std::size_t kPasswordCharacters = PasswordHandlers::kPasswordCharacters;
 constexpr std::size_t kReferralCharacters = 32;
 constexpr std::size_t kPushTokenCharacters = 4096;
 constexpr int kReferralCodeAttempts = 8;
@@ -34,8 +40,10 @@ AccountDetails readDetails(const HandlerContext& context) {
     static const RE2 emailPattern(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)");
     AccountDetails details{context.required("name", kNameCharacters), context.required("email", kEmailCharacters),
                            context.required("mobile", 10)};
-    for (unsigned char c : details.name)
-        if (c < 0x20 || c == 0x7F) throw Refusal("The name contains characters that are not allowed.");
+    // Printable text only: no control characters, nor direction overrides that make one name read as another.
+    const auto name = ProfileHandlers::printableName(details.name, kNameCharacters);
+    if (!name) throw Refusal("The name contains characters that are not allowed.");
+    details.name = *name;
     if (!RE2::FullMatch(details.email, emailPattern)) throw Refusal("Please enter a valid email address.");
     if (details.mobile.size() != 10 || details.mobile.find_first_not_of("0123456789") != std::string::npos)
         throw Refusal("Please enter a valid 10 digit mobile number.");
@@ -45,6 +53,17 @@ AccountDetails readDetails(const HandlerContext& context) {
 void refuseTaken(const HandlerContext& context, const AccountDetails& details) {
     if (context.storage().emailTaken(details.email)) throw Refusal("This email address is already registered.");
     if (context.storage().mobileTaken(details.mobile)) throw Refusal("This mobile number is already registered.");
+}
+
+// Refuses a check of the sign-up details while the caller's address (or the whole server) is over its budget.
+void refuseOverBudget(std::int64_t wait) {
+    if (wait > 0) throw Refusal(ApiProbeBudget::waitMessage(wait));
+}
+
+// Whose wrong passwords count together: the account's id when the login names one, else the name itself, so
+// an account that does not exist is held the same way and the answers do not tell which names exist.
+std::string throttleKey(const std::string& loginName, const std::optional<UserRecord>& user) {
+    return user ? "id:" + std::to_string(user->id) : "name:" + OtpDestination::lowerCase(loginName);
 }
 
 std::string newReferralCode() {
@@ -65,17 +84,28 @@ void AccountHandlers::registerAll(HandlerTable& table) {
     // Push registration may not know the user id on the device; the token says who it is.
     table.add("UPDATE_FCM", {Access::User, "user_id", false, &updateFcm});
     table.add("UPDATE_USER_STATUS", {Access::User, "user", true, &updateUserStatus});
+    table.add("LOGOUT", {Access::User, "", true, &logout});
 }
 
 ApiAnswer AccountHandlers::login(const HandlerContext& context) {
     const auto loginName = context.required("email", kEmailCharacters);
     const auto password = context.required("password", kPasswordCharacters);
+    auto& throttle = context.loginThrottle();
     const auto user = context.storage().findUserByLogin(loginName);
+    const auto key = throttleKey(loginName, user);
+    // Refused before the (deliberately slow) password hash, so a flood of guesses costs the server nothing.
+    if (const auto wait = throttle.waitSeconds(key, context.clientAddress(), context.now()); wait > 0)
+        return ApiAnswer::fail(LoginThrottle::waitMessage(wait));
     if (!user) {
         context.hasher().verifyDummy(password);
+        throttle.failed(key, context.clientAddress(), context.now());
         return ApiAnswer::fail(kBadLogin);
     }
-    if (!context.hasher().verify(user->passwordHash, password)) return ApiAnswer::fail(kBadLogin);
+    if (!context.hasher().verify(user->passwordHash, password)) {
+        throttle.failed(key, context.clientAddress(), context.now());
+        return ApiAnswer::fail(kBadLogin);
+    }
+    throttle.succeeded(key);
     if (!user->active) return ApiAnswer::fail(kInactive);
     if (context.hasher().needsRehash(user->passwordHash))
         context.storage().updatePasswordHash(user->id, context.hasher().hash(password));
@@ -84,21 +114,32 @@ ApiAnswer AccountHandlers::login(const HandlerContext& context) {
 }
 
 ApiAnswer AccountHandlers::formValidation(const HandlerContext& context) {
-    refuseTaken(context, readDetails(context));
+    const auto details = readDetails(context);
+    // Each answer tells whether an e-mail or a number is registered, so the answers are budgeted.
+    refuseOverBudget(context.probeBudget().take(context.clientAddress(), context.now()));
+    refuseTaken(context, details);
     return ApiAnswer::ok("The details are valid.");
 }
 
 ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
     const auto details = readDetails(context);
-    const auto password = context.required("password", kPasswordCharacters);
+    const auto password = PasswordHandlers::newPassword(context);
     const auto referral = context.optional("refralCode", kReferralCharacters);
+    auto& budget = context.probeBudget();
+    refuseOverBudget(budget.wait(context.clientAddress(), context.now()));
     Storage::NewUser newUser{details.name, details.email, details.mobile, "", "", 0, context.now()};
     if (!referral.empty()) {
         const auto parent = context.storage().findUserIdByReferralCode(referral);
         if (!parent) throw Refusal("The referral code is not valid.");
         newUser.parentId = *parent;
     }
-    refuseTaken(context, details);
+    try {
+        refuseTaken(context, details);
+    } catch (const Refusal&) {
+        // A refused sign-up answers what FORM_VALIDATION does, so it takes from the same budget.
+        budget.take(context.clientAddress(), context.now());
+        throw;
+    }
     newUser.passwordHash = context.hasher().hash(password);
 
     for (int attempt = 0; attempt < kReferralCodeAttempts; ++attempt) {
@@ -138,7 +179,7 @@ ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
         extras.parentName = ReferrerStore::parentName(session, user->id);
         extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
     });
-    auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.issueToken(user->id),
+    auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.renewToken(),
                                           context.issuePageToken(user->id), extras);
     KycDocumentPage::addAddresses(record, *user, context.settings(), context.now());
     return ApiAnswer::ok("User details.", nlohmann::json::array({std::move(record)}));
@@ -157,6 +198,11 @@ ApiAnswer AccountHandlers::updateUserStatus(const HandlerContext& context) {
     const auto user = context.activeCaller();
     context.storage().updateOnlineStatus(user.id, status == "1", context.now());
     return ApiAnswer::ok("The status has been saved.");
+}
+
+ApiAnswer AccountHandlers::logout(const HandlerContext& context) {
+    ApiSessionStore(context.storage()).end(context.sessionId(), context.callerId());
+    return ApiAnswer::ok("You have been logged out.");
 }
 
 }  // namespace api

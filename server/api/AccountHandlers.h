@@ -3,7 +3,7 @@
 
 namespace api {
 
-// Accounts: LOGIN, FORM_VALIDATION, SIGNUP, USER_INFO, UPDATE_FCM, UPDATE_USER_STATUS.
+// Accounts: LOGIN, FORM_VALIDATION, SIGNUP, USER_INFO, UPDATE_FCM, UPDATE_USER_STATUS, LOGOUT.
 class AccountHandlers {
 public:
     static void registerAll(HandlerTable& table);
@@ -14,6 +14,8 @@ public:
     static ApiAnswer userInfo(const HandlerContext& context);
     static ApiAnswer updateFcm(const HandlerContext& context);
     static ApiAnswer updateUserStatus(const HandlerContext& context);
+    // Ends the session of the token it came with; the app sends it when the player logs out.
+    static ApiAnswer logout(const HandlerContext& context);
 };
 
 }  // namespace api

@@ -10,6 +10,7 @@
 
 #include "server/api/AccountHandlers.h"
 #include "server/api/AccountPages.h"
+#include "server/api/ApiSessionStore.h"
 #include "server/api/CouponHandlers.h"
 #include "server/api/FormParser.h"
 #include "server/api/InfoPages.h"
@@ -175,6 +176,7 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
 
     const auto now = clock_();
     std::int64_t callerId = 0;
+    std::optional<SessionCaller> session;
     if (entry->access == HandlerTable::Access::Service) {
         if (settings_.serviceKey.empty()) return refuse("The room service is not enabled on this server.", 403);
         if (!serviceKeyMatches(request.serviceKey, settings_.serviceKey))
@@ -183,10 +185,9 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
     if (entry->access == HandlerTable::Access::User) {
         const auto token = bearerToken(request.authorization);
         if (token.empty()) return refuse("Please log in first.");
-        const auto claims = SessionToken::verify(token, settings_.tokenSecret, now);
-        if (!claims) return refuse("Your session is not valid or has expired. Please log in again.");
-        callerId = parseUserId(claims->userId);
-        if (callerId == 0) return refuse("Your session is not valid or has expired. Please log in again.");
+        session = sessionCaller(token, now);
+        if (!session) return refuse("Your session is not valid or has expired. Please log in again.");
+        callerId = session->userId;
         if (!entry->identityField.empty()) {
             const auto named = form.get(entry->identityField);
             const bool absent = !named || named->empty();
@@ -199,8 +200,8 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
         // A token that does not verify leaves the caller public, so a stale one the app still holds does
         // not break the public form; naming a user needs that user's valid token.
         const auto token = bearerToken(request.authorization);
-        const auto claims = token.empty() ? std::nullopt : SessionToken::verify(token, settings_.tokenSecret, now);
-        if (claims) callerId = parseUserId(claims->userId);
+        if (!token.empty()) session = sessionCaller(token, now);
+        if (session) callerId = session->userId;
         const auto named = entry->identityField.empty() ? std::nullopt : form.get(entry->identityField);
         if (named && !named->empty()) {
             if (callerId == 0)
@@ -209,8 +210,21 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
             if (parseUserId(*named) != callerId) return refuse("You can only act for your own account.");
         }
     }
-    const HandlerContext context(form, callerId, storage_, settings_, hasher_, now, request.clientAddress);
+    HandlerContext context(form, callerId, storage_, settings_, hasher_, now, request.clientAddress);
+    context.setGuards({loginThrottle_.get(), probeBudget_.get()});
+    if (session) context.setSession(session->sessionId, session->endsAt);
     return reply(entry->run(context));
+}
+
+std::optional<ApiService::SessionCaller> ApiService::sessionCaller(std::string_view token, std::int64_t now) const {
+    const auto claims = SessionToken::verify(token, settings_.tokenSecret, now);
+    // A token that names no session was not issued for signing in (or came before sessions could end).
+    if (!claims || claims->sessionId.empty()) return std::nullopt;
+    const auto userId = parseUserId(claims->userId);
+    if (userId == 0) return std::nullopt;
+    const auto endsAt = ApiSessionStore(storage_).endOf(claims->sessionId, userId, now);
+    if (!endsAt) return std::nullopt;
+    return SessionCaller{userId, claims->sessionId, *endsAt};
 }
 
 }  // namespace api

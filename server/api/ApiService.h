@@ -1,13 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "server/api/ApiProbeBudget.h"
 #include "server/api/ApiSettings.h"
 #include "server/api/HandlerTable.h"
+#include "server/api/LoginThrottle.h"
 #include "server/api/PageTable.h"
 #include "server/api/PasswordHasher.h"
 #include "server/api/Storage.h"
@@ -65,6 +69,13 @@ public:
     PageTable& pages() { return pages_; }
 
 private:
+    // The caller a session token proves: signed, not expired, and naming a session still open.
+    struct SessionCaller {
+        std::int64_t userId = 0;
+        std::string sessionId;
+        std::int64_t endsAt = 0;
+    };
+    std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now) const;
     ApiReply dispatch(const ApiRequest& request) const;
     ApiReply servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const;
 
@@ -74,6 +85,9 @@ private:
     PasswordHasher hasher_;
     HandlerTable handlers_;
     PageTable pages_;
+    // Kept across requests; handle() is const, the limits change with every attempt.
+    std::unique_ptr<LoginThrottle> loginThrottle_ = std::make_unique<LoginThrottle>();
+    std::unique_ptr<ApiProbeBudget> probeBudget_ = std::make_unique<ApiProbeBudget>();
 };
 
 }  // namespace api

@@ -14,6 +14,8 @@ namespace {
 
 // Which database the server keeps its data in, and where.
 constexpr std::string_view kStorageKeys[] = {"storage", "postgres"};
+// How long a signed-in session may last, however often its token is renewed.
+constexpr std::string_view kSessionKeys[] = {"session_max_age"};
 constexpr std::string_view kKeys[] = {"listen",
                                       "port",
                                       "threads",
@@ -96,6 +98,8 @@ ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environ
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     for (const auto key : kStorageKeys)
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
+    for (const auto key : kSessionKeys)
+        if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     settings.validate();
     return settings;
 }
@@ -149,6 +153,8 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         paymentMaxRupees = parseNumber<std::int64_t>(key, value, 1, 10000000);
     else if (key == "referral_bonus_paise")
         referralBonusPaise = parseNumber<std::int64_t>(key, value, 0, 10000000);
+    else if (key == "session_max_age")
+        sessionMaxAgeSeconds = parseNumber<std::int64_t>(key, value, 3600, 366LL * 86400);
     else
         throw SettingsError("unknown setting " + std::string(key));
 }

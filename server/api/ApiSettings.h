@@ -56,6 +56,10 @@ struct ApiSettings {
     std::int64_t paymentMaxRupees = 100000;  // payment_max_rupees: the largest deposit on the payment page
     std::int64_t referralBonusPaise = 5000;  // referral_bonus_paise: a referrer's bonus for a new player's deposit
 
+    // session_max_age: a session ends this long after its log-in, however often USER_INFO renews its token,
+    // so a stolen token cannot be kept alive for ever.
+    std::int64_t sessionMaxAgeSeconds = 30 * 24 * 3600;
+
     // The folder of the KYC documents, kyc_dir or its default.
     std::string kycFolder() const;
 

@@ -1,7 +1,9 @@
 #include "server/api/HandlerContext.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "server/api/ApiSessionStore.h"
 #include "server/auth/SessionToken.h"
 
 namespace api {
@@ -38,8 +40,31 @@ UserRecord HandlerContext::activeCaller() const {
     return *user;
 }
 
+void HandlerContext::setSession(std::string sessionId, std::int64_t endsAt) {
+    sessionId_ = std::move(sessionId);
+    sessionEndsAt_ = endsAt;
+}
+
 std::string HandlerContext::issueToken(std::int64_t userId) const {
-    return SessionToken::issue(std::to_string(userId), now_ + settings_.tokenLifetimeSeconds, settings_.tokenSecret);
+    const auto session = ApiSessionStore(storage_).open(userId, now_, settings_.sessionMaxAgeSeconds);
+    const auto expiresAt = std::min(now_ + settings_.tokenLifetimeSeconds, session.endsAt);
+    return SessionToken::issue(std::to_string(userId), expiresAt, settings_.tokenSecret, session.id);
+}
+
+std::string HandlerContext::renewToken() const {
+    if (sessionId_.empty()) throw std::logic_error("renewToken needs the caller's session");
+    const auto expiresAt = std::min(now_ + settings_.tokenLifetimeSeconds, sessionEndsAt_);
+    return SessionToken::issue(std::to_string(callerId_), expiresAt, settings_.tokenSecret, sessionId_);
+}
+
+LoginThrottle& HandlerContext::loginThrottle() const {
+    if (!guards_.logins) throw std::logic_error("no login throttle");
+    return *guards_.logins;
+}
+
+ApiProbeBudget& HandlerContext::probeBudget() const {
+    if (!guards_.probes) throw std::logic_error("no probe budget");
+    return *guards_.probes;
 }
 
 std::string HandlerContext::issuePageToken(std::int64_t userId) const {

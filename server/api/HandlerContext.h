@@ -12,6 +12,9 @@
 
 namespace api {
 
+class ApiProbeBudget;
+class LoginThrottle;
+
 // What one operation's handler works with: the posted form, the caller the session token proved
 // (0 for public operations), the storage and the server's settings.
 class HandlerContext {
@@ -25,6 +28,15 @@ public:
 
     HandlerContext(const Form& form, std::int64_t callerId, Storage& storage, const ApiSettings& settings,
                    const PasswordHasher& hasher, std::int64_t now, std::string clientAddress = {});
+
+    // The limits the service keeps across requests (attempts by account and address).
+    struct Guards {
+        LoginThrottle* logins = nullptr;
+        ApiProbeBudget* probes = nullptr;
+    };
+    void setGuards(Guards guards) { guards_ = guards; }
+    // The caller's open session, which the session token named.
+    void setSession(std::string sessionId, std::int64_t endsAt);
 
     const Form& form() const { return form_; }
     std::int64_t callerId() const { return callerId_; }
@@ -41,8 +53,14 @@ public:
     std::string optional(std::string_view name, std::size_t maxCharacters) const;
     // The caller's record; refuses a missing or inactive account.
     UserRecord activeCaller() const;
-    // A new session token for this user, valid for the configured lifetime.
+    // Opens a session of this user (a log-in) and answers its token, valid for the configured lifetime.
     std::string issueToken(std::int64_t userId) const;
+    // A new token of the caller's session, valid for the configured lifetime but never past the session's end.
+    std::string renewToken() const;
+    const std::string& sessionId() const { return sessionId_; }
+    // Throw std::logic_error when the service gave none.
+    LoginThrottle& loginThrottle() const;
+    ApiProbeBudget& probeBudget() const;
     // The token the account web pages get in their address: signed with a key of their own, so a
     // page address that leaks (browser history, a proxy log) cannot act as the user's session, and
     // short-lived.
@@ -60,6 +78,9 @@ private:
     const PasswordHasher& hasher_;
     std::int64_t now_;
     std::string clientAddress_;
+    Guards guards_{};
+    std::string sessionId_;
+    std::int64_t sessionEndsAt_ = 0;
 };
 
 }  // namespace api

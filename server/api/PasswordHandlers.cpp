@@ -1,5 +1,9 @@
 #include "server/api/PasswordHandlers.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "server/api/ApiSessionStore.h"
 #include "server/api/OtpHandlers.h"
 #include "server/api/PasswordResetStore.h"
 
@@ -8,9 +12,9 @@ namespace {
 
 using Refusal = HandlerContext::Refusal;
 
-// The rule sign-up applies to a new password.
-constexpr std::size_t kPasswordCharacters = 128;
 constexpr std::size_t kTokenCharacters = 128;
+constexpr std::size_t kPasswordCharacters = PasswordHandlers::kPasswordCharacters;
+constexpr std::size_t kMinimumPasswordCharacters = 8;
 
 std::string resetRefusal(PasswordResetStore::Outcome outcome) {
     using Outcome = PasswordResetStore::Outcome;
@@ -32,18 +36,20 @@ std::string resetRefusal(PasswordResetStore::Outcome outcome) {
     return "This password reset is not valid. Please start again.";
 }
 
+// A change signed in keeps the session that made it and ends every other one: a thief's among them.
 ApiAnswer changeSignedIn(const HandlerContext& context) {
-    const auto password = context.required("password", kPasswordCharacters);
+    const auto password = PasswordHandlers::newPassword(context);
     const auto oldPassword = context.required("old_password", kPasswordCharacters);
     const auto user = context.activeCaller();
     if (!context.hasher().verify(user.passwordHash, oldPassword))
         return ApiAnswer::fail("Your old password is not correct.");
-    context.storage().updatePasswordHash(user.id, context.hasher().hash(password));
+    ApiSessionStore(context.storage()).changePassword(user.id, context.hasher().hash(password), context.sessionId());
     return ApiAnswer::ok(PasswordHandlers::kChanged);
 }
 
+// A reset ends every session of the account (PasswordResetStore::complete).
 ApiAnswer changeWithReset(const HandlerContext& context) {
-    const auto password = context.required("password", kPasswordCharacters);
+    const auto password = PasswordHandlers::newPassword(context);
     const auto token = context.required("access_token", kTokenCharacters);
     PasswordResetStore resets(context.storage(), context.settings().tokenSecret);
     // Checked before the (deliberately slow) hash, so made-up tokens cost the server nothing.
@@ -86,6 +92,24 @@ ApiAnswer PasswordHandlers::forgetPassword(const HandlerContext& context, OtpSen
     reset["record"] = std::to_string(started.otp.id);
     return ApiAnswer::ok("An OTP has been sent to your registered mobile number.",
                          nlohmann::json::array({std::move(reset)}));
+}
+
+std::string PasswordHandlers::newPassword(const HandlerContext& context) {
+    const auto password = context.required("password", kPasswordCharacters);
+    std::size_t characters = 0;
+    bool letter = false;
+    bool digit = false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(password.data());
+    const auto length = static_cast<std::int32_t>(password.size());
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        ++characters;
+        letter = letter || (c >= 0 && u_isalpha(c));
+        digit = digit || (c >= 0 && u_isdigit(c));
+    }
+    if (characters < kMinimumPasswordCharacters || !letter || !digit) throw HandlerContext::Refusal(kWeakPassword);
+    return password;
 }
 
 ApiAnswer PasswordHandlers::changePassword(const HandlerContext& context) {

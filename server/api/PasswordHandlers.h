@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "server/api/HandlerTable.h"
 #include "server/api/OtpSender.h"
@@ -19,6 +21,13 @@ public:
 
     static constexpr const char* kWrongCredentials = "You have entered wrong credentials.";
     static constexpr const char* kChanged = "Your password has been changed.";
+    // What every new password (sign-up and both changes) must be: 8 to 128 characters with a letter and
+    // a digit, so a one-letter password or a bare number is refused.
+    static constexpr const char* kWeakPassword =
+        "Your password must be at least 8 characters long and contain a letter and a digit.";
+    static constexpr std::size_t kPasswordCharacters = 128;
+    // The new password field, or a Refusal saying what the rule is.
+    static std::string newPassword(const HandlerContext& context);
 };
 
 }  // namespace api

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "server/api/ApiSessionStore.h"
+
 namespace api {
 
 PasswordResetStore::PasswordResetStore(Storage& storage, const std::string& tokenSecret)
@@ -92,6 +94,8 @@ PasswordResetStore::Outcome PasswordResetStore::complete(const std::string& toke
             .bind(1, now)
             .bind(2, found.userId)
             .run();
+        // Whoever knew the old password is signed out everywhere.
+        ApiSessionStore::endAll(session, found.userId);
         outcome = Outcome::Changed;
     });
     return outcome;

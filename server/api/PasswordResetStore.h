@@ -29,8 +29,8 @@ public:
                   int sendLimit);
     // Whether the token would change a password now, read only (so a bad token costs no password hash).
     Outcome check(const std::string& token, std::int64_t now);
-    // Checks again and, when the reset is ready, stores the new password hash and uses up every open reset
-    // of the account, in one transaction. Answers Changed on success.
+    // Checks again and, when the reset is ready, stores the new password hash, uses up every open reset
+    // of the account and ends all its sessions, in one transaction. Answers Changed on success.
     Outcome complete(const std::string& token, const std::string& passwordHash, std::int64_t now);
 
     static std::string newToken();

@@ -295,6 +295,17 @@ CREATE TABLE referral_bonuses (
  created_at BIGINT NOT NULL);
 )sql";
 
+// 7: signed-in sessions, which log-out and password changes end.
+const char* const kStep7 = R"sql(
+CREATE TABLE api_sessions (
+ id TEXT PRIMARY KEY,
+ user_id BIGINT NOT NULL,
+ created_at BIGINT NOT NULL,
+ ends_at BIGINT NOT NULL);
+CREATE INDEX api_sessions_by_user ON api_sessions (user_id);
+CREATE INDEX api_sessions_by_end ON api_sessions (ends_at);
+)sql";
+
 // Taken by every server migrating the database, so two starting together migrate it once.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7295004213467071)";
 
@@ -463,8 +474,8 @@ std::int64_t insertPreRoom(SqlSession& s, const PreRoom& offer) {
 }  // namespace
 
 const std::vector<std::string>& PgStorage::migrations() {
-    static const std::vector<std::string> steps = {pg::kStep1, pg::kStep2, pg::kStep3,
-                                                   pg::kStep4, pg::kStep5, pg::kStep6};
+    static const std::vector<std::string> steps = {pg::kStep1, pg::kStep2, pg::kStep3, pg::kStep4,
+                                                   pg::kStep5, pg::kStep6, pg::kStep7};
     return steps;
 }
 

@@ -31,6 +31,10 @@ void ProfileHandlers::registerAll(HandlerTable& table) {
 }
 
 std::optional<std::string> ProfileHandlers::nickName(std::string_view text) {
+    return printableName(text, kNickNameCharacters);
+}
+
+std::optional<std::string> ProfileHandlers::printableName(std::string_view text, std::size_t maxCharacters) {
     if (!FormParser::isValidUtf8(text)) return std::nullopt;
     std::vector<std::pair<UChar32, std::size_t>> characters;  // each character and where it starts
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -46,7 +50,7 @@ std::optional<std::string> ProfileHandlers::nickName(std::string_view text) {
     std::size_t last = characters.size();
     while (first < last && u_isUWhiteSpace(characters[first].first)) ++first;
     while (last > first && u_isUWhiteSpace(characters[last - 1].first)) --last;
-    if (first == last || last - first > kNickNameCharacters) return std::nullopt;
+    if (first == last || last - first > maxCharacters) return std::nullopt;
     for (auto i = first; i < last; ++i)
         if (!printable(characters[i].first)) return std::nullopt;
     const auto begin = characters[first].second;

@@ -19,6 +19,8 @@ public:
     // The name with white space trimmed from both ends, or nothing when it is empty, too long or holds
     // anything but printable text (controls, format and private-use characters, line separators).
     static std::optional<std::string> nickName(std::string_view text);
+    // The same rule for a person's name of up to maxCharacters characters (the sign-up name, say).
+    static std::optional<std::string> printableName(std::string_view text, std::size_t maxCharacters);
 };
 
 }  // namespace api

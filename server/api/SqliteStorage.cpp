@@ -342,6 +342,14 @@ const std::vector<std::string>& SqliteStorage::migrations() {
         " parent_id INTEGER NOT NULL,"
         " paise INTEGER NOT NULL,"
         " created_at INTEGER NOT NULL);",
+        // 7: signed-in sessions, which log-out and password changes end.
+        "CREATE TABLE api_sessions ("
+        " id TEXT PRIMARY KEY,"
+        " user_id INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL,"
+        " ends_at INTEGER NOT NULL);"
+        "CREATE INDEX api_sessions_by_user ON api_sessions (user_id);"
+        "CREATE INDEX api_sessions_by_end ON api_sessions (ends_at);",
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/api/ApiService.h"
+#include "server/api/ApiSessionStore.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/TestDatabase.h"
 
@@ -23,7 +24,8 @@ TEST(ReportLimitTest, TheLimitIsTheSettingAndReportsOlderThanAnHourNoLongerCount
     std::int64_t now = 1'000'000;
     api::ApiService service(settings, storage, [&] { return now; });
     const auto user = storage.createUser({"Asha", "asha@example.in", "9000000001", "h", "CODE0001", 0, 0}).id;
-    const auto token = SessionToken::issue(std::to_string(user), now + 86400, settings.tokenSecret);
+    const auto session = api::ApiSessionStore(storage).open(user, now, settings.sessionMaxAgeSeconds);
+    const auto token = SessionToken::issue(std::to_string(user), now + 86400, settings.tokenSecret, session.id);
     const auto report = [&] {
         const std::string body = "TAG=REPORT_GAME&user_id=" + std::to_string(user) + "&game_id=T1-1&message=Frozen";
         const auto reply =

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "account/PrefKeys.h"
+#include "account/SessionTokenStore.h"
 #include "account/UserController.h"
 #include "account/WebSettings.h"
 #include "chrome/AdScript.h"
@@ -139,9 +141,19 @@ TEST_F(MenusTest, LoggingOutForgetsThePlayerClosesTheLinkAndOpensTheLogin) {
 
     openMenu();
     h.tap(kMenu + "Logout");
+    h.tokens().save("v1.42.1999999999.abcdef");
     h.tap(kLobby + "logOut/Box/YesBtn");
     h.frame();
     EXPECT_EQ(h.engine().activeScreen(), "LoginScene");
+    const auto* logout = h.http().lastWithTag("LOGOUT");
+    ASSERT_NE(logout, nullptr) << "the server is told to end the session";
+    const std::pair<std::string, std::string> bearer{"Authorization", "Bearer v1.42.1999999999.abcdef"};
+    EXPECT_NE(std::find(logout->request.headers.begin(), logout->request.headers.end(), bearer),
+              logout->request.headers.end())
+        << "with the token it ends";
+    h.http().fail(*h.http().lastWithTag("LOGOUT"), "offline");
+    h.frame();
+    EXPECT_EQ(h.engine().activeScreen(), "LoginScene") << "a log-out the server never heard changes nothing here";
     EXPECT_TRUE(h.prefs().values().empty());
     EXPECT_EQ(client->count("disconnect"), 1);
     EXPECT_FALSE(Pellora::RoomServerLink::getInstance()->credentialAvailable);
