@@ -223,19 +223,19 @@ TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
     for (const Fields& duplicate : std::vector<Fields>{{{"TAG", "SIGNUP"},
                                                         {"name", "B"},
                                                         {"email", "Asha@Example.in"},
-                                                        {"password", "p"},
+                                                        {"password", "pass-word-1"},
                                                         {"mobile", "9000000000"},
                                                         {"refralCode", ""}},
                                                        {{"TAG", "SIGNUP"},
                                                         {"name", "B"},
                                                         {"email", "b@example.in"},
-                                                        {"password", "p"},
+                                                        {"password", "pass-word-1"},
                                                         {"mobile", "9876543210"},
                                                         {"refralCode", ""}},
                                                        {{"TAG", "SIGNUP"},
                                                         {"name", "B"},
                                                         {"email", "b@example.in"},
-                                                        {"password", "p"},
+                                                        {"password", "pass-word-1"},
                                                         {"mobile", "9000000000"},
                                                         {"refralCode", "NOSUCH"}}}) {
         const auto answer = postJson(duplicate);
@@ -248,7 +248,7 @@ TEST_F(ApiIntegrationTest, FormValidationDuplicatesAndReferralCodes) {
     const auto answer = postJson({{"TAG", "SIGNUP"},
                                   {"name", "Ravi"},
                                   {"email", "ravi@example.in"},
-                                  {"password", "p"},
+                                  {"password", "pass-word-1"},
                                   {"mobile", "9876500000"},
                                   {"refralCode", code}});
     ASSERT_EQ(answer["status"], "OK") << answer.dump();
@@ -261,8 +261,8 @@ TEST_F(ApiIntegrationTest, TwoSimultaneousSignUpsWithOneAddressMakeOneAccount) {
     for (const char* mobile : {"9000000001", "9000000002"}) {
         engine::HttpRequest request;
         request.url = url_;
-        request.fields = {{"TAG", "SIGNUP"}, {"name", "Twin"},   {"email", "twin@example.in"},
-                          {"password", "p"}, {"mobile", mobile}, {"refralCode", ""}};
+        request.fields = {{"TAG", "SIGNUP"},           {"name", "Twin"},   {"email", "twin@example.in"},
+                          {"password", "pass-word-1"}, {"mobile", mobile}, {"refralCode", ""}};
         http_.post(request, [&](const engine::HttpResponse& response) {
             ++answered;
             statuses.push_back(nlohmann::json::parse(response.body, nullptr, false).value("status", "?"));
@@ -296,7 +296,7 @@ TEST_F(ApiIntegrationTest, SqlMetacharactersAreDataNotSql) {
         {{"TAG", "SIGNUP"},
          {"name", "x"},
          {"email", "c@d.in"},
-         {"password", "p"},
+         {"password", "pass-word-1"},
          {"mobile", "9000000000"},
          {"refralCode", "' OR '1'='1"}},
         {{"TAG", "USER_INFO' OR '1'='1"}, {"id", account.id}},

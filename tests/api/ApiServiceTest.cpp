@@ -42,7 +42,7 @@ TEST_F(ApiServiceTest, MultipartFormsWorkLikeUrlEncodedOnes) {
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"TAG", "SIGNUP"},
                                                                                       {"name", "Multi Part"},
                                                                                       {"email", "mp@example.in"},
-                                                                                      {"password", "pw"},
+                                                                                      {"password", "pass-word-1"},
                                                                                       {"mobile", "9111111111"},
                                                                                       {"refralCode", ""}})
         body += "--B0\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
@@ -56,8 +56,9 @@ TEST_F(ApiServiceTest, MultipartFormsWorkLikeUrlEncodedOnes) {
 }
 
 TEST_F(ApiServiceTest, LoginUpgradesAHashMadeAtAnOlderCost) {
-    const auto signup = call("application/x-www-form-urlencoded",
-                             "TAG=SIGNUP&name=Old&email=old%40example.in&password=pw&mobile=9111111111&refralCode=");
+    const auto signup =
+        call("application/x-www-form-urlencoded",
+             "TAG=SIGNUP&name=Old&email=old%40example.in&password=pass-word-1&mobile=9111111111&refralCode=");
     ASSERT_EQ(signup.second["status"], "OK");
     const auto oldHash = storage_->findUserByLogin("old@example.in")->passwordHash;
 
@@ -65,15 +66,15 @@ TEST_F(ApiServiceTest, LoginUpgradesAHashMadeAtAnOlderCost) {
     stronger.passwordOpsLimit = 2;
     const api::ApiService upgraded(stronger, *storage_);
     const auto login = upgraded.handle({"POST", "/api/index.php", "application/x-www-form-urlencoded", "",
-                                        "TAG=LOGIN&email=old%40example.in&password=pw"});
+                                        "TAG=LOGIN&email=old%40example.in&password=pass-word-1"});
     EXPECT_EQ(nlohmann::json::parse(login.body)["status"], "OK");
     const auto newHash = storage_->findUserByLogin("old@example.in")->passwordHash;
     EXPECT_NE(newHash, oldHash);
     EXPECT_NE(newHash.find("$argon2id$v=19$m=8,t=2,"), std::string::npos) << newHash;
     // Both the old service and the upgraded one still accept the password.
-    EXPECT_EQ(
-        call("application/x-www-form-urlencoded", "TAG=LOGIN&email=old%40example.in&password=pw").second["status"],
-        "OK");
+    EXPECT_EQ(call("application/x-www-form-urlencoded", "TAG=LOGIN&email=old%40example.in&password=pass-word-1")
+                  .second["status"],
+              "OK");
 }
 
 TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {

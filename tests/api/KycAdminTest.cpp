@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "server/api/SqlSession.h"
 #include "tests/api/KycFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -120,11 +121,16 @@ TEST_F(KycAdminTest, RefusingAnOldDocumentDoesNotUndoAVerifiedPan) {
 
 // A player's name reaches the operator's terminal without the control characters a terminal would obey.
 TEST_F(KycAdminTest, TheListShowsNoTerminalCommandsFromAPlayersName) {
-    const auto ravi = signUp(
-        "Ravi\xc2\x9b"
-        "2J",
-        "ravi@example.in", "9876511111");
+    const auto ravi = signUp("Ravi", "ravi@example.in", "9876511111");
     ASSERT_FALSE(ravi.id.empty());
+    // Sign-up takes printable names only; this one was stored before it did.
+    server_->storage().transaction(api::Storage::TransactionKind::Write, [&](api::SqlSession& session) {
+        session.query("UPDATE users SET name = $1 WHERE id = $2")
+            .bind(1, std::string("Ravi\xc2\x9b"
+                                 "2J"))
+            .bind(2, static_cast<std::int64_t>(std::stoll(ravi.id)))
+            .run();
+    });
     ASSERT_EQ(envelope(upload(ravi, "ID", png()))["status"], "OK");
     const auto run = admin({"list"});
     ASSERT_EQ(run.status, 0) << run.errors;

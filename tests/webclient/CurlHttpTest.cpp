@@ -139,9 +139,9 @@ class CurlHttpTest : public ApiServerFixture {};
 
 TEST_F(CurlHttpTest, TextSurvivesTheRoundTripAndConnectionsAreReused) {
     const std::string name = "Zoë & \"Ravi\" = 100% +1 ₹";
-    const auto account = signUp(name, "zoe@example.in", "9876543210", "p&ss=w%rd +");
+    const auto account = signUp(name, "zoe@example.in", "9876543210", "p&ss=w%rd +1");
     ASSERT_FALSE(account.id.empty());
-    EXPECT_EQ(postJson({{"TAG", "LOGIN"}, {"email", "zoe@example.in"}, {"password", "p&ss=w%rd +"}})["status"], "OK");
+    EXPECT_EQ(postJson({{"TAG", "LOGIN"}, {"email", "zoe@example.in"}, {"password", "p&ss=w%rd +1"}})["status"], "OK");
     for (int i = 0; i < 5; ++i) {
         const auto info = postJson({{"TAG", "USER_INFO"}, {"id", account.id}}, account.token);
         EXPECT_EQ(info["data"][0]["name"], name);

@@ -197,7 +197,7 @@ bool HeadlessPlayer::signUp() {
     std::string email = "player";
     email += number;
     email += "@example.com";
-    std::string password = "pw-";
+    std::string password = "pw-1";  // a letter and a digit, whatever the random part is
     password += randomHex(8);
     out_ << "web API: " << engine_.service<WebSettings>().ApiURL << "\n";
     out_ << "signing up " << name << " (mobile " << number << ", " << email << ") on the CreateAccount screen\n";
