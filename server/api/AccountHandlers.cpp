@@ -137,7 +137,7 @@ ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
         refuseTaken(context, details);
     } catch (const Refusal&) {
         // A refused sign-up answers what FORM_VALIDATION does, so it takes from the same budget.
-        budget.take(context.clientAddress(), context.now());
+        refuseOverBudget(budget.take(context.clientAddress(), context.now()));
         throw;
     }
     newUser.passwordHash = context.hasher().hash(password);

@@ -21,6 +21,14 @@ ApiSessionStore::Opened ApiSessionStore::open(std::int64_t userId, std::int64_t 
             .bind(3, now)
             .bind(4, opened.endsAt)
             .run();
+        // However often an account logs in, it keeps its newest sessions only.
+        session
+            .query(
+                "DELETE FROM api_sessions WHERE user_id = $1 AND id NOT IN (SELECT id FROM api_sessions WHERE "
+                "user_id = $1 ORDER BY created_at DESC, id LIMIT $2)")
+            .bind(1, userId)
+            .bind(2, kSessionsPerAccount)
+            .run();
     });
     return opened;
 }

@@ -18,6 +18,9 @@ public:
         std::int64_t endsAt = 0;
     };
 
+    // The sessions an account may have open at once; a log-in beyond them ends the oldest.
+    static constexpr std::int64_t kSessionsPerAccount = 100;
+
     explicit ApiSessionStore(Storage& storage);
 
     // Opens a session of the user that ends maxAgeSeconds from now; sessions that ended are dropped meanwhile.

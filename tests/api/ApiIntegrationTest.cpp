@@ -129,6 +129,12 @@ TEST_F(ApiIntegrationTest, RequestsWithoutAValidTokenOfTheNamedUserChangeNothing
     std::string forged = ravi.token;
     forged.back() = forged.back() == '0' ? '1' : '0';
     const std::string claimsRavi = "v1." + ravi.id + ".9999999999." + asha.token.substr(asha.token.rfind('.') + 1);
+    // The session a token names: "v1.<id>.<expiry>.<session>.<signature>".
+    const auto sessionOf = [](const std::string& token) {
+        const auto end = token.rfind('.');
+        const auto start = token.rfind('.', end - 1) + 1;
+        return token.substr(start, end - start);
+    };
 
     struct Case {
         const char* what;
@@ -142,6 +148,11 @@ TEST_F(ApiIntegrationTest, RequestsWithoutAValidTokenOfTheNamedUserChangeNothing
         {"signed with another secret",
          "Bearer " + SessionToken::issue(ravi.id, now + 600, "another-secret-of-32-chars-length!")},
         {"expired", "Bearer " + SessionToken::issue(ravi.id, now - 1, kSecret)},
+        {"signed, but naming no session", "Bearer " + SessionToken::issue(ravi.id, now + 600, kSecret)},
+        {"signed, naming a session never opened",
+         "Bearer " + SessionToken::issue(ravi.id, now + 600, kSecret, "0123456789abcdef0123456789abcdef")},
+        {"signed, naming another user's session",
+         "Bearer " + SessionToken::issue(ravi.id, now + 600, kSecret, sessionOf(asha.token))},
         {"not a bearer token", "Basic " + ravi.token},
         {"garbage", "Bearer ' OR 1=1 --"},
     };
