@@ -228,6 +228,19 @@ TEST_F(AccountAttackTest, EndedSessionsStayEnded) {
     }
 }
 
+TEST_F(AccountAttackTest, LoggingInWithoutEndKeepsOnlyTheNewestSessions) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 101; ++i) {
+        advance(1);
+        tokens.push_back(
+            postJson(login("asha@example.in", "asha-pass-1"))["data"][0]["session_token"].get<std::string>());
+    }
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM api_sessions WHERE user_id = " + asha_.id), "100");
+    EXPECT_FALSE(works(asha_, tokens.front())) << "the oldest gave way";
+    EXPECT_TRUE(works(asha_, tokens.back()));
+    EXPECT_TRUE(works(ravi_, ravi_.token));
+}
+
 TEST_F(AccountAttackTest, RenewalCannotKeepASessionBeyondItsLimitFromTheLogIn) {
     auto token = postJson(login("asha@example.in", "asha-pass-1"))["data"][0]["session_token"].get<std::string>();
     for (int day = 6; day < 30; day += 6) {
