@@ -222,7 +222,7 @@ std::vector<WebApiSignIn::Account> accounts(const Options& options) {
         throw std::runtime_error("--mobile-base needs the bots' password in RUMMY_TABLEBOT_PASSWORD");
     const long long base = options.mobileBase.empty() ? 0 : std::stoll(options.mobileBase);
     const std::string runPassword =
-        password && *password ? password : "bot-" + randomText(random, "0123456789abcdef", 16);
+        password && *password ? password : "bot-1" + randomText(random, "0123456789abcdef", 16);
     for (int i = 0; i < options.bots; ++i) {
         WebApiSignIn::Account account;
         account.mobile =
