@@ -416,8 +416,9 @@ std::optional<RoomService::Refusal> RoomService::creationRefusal(const Session& 
         it != roomsByCreator_.end() && it->second >= settings_.maxRoomsPerUser)
         return Refusal{Result::RateLimited,
                        "you have " + std::to_string(it->second) + " rooms open; wait until one of them closes"};
-    // A table's stake reaches every player in "ROOM_META" and the settlement: a plain decimal only.
-    if (name == "rummy" && properties.count("Price") && !TableOffers::stakePaise(properties.at("Price")))
+    // A table's stake reaches every player in "ROOM_META" and the settlement: a plain decimal only. With
+    // the web API's offers the stake must also be one of theirs, which the offers check says below.
+    if (name == "rummy" && !offers_ && properties.count("Price") && !TableOffers::stakePaise(properties.at("Price")))
         return Refusal{Result::BadRequest, "a table's Price must be a decimal number"};
     return std::nullopt;
 }
