@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,7 +107,7 @@ protected:
         return peer.lastAnswer();
     }
 
-    std::string create(RecordingPeer& peer, const std::string& name = "lounge") {
+    std::string create(RecordingPeer& peer, const std::string& name = "rummy") {
         return ask(peer, {{"op", "createRoom"},
                           {"name", name},
                           {"maxUsers", 4},
@@ -190,3 +193,35 @@ TEST_F(RoomServiceLimits, AUserHoldsALimitedNumberOfRoomsUntilTheyClose) {
 }
 
 }  // namespace
+
+TEST(RoomServerSettingsLimits, AreReadFromTheEnvironmentAndMustKeepWhatTheServerSendsInOneFrame) {
+    const std::map<std::string, std::string> environment = {
+        {"RUMMY_ROOM_TOKEN_SECRET", "limits-test-secret-0123456789"},
+        {"RUMMY_ROOM_API_KEY", "key"},
+        {"RUMMY_ROOM_ROOMS_PER_USER", "5"},
+        {"RUMMY_ROOM_CHAT_BYTES_PER_SECOND", "4096"},
+        {"RUMMY_ROOM_ROOMS_PER_PAGE", "100"}};
+    const auto read = RoomServerSettings::fromEnvironment([&](const std::string& name) -> std::optional<std::string> {
+        auto it = environment.find(name);
+        return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    EXPECT_EQ(read.maxRoomsPerUser, 5u);
+    EXPECT_EQ(read.chatBytesPerSecond, 4096);
+    EXPECT_EQ(read.roomsPerPage, 100u);
+    EXPECT_NO_THROW(read.validate());
+
+    struct Case {
+        const char* what;
+        std::function<void(RoomServerSettings&)> change;
+    };
+    const std::vector<Case> refused = {
+        {"properties as large as a frame", [](RoomServerSettings& s) { s.maxPropertyBytes = 64 * 1024; }},
+        {"chat that escapes past a frame", [](RoomServerSettings& s) { s.maxChatBytes = 16 * 1024; }},
+        {"a chat budget below one long chat", [](RoomServerSettings& s) { s.chatBurstBytes = 1024; }},
+    };
+    for (const auto& c : refused) {
+        RoomServerSettings settings = read;
+        c.change(settings);
+        EXPECT_THROW(settings.validate(), std::invalid_argument) << c.what;
+    }
+}
