@@ -34,6 +34,10 @@ struct Fixture {
         settings.requestBurst = 1e12;
         settings.requestsPerSecond = 1e12;
         settings.maxRooms = 1'000'000;
+        settings.maxRoomsPerUser = 1'000'000;
+        settings.chatBytesPerSecond = 1e12;  // the relay itself, not the refusal of a chat over budget
+        settings.chatBurstBytes = 1e12;
+        settings.benchRooms = true;  // "load" rooms: game logic that costs nothing until it is ticked
         service = std::make_unique<RoomService>(settings, clock, RoomService::defaultLogicFactory(settings, clock));
         for (int i = 0; i < users; ++i) {
             peers.push_back(std::make_unique<CountingPeer>());
@@ -100,12 +104,13 @@ void BM_BroadcastSerialisedPerMember(benchmark::State& state) {
 }
 BENCHMARK(BM_BroadcastSerialisedPerMember);
 
-// Join with properties among N rooms of which one matches: the scan the lobby's table search costs.
+// Join with properties among N tables of which one matches: the cost of the lobby's table search, which
+// should not grow with the number of rooms.
 void BM_JoinWithProperties(benchmark::State& state) {
     Fixture f(2);
     const auto rooms = static_cast<int>(state.range(0));
     for (int i = 0; i < rooms; ++i)
-        f.createRoom(0, "table", 6, {{"GameType", "1"}, {"Verient", "1"}, {"Price", std::to_string(i)}});
+        f.createRoom(0, "load", 6, {{"GameType", "1"}, {"Verient", "1"}, {"Price", std::to_string(i)}});
     const std::string join =
         nlohmann::json{{"id", 5},
                        {"op", "joinRoomWithProperties"},
@@ -120,7 +125,7 @@ void BM_JoinWithProperties(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_JoinWithProperties)->Arg(100)->Arg(2000);
+BENCHMARK(BM_JoinWithProperties)->Arg(10)->Arg(2000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // A frame that is not JSON: the cost a garbage flood puts on the server thread per frame.
 void BM_UnreadableFrame(benchmark::State& state) {

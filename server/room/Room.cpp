@@ -99,6 +99,15 @@ void Room::sendToAudience(const Frame& frame) const {
         if (!hasMember(s)) s->send(frame);
 }
 
+void Room::sendLatestToAudience(const std::string& key, const Frame& frame) const {
+    auto latest = [&](const Session* s) {
+        if (s->peer) s->peer->sendLatest(key, frame);
+    };
+    for (const Session* s : members_) latest(s);
+    for (const Session* s : subscribers_)
+        if (!hasMember(s)) latest(s);
+}
+
 nlohmann::json Room::describe() const {
     return nlohmann::json{{"id", id_}, {"name", name_}, {"owner", owner_}, {"maxUsers", maxUsers_}};
 }

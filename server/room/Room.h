@@ -67,6 +67,8 @@ public:
 
     // Members and subscribers, each once.
     void sendToAudience(const Frame& frame) const;
+    // The same, for a frame where only the latest under `key` matters to each of them.
+    void sendLatestToAudience(const std::string& key, const Frame& frame) const;
     std::int64_t emptySinceMillis() const { return emptySinceMillis_; }
     void setEmptySince(std::int64_t millis) { emptySinceMillis_ = millis; }
 

@@ -57,6 +57,13 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     if (auto v = get("RUMMY_ROOM_BOT_TABLES")) settings.table.botsOnly = *v == "1";
     if (auto v = get("RUMMY_ROOM_TICK_MS"))
         settings.tickMillis = static_cast<int>(parseInteger("RUMMY_ROOM_TICK_MS", *v, 1, 10'000));
+    if (auto v = get("RUMMY_ROOM_ROOMS_PER_USER"))
+        settings.maxRoomsPerUser = static_cast<std::size_t>(parseInteger("RUMMY_ROOM_ROOMS_PER_USER", *v, 1, 100'000));
+    if (auto v = get("RUMMY_ROOM_CHAT_BYTES_PER_SECOND"))
+        settings.chatBytesPerSecond =
+            static_cast<double>(parseInteger("RUMMY_ROOM_CHAT_BYTES_PER_SECOND", *v, 64, 1'000'000));
+    if (auto v = get("RUMMY_ROOM_ROOMS_PER_PAGE"))
+        settings.roomsPerPage = static_cast<std::size_t>(parseInteger("RUMMY_ROOM_ROOMS_PER_PAGE", *v, 1, 5'000));
     auto seconds = [&](const char* name, int& field, int low, int high) {
         if (auto v = get(name)) field = static_cast<int>(parseInteger(name, *v, low, high));
     };
@@ -86,6 +93,12 @@ void RoomServerSettings::validate() const {
     if (!benchRooms && (clockScale != 1 || table.botsOnly))
         throw std::invalid_argument("RUMMY_ROOM_CLOCK_SCALE and RUMMY_ROOM_BOT_TABLES need --bench-rooms");
     if (clockScale < 1 || clockScale > 1000) throw std::invalid_argument("the clock scale is 1 to 1000");
+    // Whatever the server builds from a room's properties or a chat must fit one frame.
+    if (maxPropertyBytes + 1024 > maxFrameBytes || maxChatBytes * 6 + 1024 > maxFrameBytes)
+        throw std::invalid_argument("room properties and chat texts must stay well below the frame limit");
+    // Room for one chat of the longest text however it escapes (six bytes a character at worst).
+    if (chatBurstBytes < static_cast<double>(maxChatBytes * 6 + 256) || chatBytesPerSecond <= 0)
+        throw std::invalid_argument("the chat budget must hold at least one chat of the longest length");
     if (table.botThinkMaxMillis < table.botThinkMinMillis)
         throw std::invalid_argument("RUMMY_ROOM_BOT_THINK_MAX_MS must not be below RUMMY_ROOM_BOT_THINK_MIN_MS");
 }

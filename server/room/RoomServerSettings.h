@@ -52,7 +52,7 @@ struct RoomServerSettings {
     int offersRefreshSeconds = 60;
 
     std::size_t maxFrameBytes = 64 * 1024;
-    std::size_t maxChatBytes = 8 * 1024;
+    std::size_t maxChatBytes = 1024;                        // one chat text; see the chat budget below
     std::size_t maxQueuedBytesPerConnection = 1024 * 1024;  // a peer that stops reading is dropped
     int idleTimeoutSeconds = 20;                            // pings at half of it
     double requestsPerSecond = 20;                          // per connection, token bucket
@@ -69,6 +69,19 @@ struct RoomServerSettings {
     // turns, bot pauses and countdowns shrink by as much.
     double clockScale = 1;
     TableSettings table;
+
+    // What one user may put on the server and make it send. A room's properties go out with every lobby
+    // and room push about it, so they stay a small fraction of a frame; a member's chat is charged in
+    // bytes, so a room whose every member chats at the limit still fits each member's send queue
+    // (64 members x the burst is about half of maxQueuedBytesPerConnection).
+    std::size_t maxPropertyBytes = 8 * 1024;  // all of a room's properties, as JSON on the wire
+    std::size_t maxPropertyCount = 32;
+    std::size_t maxPropertyKeyBytes = 64;
+    std::size_t maxPropertyValueBytes = 1024;
+    double chatBytesPerSecond = 2 * 1024;  // a member's chat budget, token bucket in bytes
+    double chatBurstBytes = 8 * 1024;
+    std::size_t maxRoomsPerUser = 20;  // rooms a user created that still exist
+    std::size_t roomsPerPage = 500;    // room ids in one "getAllRooms" answer
 
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.

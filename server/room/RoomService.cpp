@@ -25,9 +25,6 @@ namespace Push = protocol::Push;
 namespace {
 
 constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMaxProperties = 32;
-constexpr std::size_t kMaxPropertyKey = 64;
-constexpr std::size_t kMaxPropertyValue = 1024;
 constexpr int kMaxUsersLimit = 64;
 constexpr std::size_t kMaxUserName = 64;
 // Room ids that do not exist one user may look up in a minute: enough for typing mistakes and tables
@@ -50,6 +47,11 @@ std::optional<std::int64_t> integerField(const json& body, const char* key) {
 }
 
 bool isServerKept(const std::string& key) { return key == "PLAYER" || key == "LOCK"; }
+
+// Keys of the lobby's pushes where only the latest matters.
+std::string propertiesKey(const Room& room) { return "properties " + room.roomId(); }
+std::string memberKey(const Room& room, const std::string& userId) { return "member " + room.roomId() + " " + userId; }
+std::string lobbyKey(const std::string& userId) { return "lobby " + userId; }
 
 }  // namespace
 
@@ -243,7 +245,8 @@ void RoomService::endSession(Session& session) {
     for (Room* room : session.subscribedRooms) room->removeSubscriber(&session);
     session.subscribedRooms.clear();
     std::erase(lobbySubscribers_, &session);
-    if (session.inLobby) notifyLobby(ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
+    if (session.inLobby)
+        notifyLobbyLatest(lobbyKey(session.userId), ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
     if (auto it = sessionsByUser_.find(session.userId); it != sessionsByUser_.end() && it->second == &session)
         sessionsByUser_.erase(it);
     sessions_.erase(session.id);  // destroys the session
@@ -263,10 +266,10 @@ void RoomService::handleLobby(Session& session, const Request& request) {
     const std::string& op = request.op;
     if (op == Operation::JoinLobby && !session.inLobby) {
         session.inLobby = true;
-        notifyLobby(ProtocolFrames::lobbyEvent(Push::UserJoinedLobby, session.userId));
+        notifyLobbyLatest(lobbyKey(session.userId), ProtocolFrames::lobbyEvent(Push::UserJoinedLobby, session.userId));
     } else if (op == Operation::LeaveLobby && session.inLobby) {
         session.inLobby = false;
-        notifyLobby(ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
+        notifyLobbyLatest(lobbyKey(session.userId), ProtocolFrames::lobbyEvent(Push::UserLeftLobby, session.userId));
     } else if (op == Operation::SubscribeLobby && !session.lobbySubscribed) {
         session.lobbySubscribed = true;
         lobbySubscribers_.push_back(&session);
@@ -281,16 +284,28 @@ void RoomService::notifyLobby(const Frame& frame) {
     for (const Session* s : lobbySubscribers_) s->send(frame);
 }
 
+void RoomService::notifyLobbyLatest(const std::string& key, const Frame& frame) {
+    for (const Session* s : lobbySubscribers_)
+        if (s->peer) s->peer->sendLatest(key, frame);
+}
+
+// One page of the public rooms in creation order; "from" is where the page starts and "next", present
+// while rooms remain, where the following one does. A page stays far below the frame limit however many
+// rooms there are, and rooms made or removed between pages never shift the ones not yet listed.
 void RoomService::handleGetAllRooms(Session& session, const Request& request) {
-    std::vector<const Room*> ordered;
-    ordered.reserve(rooms_.size());
-    for (const auto& [id, room] : rooms_)
-        if (!room->isPrivate()) ordered.push_back(room.get());
-    std::sort(ordered.begin(), ordered.end(),
-              [](const Room* a, const Room* b) { return a->sequence() < b->sequence(); });
+    std::int64_t from = 0;
+    if (request.body.contains("from")) {
+        const auto asked = integerField(request.body, "from");
+        if (!asked || *asked < 0)
+            return reply(session, request, Result::BadRequest, json{{"error", "\"from\" must be a whole number"}});
+        from = *asked;
+    }
     json ids = json::array();
-    for (const Room* room : ordered) ids.push_back(room->roomId());
-    reply(session, request, Result::Success, json{{"rooms", std::move(ids)}});
+    auto it = listedRooms_.lower_bound(static_cast<std::uint64_t>(from));
+    for (; it != listedRooms_.end() && ids.size() < settings_.roomsPerPage; ++it) ids.push_back(it->second->roomId());
+    json body{{"rooms", std::move(ids)}};
+    if (it != listedRooms_.end()) body["next"] = it->first;
+    reply(session, request, Result::Success, std::move(body));
 }
 
 void RoomService::handleLiveRoomInfo(Session& session, const Request& request) {
@@ -348,8 +363,13 @@ std::optional<Room::Properties> RoomService::readProperties(const json& body, st
         why = "\"properties\" must be an object";
         return std::nullopt;
     }
-    if (it->size() > kMaxProperties) {
-        why = "too many properties";
+    if (it->size() > settings_.maxPropertyCount) {
+        why = "at most " + std::to_string(settings_.maxPropertyCount) + " properties";
+        return std::nullopt;
+    }
+    // Measured as they go out: every push about the room carries them.
+    if (it->dump(-1, ' ', false, json::error_handler_t::replace).size() > settings_.maxPropertyBytes) {
+        why = "the properties take more than " + std::to_string(settings_.maxPropertyBytes) + " bytes";
         return std::nullopt;
     }
     Room::Properties properties;
@@ -363,7 +383,8 @@ std::optional<Room::Properties> RoomService::readProperties(const json& body, st
             why = "property \"" + key + "\" must be text, a number or a flag";
             return std::nullopt;
         }
-        if (key.empty() || key.size() > kMaxPropertyKey || text.size() > kMaxPropertyValue) {
+        if (key.empty() || key.size() > settings_.maxPropertyKeyBytes ||
+            text.size() > settings_.maxPropertyValueBytes) {
             why = "property too long";
             return std::nullopt;
         }
@@ -389,14 +410,27 @@ std::string RoomService::newPrivateRoomId() {
     return id;
 }
 
+std::optional<RoomService::Refusal> RoomService::creationRefusal(const Session& session, const std::string& name,
+                                                                 const Room::Properties& properties) const {
+    if (auto it = roomsByCreator_.find(session.userId);
+        it != roomsByCreator_.end() && it->second >= settings_.maxRoomsPerUser)
+        return Refusal{Result::RateLimited,
+                       "you have " + std::to_string(it->second) + " rooms open; wait until one of them closes"};
+    // A table's stake reaches every player in "ROOM_META" and the settlement: a plain decimal only. With
+    // the web API's offers the stake must also be one of theirs, which the offers check says below.
+    if (name == "rummy" && !offers_ && properties.count("Price") && !TableOffers::stakePaise(properties.at("Price")))
+        return Refusal{Result::BadRequest, "a table's Price must be a decimal number"};
+    return std::nullopt;
+}
+
 void RoomService::handleCreateRoom(Session& session, const Request& request) {
     const auto name = stringField(request.body, "name", kMaxNameLength);
-    const auto owner = stringField(request.body, "owner", kMaxNameLength);
     const auto maxUsers = integerField(request.body, "maxUsers");
     std::string why;
     const auto properties = readProperties(request.body, why);
-    if (!name || name->empty() || !owner)
-        return reply(session, request, Result::BadRequest, json{{"error", "name and owner must be short texts"}});
+    // The owner a client writes is not read: a room's owner is the user who made it.
+    if (!name || name->empty())
+        return reply(session, request, Result::BadRequest, json{{"error", "name must be a short text"}});
     if (!maxUsers || *maxUsers < 1 || *maxUsers > kMaxUsersLimit)
         return reply(session, request, Result::BadRequest, json{{"error", "maxUsers must be 1 to 64"}});
     if (!properties) return reply(session, request, Result::BadRequest, json{{"error", why}});
@@ -404,6 +438,8 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
         if (isServerKept(key))
             return reply(session, request, Result::BadRequest,
                          json{{"error", "\"" + key + "\" is kept by the server"}});
+    if (auto refused = creationRefusal(session, *name, *properties))
+        return reply(session, request, refused->result, json{{"error", refused->why}});
     if (rooms_.size() >= settings_.maxRooms)
         return reply(session, request, Result::Full, json{{"error", "the server holds too many rooms"}});
     // A table is one the web API offers; the web API address a creator writes ("DOMAIN") is never used.
@@ -413,7 +449,7 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
                          json{{"error", "this table is not offered: " + *refused}});
 
     const bool isPrivate = properties->count("GameType") && properties->at("GameType") == "4";
-    auto room = std::make_unique<Room>(isPrivate ? newPrivateRoomId() : newRoomId(), *name, *owner,
+    auto room = std::make_unique<Room>(isPrivate ? newPrivateRoomId() : newRoomId(), *name, session.userId,
                                        static_cast<int>(*maxUsers), *properties, ++roomSequence_, clock_.nowMillis());
     room->setCreatorId(session.userId);
     if (logicFactory_) room->setLogic(logicFactory_(*room));
@@ -421,6 +457,9 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     Room& created = *room;
     slots_[created.sequence() % kSlots].push_back(&created);
     rooms_.emplace(created.roomId(), std::move(room));
+    ++roomsByCreator_[session.userId];
+    searchIndex_.add(created);
+    if (!created.isPrivate()) listedRooms_.emplace(created.sequence(), &created);
     reply(session, request, Result::Success, json{{"room", created.describe()}});
     if (!created.isPrivate()) notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
 }
@@ -439,20 +478,12 @@ void RoomService::handleJoinWithProperties(Session& session, const Request& requ
     if (!wanted) return reply(session, request, Result::BadRequest, json{{"error", why}});
     std::erase_if(*wanted, [](const auto& entry) { return isServerKept(entry.first); });
     // The fullest open room first, so tables fill before new ones start; the oldest among equals.
-    Room* best = nullptr;
-    bool anyMatch = false;
-    // Private tables are joined by their code only, and a practice table is its creator's alone.
-    auto findable = [](const Room& room) { return !room.locked() && !room.isPrivate() && !room.isPractice(); };
-    for (const auto& [id, room] : rooms_) {
-        if (!findable(*room) || !room->matches(*wanted)) continue;
-        anyMatch = true;
-        if (room->full() && !room->hasMember(&session)) continue;
-        if (!best || room->memberCount() > best->memberCount() ||
-            (room->memberCount() == best->memberCount() && room->sequence() < best->sequence()))
-            best = room.get();
-    }
+    const auto match = searchIndex_.find(*wanted);
+    Room* best = match.open;
+    const bool anyMatch = match.anyMatch;
     // A player already sitting at a matching table stays there.
-    if (session.room && findable(*session.room) && session.room->matches(*wanted)) best = session.room;
+    if (Room* own = session.room; own && RoomPropertyIndex::searchable(*own) && !own->locked() && own->matches(*wanted))
+        best = own;
     if (!best)
         return reply(session, request, anyMatch ? Result::Full : Result::NotFound,
                      json{{"error", anyMatch ? "every matching room is full" : "no room matches"}});
@@ -468,7 +499,9 @@ void RoomService::join(Session& session, Room& room, const Request& request) {
     }
     reply(session, request, Result::Success, json{{"room", room.describe()}});
     if (!rejoin) {
-        if (!room.isPrivate()) notifyLobby(ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
+        if (!room.isPrivate())
+            notifyLobbyLatest(memberKey(room, session.userId),
+                              ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
         onRoomPropertiesChanged(room);
     }
     if (TableLogic* logic = room.logic()) guarded(room, "join", [&] { logic->onJoin(room, session.userId, rejoin); });
@@ -480,15 +513,18 @@ void RoomService::leaveRoom(Session& session) {
     room->removeMember(&session);
     session.room = nullptr;
     if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
-    if (!room->isPrivate()) notifyLobby(ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
+    if (!room->isPrivate())
+        notifyLobbyLatest(memberKey(*room, session.userId),
+                          ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
     onRoomPropertiesChanged(*room);
     if (TableLogic* logic = room->logic()) guarded(*room, "leave", [&] { logic->onLeave(*room, session.userId); });
 }
 
 void RoomService::onRoomPropertiesChanged(Room& room) {
+    searchIndex_.update(room);
     const Frame frame = ProtocolFrames::propertyChanged(room);
-    if (!room.isPrivate()) notifyLobby(frame);
-    room.sendToAudience(frame);
+    if (!room.isPrivate()) notifyLobbyLatest(propertiesKey(room), frame);
+    room.sendLatestToAudience(propertiesKey(room), frame);
 }
 
 void RoomService::handleSubscribeRoom(Session& session, const Request& request) {
@@ -514,15 +550,32 @@ void RoomService::handleLeaveRoom(Session& session, const Request& request) {
 void RoomService::handleChat(Session& session, const Request& request) {
     const auto text = stringField(request.body, "text", settings_.maxChatBytes);
     if (!text)
-        return reply(session, request, Result::BadRequest, json{{"error", "chat needs a text of at most 8 KiB"}});
+        return reply(
+            session, request, Result::BadRequest,
+            json{{"error", "chat needs a text of at most " + std::to_string(settings_.maxChatBytes) + " bytes"}});
     Room* room = session.room;
     if (!room) return reply(session, request, Result::WrongState, json{{"error", "join a room first"}});
-    reply(session, request, Result::Success, json::object());
     // The sender is the authenticated user; a room with game logic hands the text to it alone.
-    if (TableLogic* logic = room->logic())
+    if (TableLogic* logic = room->logic()) {
+        reply(session, request, Result::Success, json::object());
         guarded(*room, "chat", [&] { logic->onChat(*room, session.userId, *text); });
-    else
-        room->relay(session.userId, *text);
+        return;
+    }
+    relayChat(session, *room, request, *text);
+}
+
+// A relayed chat lands in every other member's send queue: it is charged, as the bytes that go out, to
+// its sender's budget, kept per user so that a new connection does not refill it.
+void RoomService::relayChat(Session& session, Room& room, const Request& request, const std::string& text) {
+    const std::int64_t now = clock_.nowMillis();
+    const Frame frame = ProtocolFrames::chat(room.roomId(), session.userId, text);
+    auto budget =
+        chatBudgets_.try_emplace(session.userId, settings_.chatBytesPerSecond, settings_.chatBurstBytes, now).first;
+    if (!budget->second.take(frame->size(), now))
+        return reply(session, request, Result::RateLimited,
+                     json{{"error", "you are chatting faster than the room allows; wait a moment"}});
+    reply(session, request, Result::Success, json::object());
+    room.sendToAudience(frame);
 }
 
 // ---- answers and time ----------------------------------------------------------------------------
@@ -575,10 +628,15 @@ void RoomService::sweep(std::int64_t now) {
         if (room->memberCount() == 0 && now - room->emptySinceMillis() > settings_.emptyRoomLifetimeMillis)
             idle.push_back(room.get());
     for (Room* room : idle) removeRoom(*room);
+    std::erase_if(chatBudgets_, [now](const auto& entry) { return entry.second.refilledBy(now); });
 }
 
 void RoomService::removeRoom(Room& room) {
     for (Session* subscriber : room.subscribers()) subscriber->subscribedRooms.erase(&room);
+    searchIndex_.remove(room);
+    listedRooms_.erase(room.sequence());
+    if (auto it = roomsByCreator_.find(room.creatorId()); it != roomsByCreator_.end() && --it->second == 0)
+        roomsByCreator_.erase(it);
     std::erase(slots_[room.sequence() % kSlots], &room);
     rooms_.erase(room.roomId());
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "server/room/Peer.h"
 #include "server/room/Room.h"
+#include "server/room/RoomChatBudget.h"
+#include "server/room/RoomPropertyIndex.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/ServerClock.h"
 #include "server/room/Session.h"
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -99,6 +102,10 @@ private:
     void leaveRoom(Session& session);
     void endSession(Session& session);
     void notifyLobby(const Frame& frame);
+    // A lobby push where only the latest about `key` matters: a burst about one room or one user is one
+    // queued frame per subscriber.
+    void notifyLobbyLatest(const std::string& key, const Frame& frame);
+    void relayChat(Session& session, Room& room, const Request& request, const std::string& text);
     void sweep(std::int64_t now);
     void tickSlot(std::size_t slot, std::int64_t now);
     void removeRoom(Room& room);
@@ -112,6 +119,13 @@ private:
     void noteMiss(const Session& session);
     Room* findRoomFor(Session& session, const Request& request);
     std::optional<Room::Properties> readProperties(const nlohmann::json& body, std::string& why) const;
+    struct Refusal {
+        int result;
+        std::string why;
+    };
+    // Why this user may not create this room now, or nothing.
+    std::optional<Refusal> creationRefusal(const Session& session, const std::string& name,
+                                           const Room::Properties& properties) const;
 
     struct Misses {
         int count = 0;
@@ -130,6 +144,11 @@ private:
     std::unordered_map<std::string, Session*> sessionsByUser_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<Session*> lobbySubscribers_;
+    // Public rooms in creation order, for the room list's pages.
+    std::map<std::uint64_t, const Room*> listedRooms_;
+    RoomPropertyIndex searchIndex_;
+    std::unordered_map<std::string, std::size_t> roomsByCreator_;
+    std::unordered_map<std::string, RoomChatBudget> chatBudgets_;
     static constexpr std::size_t kSlots = 100;
     std::vector<std::vector<Room*>> slots_ = std::vector<std::vector<Room*>>(kSlots);
     std::int64_t lastTickMillis_;

@@ -57,6 +57,8 @@ std::optional<TableOffers::Offer> readOffer(const nlohmann::json& record) {
 
 }  // namespace
 
+std::optional<std::int64_t> TableOffers::stakePaise(const std::string& text) { return paise(text); }
+
 bool TableOffers::update(const nlohmann::json& answer) {
     if (!answer.is_object() || answer.value("status", std::string()) != "OK") return false;
     const auto data = answer.find("data");

@@ -32,6 +32,9 @@ public:
     // Why a table room with these properties may not be made, or nothing when an offer matches it. A
     // cash offer also covers the same table played for chips (practice) or among friends (private).
     std::optional<std::string> refusal(const std::map<std::string, std::string>& properties) const;
+    // A stake in paise from its decimal text ("0.5", "10", "25.00"); nothing for anything else, "inf",
+    // "nan" and exponents included.
+    static std::optional<std::int64_t> stakePaise(const std::string& text);
 
 private:
     std::vector<Offer> offers_;

@@ -181,9 +181,13 @@ namespace {
 
 TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
     TestQueue queue;
+    // Chat without the per-member byte budget and with long texts, so that one talker can outrun a reader.
     ServerHarness server([](roomserver::RoomServerSettings& s) {
         s.requestBurst = 5000;
         s.maxQueuedBytesPerConnection = 256 * 1024;
+        s.maxChatBytes = 8000;
+        s.chatBytesPerSecond = 1e12;
+        s.chatBurstBytes = 1e12;
     });
     server.start();
     TestClient talker(queue, server, "9401");

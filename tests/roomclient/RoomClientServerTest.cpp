@@ -91,7 +91,8 @@ TEST_F(RoomClientServerTest, TableRoomIsFoundByPropertiesAndDescribedByLiveInfo)
     const auto created = creator->listener.created.back();
     ASSERT_EQ(created.result, Success);
     EXPECT_EQ(created.room.maxUsers, 6);
-    EXPECT_EQ(created.room.owner, "game");
+    // The owner is the user who made the room, whatever the client wrote.
+    EXPECT_EQ(created.room.owner, "202");
 
     auto joiner = connected("203");
     joiner->client.joinRoomWithProperties(kTable);
