@@ -71,6 +71,15 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     seconds("RUMMY_ROOM_BOT_THINK_MIN_MS", table.botThinkMinMillis, 0, 60'000);
     seconds("RUMMY_ROOM_BOT_THINK_MAX_MS", table.botThinkMaxMillis, 0, 60'000);
     seconds("RUMMY_ROOM_FEE_PERCENT", table.feePercent, 0, 100);
+
+    // The transport's defences.
+    seconds("RUMMY_ROOM_AUTH_DEADLINE_MS", settings.authDeadlineMillis, 100, 600'000);
+    if (auto v = get("RUMMY_ROOM_MAX_CONNECTIONS"))
+        settings.maxConnections =
+            static_cast<std::size_t>(parseInteger("RUMMY_ROOM_MAX_CONNECTIONS", *v, 1, 10'000'000));
+    if (auto v = get("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS"))
+        settings.maxConnectionsPerAddress =
+            static_cast<std::size_t>(parseInteger("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS", *v, 1, 10'000'000));
     return settings;
 }
 

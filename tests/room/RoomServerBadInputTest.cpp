@@ -184,6 +184,7 @@ TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
     ServerHarness server([](roomserver::RoomServerSettings& s) {
         s.requestBurst = 5000;
         s.maxQueuedBytesPerConnection = 256 * 1024;
+        s.maxBurstQueuedBytes = 512 * 1024;
     });
     server.start();
     TestClient talker(queue, server, "9401");
