@@ -1,10 +1,19 @@
+#include "server/room/RoomService.h"
+#include "server/room/ServerConnection.h"
 #include "tests/room/RawSocket.h"
 #include "tests/support/RoomTestSupport.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -265,6 +274,72 @@ TEST(RoomServerTransportAttackTest, EachAttackIsContainedAndANormalClientKeepsPl
         EXPECT_EQ(player.listener.liveInfos.back().result, 0);
         EXPECT_EQ(player.listener.connectResults.size(), 1U) << "the player had to connect again";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One connection of the server's transport, on a thread of its own, to a raw client that reads late.
+TEST(RoomServerFairQueueTest, AnUnsentFrameIsReplacedByTheLatestOfItsKindInItsPlace) {
+    namespace asio = boost::asio;
+    using tcp = asio::ip::tcp;
+    roomserver::RoomServerSettings settings;
+    settings.tokenSecret = kSecret;
+    settings.apiKey = kApiKey;
+    roomserver::ManualClock clock;
+    roomserver::RoomService service(settings, clock);
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    std::shared_ptr<roomserver::ServerConnection> connection;
+    acceptor.async_accept([&](boost::system::error_code ec, tcp::socket socket) {
+        ASSERT_FALSE(ec);
+        connection = roomserver::ServerConnection::create(std::move(socket), service, settings, {});
+        connection->start();
+    });
+    std::thread thread([&] { io.run(); });
+    RawSocket client(acceptor.local_endpoint().port(), "", kSmallReceiveBuffer);
+
+    // Three hundred versions of one room's state, 8 KB each, then an ordinary frame: once the transport
+    // is open (the service knows the connection).
+    constexpr int kVersions = 300;
+    std::promise<void> sent;
+    std::function<void()> sendAll = [&] {
+        if (service.connectionCount() == 0) return asio::post(io, sendAll);
+        for (int v = 0; v < kVersions; ++v)
+            connection->sendLatest(
+                "room 7",
+                roomserver::makeFrame(
+                    json{{"push", "roomPropertyChanged"}, {"version", v}, {"pad", std::string(8000, 'p')}}.dump()));
+        connection->send(roomserver::makeFrame(R"({"push":"end"})"));
+        sent.set_value();
+    };
+    asio::post(io, sendAll);
+    sent.get_future().wait();
+
+    std::vector<int> versions;
+    bool ended = false;
+    while (auto frame = client.receive()) {
+        const auto parsed = json::parse(*frame);
+        if (parsed["push"] == "end") {
+            ended = true;
+            break;
+        }
+        versions.push_back(parsed["version"]);
+    }
+    EXPECT_TRUE(ended) << "the connection was dropped";
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(versions.back(), kVersions - 1) << "the latest version arrives, before what was sent after it";
+    EXPECT_TRUE(std::is_sorted(versions.begin(), versions.end()));
+    EXPECT_LT(versions.size(), 100U) << "unsent versions were replaced, not queued";
+
+    asio::post(io, [&] {
+        connection->abort();
+        acceptor.close();
+        io.stop();  // the WebSocket's ping timer would hold the loop for seconds
+    });
+    thread.join();
 }
 
 }  // namespace
