@@ -68,6 +68,17 @@ void refuse(tcp::socket& socket) {
     socket.close(ignored);
 }
 
+// Whom the per-address limit counts: an IPv4 address, or an IPv6 network of 64 bits (one subscriber is
+// handed a whole /64, so single IPv6 addresses would cost an attacker nothing).
+asio::ip::address limitKey(const asio::ip::address& address) {
+    if (!address.is_v6()) return address;
+    const auto v6 = address.to_v6();
+    if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6);
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes);
+}
+
 constexpr std::chrono::milliseconds kFirstAcceptPause{100};
 constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
 
@@ -130,7 +141,7 @@ struct RoomServer::Impl {
         boost::system::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
         if (ec) return;  // gone already
-        const asio::ip::address address = remote.address();
+        const asio::ip::address address = limitKey(remote.address());
         std::size_t& fromAddress = connectionsByAddress[address];
         if (connections.size() >= maxConnections || fromAddress >= settings.maxConnectionsPerAddress) {
             if (fromAddress == 0) connectionsByAddress.erase(address);

@@ -97,6 +97,8 @@ void RoomServerSettings::validate() const {
     if (clockScale < 1 || clockScale > 1000) throw std::invalid_argument("the clock scale is 1 to 1000");
     if (table.botThinkMaxMillis < table.botThinkMinMillis)
         throw std::invalid_argument("RUMMY_ROOM_BOT_THINK_MAX_MS must not be below RUMMY_ROOM_BOT_THINK_MIN_MS");
+    if (maxBurstQueuedBytes < maxQueuedBytesPerConnection || anonymousBytes == 0 || anonymousFrames < 1)
+        throw std::invalid_argument("the send queue's burst limit is below its limit, or no frame may come first");
 }
 
 }  // namespace roomserver

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -32,8 +33,11 @@ namespace {
 // A frame the server built over its own frame limit would make the client close its link: it is not
 // sent. An answer is replaced by a short error, so the request still ends; a push is only logged.
 std::optional<Frame> replacementForOversize(const Frame& frame, std::size_t limit) {
-    std::cerr << "rummy-room-server: a frame of " << frame->size() << " bytes is over the frame limit of " << limit
-              << " bytes and was not sent\n";
+    // One line for the first and then every thousandth: a client asking again and again floods no log.
+    static std::atomic<std::uint64_t> oversize{0};
+    if (oversize++ % 1000 == 0)
+        std::cerr << "rummy-room-server: a frame of " << frame->size() << " bytes is over the frame limit of " << limit
+                  << " bytes and was not sent (" << oversize.load() << " so far)\n";
     const auto parsed = nlohmann::json::parse(*frame, nullptr, false);
     if (!parsed.is_object() || parsed.contains("push")) return std::nullopt;
     const auto id = parsed.find("id");
