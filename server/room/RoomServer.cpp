@@ -58,7 +58,7 @@ std::size_t connectionCap(const RoomServerSettings& settings) {
 
 // A connection over a limit is told so in plain HTTP (one short write into an empty socket buffer, so it
 // never blocks) and closed.
-void refuse(tcp::socket& socket) {
+void refuseOverLimit(tcp::socket& socket) {
     static constexpr char kBusy[] =
         "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     boost::system::error_code ignored;
@@ -146,7 +146,7 @@ struct RoomServer::Impl {
         if (connections.size() >= maxConnections || fromAddress >= settings.maxConnectionsPerAddress) {
             if (fromAddress == 0) connectionsByAddress.erase(address);
             noteRefusal();
-            return refuse(socket);
+            return refuseOverLimit(socket);
         }
         ++fromAddress;
         auto connection = ServerConnection::create(std::move(socket), service, settings,
