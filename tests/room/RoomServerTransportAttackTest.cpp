@@ -78,7 +78,7 @@ struct Attack {
     bool stopsTheServer = false;
 };
 
-// Raw members of one room that all chat 8 KB lines in a burst while none of them reads.
+// Raw members of one room that all chat long lines in a burst while none of them reads.
 void chatBurst(ServerHarness& server) {
     constexpr int kMembers = 8;
     constexpr int kChats = 40;  // each member's whole burst
@@ -98,7 +98,7 @@ void chatBurst(ServerHarness& server) {
         members[m]->send(request(3, "joinRoom", {{"room", room}}).dump());
         ASSERT_TRUE(answerTo(*members[m], 3));
     }
-    const std::string text(8000, 'c');
+    const std::string text(1000, 'c');
     for (int i = 0; i < kChats; ++i)
         for (auto& member : members) member->send(request(100 + i, "chat", {{"text", text}}).dump());
     for (int m = 0; m < kMembers; ++m) {
@@ -142,13 +142,18 @@ void lobbyBurst(ServerHarness& server) {
 // More rooms than one answer of the room list can hold under the frame limit (4 KiB here; 64 KiB holds
 // about 6,500): the asker gets what fits or a short error, never a frame it would have to refuse.
 void oversizeAnswer(ServerHarness& server) {
-    auto owner = session(server, "9300");
-    constexpr int kRooms = 600;
-    for (int r = 0; r < kRooms; ++r)
-        owner->send(request(100 + r, "createRoom",
-                            {{"name", "chat"}, {"owner", "game"}, {"maxUsers", 2}, {"properties", json::object()}})
-                        .dump());
-    ASSERT_TRUE(answerTo(*owner, 100 + kRooms - 1, 4096));
+    // Thirty users with twenty rooms each, so that no cap on one user's rooms stands in the way.
+    constexpr int kUsers = 30;
+    constexpr int kRoomsEach = 20;
+    for (int u = 0; u < kUsers; ++u) {
+        auto owner = session(server, std::to_string(9300 + u));
+        for (int r = 0; r < kRoomsEach; ++r)
+            owner->send(request(100 + r, "createRoom",
+                                {{"name", "chat"}, {"owner", "game"}, {"maxUsers", 2}, {"properties", json::object()}})
+                            .dump());
+        ASSERT_TRUE(answerTo(*owner, 100 + kRoomsEach - 1, 4096));
+    }
+    auto owner = session(server, "9399");
     owner->send(request(3, "getAllRooms").dump());
     const auto rooms = answerTo(*owner, 3, 4096);
     ASSERT_TRUE(rooms);
@@ -229,7 +234,8 @@ void shutdown(ServerHarness& server) {
 TEST(RoomServerTransportAttackTest, EachAttackIsContainedAndANormalClientKeepsPlaying) {
     using Settings = roomserver::RoomServerSettings;
     const std::vector<Attack> attacks = {
-        {"members chat 8 KB lines in a burst while reading late", {}, chatBurst},
+        {"members chat long lines in a burst while reading late",
+         [](Settings& s) { s.maxQueuedBytesPerConnection = 64 * 1024; }, chatBurst},
         {"a burst of joins and leaves pushes large rooms to a lobby reading late",
          [](Settings& s) { s.maxQueuedBytesPerConnection = 64 * 1024; }, lobbyBurst},
         {"a room list too long for one frame", [](Settings& s) { s.maxFrameBytes = 4096; }, oversizeAnswer},
