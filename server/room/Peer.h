@@ -23,6 +23,9 @@ public:
     }
     // Close after the queued frames; the connection reports its end to the service later.
     virtual void close() = 0;
+    // The connection connected or resumed a session: the limits that hold before authentication (its
+    // deadline, its small budget of frames and bytes) end.
+    virtual void markAuthenticated() {}
 };
 
 }  // namespace roomserver

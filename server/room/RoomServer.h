@@ -27,7 +27,8 @@ public:
     bool waitForOffers(std::chrono::milliseconds limit) const;
     void run();
     void start();
-    // Closes every connection and ends run(); safe from any thread.
+    // Sends every client a close frame ("going away"), waits briefly for them to close, cuts the rest and
+    // ends run(); safe from any thread.
     void stop();
 
 private:

@@ -78,6 +78,15 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     seconds("RUMMY_ROOM_BOT_THINK_MIN_MS", table.botThinkMinMillis, 0, 60'000);
     seconds("RUMMY_ROOM_BOT_THINK_MAX_MS", table.botThinkMaxMillis, 0, 60'000);
     seconds("RUMMY_ROOM_FEE_PERCENT", table.feePercent, 0, 100);
+
+    // The transport's defences.
+    seconds("RUMMY_ROOM_AUTH_DEADLINE_MS", settings.authDeadlineMillis, 100, 600'000);
+    if (auto v = get("RUMMY_ROOM_MAX_CONNECTIONS"))
+        settings.maxConnections =
+            static_cast<std::size_t>(parseInteger("RUMMY_ROOM_MAX_CONNECTIONS", *v, 1, 10'000'000));
+    if (auto v = get("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS"))
+        settings.maxConnectionsPerAddress =
+            static_cast<std::size_t>(parseInteger("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS", *v, 1, 10'000'000));
     return settings;
 }
 
@@ -101,6 +110,8 @@ void RoomServerSettings::validate() const {
         throw std::invalid_argument("the chat budget must hold at least one chat of the longest length");
     if (table.botThinkMaxMillis < table.botThinkMinMillis)
         throw std::invalid_argument("RUMMY_ROOM_BOT_THINK_MAX_MS must not be below RUMMY_ROOM_BOT_THINK_MIN_MS");
+    if (maxBurstQueuedBytes < maxQueuedBytesPerConnection || anonymousBytes == 0 || anonymousFrames < 1)
+        throw std::invalid_argument("the send queue's burst limit is below its limit, or no frame may come first");
 }
 
 }  // namespace roomserver

@@ -83,6 +83,24 @@ struct RoomServerSettings {
     std::size_t maxRoomsPerUser = 20;  // rooms a user created that still exist
     std::size_t roomsPerPage = 500;    // room ids in one "getAllRooms" answer
 
+    // The transport's defences (connections, send queues, what comes before authentication).
+    // A connection that has not connected or resumed a session this long after it arrived is closed.
+    int authDeadlineMillis = 10'000;
+    // Connections held at once, in total and from one address (many players share one behind a carrier's
+    // NAT); one over either limit is closed at once. The total is also kept below the descriptor limit.
+    std::size_t maxConnections = 20'000;
+    std::size_t maxConnectionsPerAddress = 256;
+    // Before authentication a connection may send this many frames and bytes in all (a connect is a few
+    // hundred bytes); more closes it, and a frame over the bytes left is refused unread.
+    int anonymousFrames = 8;
+    std::size_t anonymousBytes = 16 * 1024;
+    // Past maxQueuedBytesPerConnection a peer must be draining its queue: one whose last frame left more
+    // than queueStallMillis ago is dropped, and one past maxBurstQueuedBytes is dropped at once.
+    std::size_t maxBurstQueuedBytes = 8 * 1024 * 1024;
+    int queueStallMillis = 5'000;
+    // On stop, how long the close frames ("going away") may take before the connections are cut.
+    int shutdownGraceMillis = 1'000;
+
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.
     static RoomServerSettings fromEnvironment(

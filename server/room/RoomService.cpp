@@ -31,6 +31,8 @@ constexpr std::size_t kMaxUserName = 64;
 // that closed, far too few to find a private table's code by trying.
 constexpr int kMissesPerWindow = 10;
 constexpr std::int64_t kMissWindowMillis = 60'000;
+// A rate-limited frame up to this size is parsed for its id; a longer one is refused without an id.
+constexpr std::size_t kIdLookupBytes = 4 * 1024;
 
 std::optional<std::string> stringField(const json& body, const char* key, std::size_t maxLength) {
     auto it = body.find(key);
@@ -127,6 +129,17 @@ void RoomService::onFrame(Peer* peer, std::string_view text) {
         peer->close();
         return;
     }
+    // Every frame costs a token before it is parsed, so a flood of large frames costs no parsing.
+    if (!takeToken(connection)) {
+        // A short frame is still read for its id, so the client can match the refusal to its request.
+        std::optional<std::int64_t> id;
+        if (text.size() <= kIdLookupBytes) {
+            const json body = json::parse(text, nullptr, false);
+            if (body.is_object()) id = integerField(body, "id");
+        }
+        replyError(peer, id, Result::RateLimited, "too many requests");
+        return;
+    }
     const json body = json::parse(text, nullptr, false);
     if (!body.is_object()) {
         replyError(peer, std::nullopt, Result::BadRequest, "frame is not a JSON object");
@@ -137,16 +150,14 @@ void RoomService::onFrame(Peer* peer, std::string_view text) {
         replyError(peer, std::nullopt, Result::BadRequest, "request needs an integer \"id\"");
         return;
     }
-    if (!takeToken(connection)) {
-        replyError(peer, id, Result::RateLimited, "too many requests");
-        return;
-    }
     const auto op = stringField(body, "op", 64);
     if (!op) {
         replyError(peer, id, Result::BadRequest, "request needs a text \"op\"");
         return;
     }
     dispatch(peer, connection, Request{*id, *op, body});
+    // A connect or resume that succeeded ends the limits of an unauthenticated connection.
+    if (connection.session) peer->markAuthenticated();
 }
 
 void RoomService::dispatch(Peer* peer, Connection& connection, const Request& request) {

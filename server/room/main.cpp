@@ -3,6 +3,7 @@
 #include "server/room/ServerClock.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -44,6 +45,10 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n"
     "  RUMMY_ROOM_CLOCK_SCALE         with --bench-rooms: the clock runs this many times faster (1)\n"
     "  RUMMY_ROOM_BOT_TABLES          with --bench-rooms, 1: practice tables seat bots only and play alone\n"
+    "  RUMMY_ROOM_AUTH_DEADLINE_MS    a new connection must connect or resume a session within this (10000)\n"
+    "  RUMMY_ROOM_MAX_CONNECTIONS     connections at once (20000; kept below the descriptor limit, whose\n"
+    "                                 soft value the server raises to the hard one)\n"
+    "  RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS  connections at once from one address (256)\n"
     "\n"
     "The rummy tables (docs/room-protocol.md, The table):\n"
     "  RUMMY_ROOM_TURN_SECONDS        a turn's normal time (30)\n"
@@ -55,6 +60,14 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_DECKS_MORE          packs for three to six players (2)\n"
     "  RUMMY_ROOM_BOT_THINK_MIN_MS, RUMMY_ROOM_BOT_THINK_MAX_MS  a practice bot's pause per move (1000, 4000)\n"
     "  RUMMY_ROOM_FEE_PERCENT         the platform's share of a cash deal's winnings, rounded down (10)\n";
+
+// The connection limit is kept below the descriptor limit: take all the system allows this process.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 int refuse(const std::string& problem) {
     std::cerr << "rummy-room-server: " << problem << "\n(rummy-room-server --help lists the options and settings)\n";
@@ -95,6 +108,7 @@ int main(int argc, char** argv) {
                 return refuse("unknown argument " + arg);
         }
         settings.validate();
+        raiseDescriptorLimit();
 
         // Signals wait for this thread alone; the server thread never sees them.
         sigset_t signals;
@@ -119,6 +133,8 @@ int main(int argc, char** argv) {
         std::cout << "listening on " << settings.address << ":" << server.port() << std::endl;
         int received = 0;
         sigwait(&signals, &received);
+        // Clients are sent a close frame ("going away"); the server's destructor waits for them briefly.
+        std::cerr << "rummy-room-server: stopping\n";
         server.stop();
         return 0;
     } catch (const std::exception& e) {

@@ -18,9 +18,15 @@ struct RawSocket::Impl {
     beast::flat_buffer buffer;
 };
 
-RawSocket::RawSocket(int port) : impl_(std::make_unique<Impl>()) {
-    impl_->ws.next_layer().connect(
-        tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+RawSocket::RawSocket(int port) : RawSocket(port, "") {}
+
+RawSocket::RawSocket(int port, const std::string& sourceAddress, int receiveBufferBytes)
+    : impl_(std::make_unique<Impl>()) {
+    auto& socket = impl_->ws.next_layer();
+    socket.open(tcp::v4());
+    if (!sourceAddress.empty()) socket.bind(tcp::endpoint(asio::ip::make_address(sourceAddress), 0));
+    if (receiveBufferBytes > 0) socket.set_option(asio::socket_base::receive_buffer_size(receiveBufferBytes));
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
     impl_->ws.handshake("127.0.0.1", "/");
     impl_->ws.read_message_max(1 << 20);
 }
@@ -33,6 +39,14 @@ RawSocket::~RawSocket() {
 void RawSocket::send(const std::string& frame) {
     beast::error_code ec;
     impl_->ws.write(asio::buffer(frame), ec);
+    if (ec) closed_ = true;
+}
+
+void RawSocket::sendBinary(const std::string& frame) {
+    beast::error_code ec;
+    impl_->ws.binary(true);
+    impl_->ws.write(asio::buffer(frame), ec);
+    impl_->ws.text(true);
     if (ec) closed_ = true;
 }
 

@@ -12,9 +12,14 @@ namespace roomtest {
 class RawSocket {
 public:
     explicit RawSocket(int port);
+    // From a chosen loopback address (127.0.0.2, say), and with the kernel's receive buffer shrunk to
+    // `receiveBufferBytes` (0 leaves it) so that a peer that reads late falls behind at once. Throws when
+    // the server refuses the WebSocket handshake.
+    RawSocket(int port, const std::string& sourceAddress, int receiveBufferBytes = 0);
     ~RawSocket();
 
     void send(const std::string& frame);
+    void sendBinary(const std::string& frame);
     // The next frame, or nothing when the deadline passes or the server closed the connection.
     std::optional<std::string> receive(std::chrono::milliseconds deadline = std::chrono::seconds(3));
     // The next answer (frames with an "id"), skipping pushes.

@@ -188,6 +188,7 @@ TEST(RoomServerSlowReaderTest, APeerThatStopsReadingIsDroppedAndTheRoomGoesOn) {
         s.maxChatBytes = 8000;
         s.chatBytesPerSecond = 1e12;
         s.chatBurstBytes = 1e12;
+        s.maxBurstQueuedBytes = 512 * 1024;
     });
     server.start();
     TestClient talker(queue, server, "9401");

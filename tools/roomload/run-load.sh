@@ -16,6 +16,10 @@ prio=()
 
 export RUMMY_ROOM_TOKEN_SECRET=${RUMMY_ROOM_TOKEN_SECRET:-load-test-secret-$(date +%s%N)}
 export RUMMY_ROOM_API_KEY=${RUMMY_ROOM_API_KEY:-load-key}
+# Every load connection comes from this machine's one address: lift the per-address limit (the total
+# stays below the descriptor limit).
+export RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS=${RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS:-1000000}
+export RUMMY_ROOM_MAX_CONNECTIONS=${RUMMY_ROOM_MAX_CONNECTIONS:-1000000}
 
 start_server() {  # command... ; sets pid and port
     local out; out=$(mktemp)
