@@ -238,7 +238,14 @@ TEST(RoomServerTransportAttackTest, EachAttackIsContainedAndANormalClientKeepsPl
          [](Settings& s) { s.maxQueuedBytesPerConnection = 64 * 1024; }, chatBurst},
         {"a burst of joins and leaves pushes large rooms to a lobby reading late",
          [](Settings& s) { s.maxQueuedBytesPerConnection = 64 * 1024; }, lobbyBurst},
-        {"a room list too long for one frame", [](Settings& s) { s.maxFrameBytes = 4096; }, oversizeAnswer},
+        {"a room list too long for one frame",
+         [](Settings& s) {
+             // The server refuses a frame limit that its own property and chat caps would not fit.
+             s.maxFrameBytes = 4096;
+             s.maxPropertyBytes = 1024;
+             s.maxChatBytes = 256;
+         },
+         oversizeAnswer},
         {"a connection that never connects", [](Settings& s) { s.authDeadlineMillis = 300; }, silentConnection},
         {"connections from one address past its limit", [](Settings& s) { s.maxConnectionsPerAddress = 4; },
          crowdFromOneAddress},
