@@ -24,6 +24,11 @@ namespace Push = protocol::Push;
 
 namespace {
 
+// The lobby lists, and hears about, only the public tables the server's logic runs: a room any player made
+// with a table's properties would otherwise pass for one, and a tagged chat in it for the table's own
+// messages.
+bool listedInLobby(const Room& room) { return !room.isPrivate() && room.logic() != nullptr; }
+
 constexpr std::size_t kMaxNameLength = 64;
 constexpr int kMaxUsersLimit = 64;
 constexpr std::size_t kMaxUserName = 64;
@@ -470,9 +475,10 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     rooms_.emplace(created.roomId(), std::move(room));
     ++roomsByCreator_[session.userId];
     searchIndex_.add(created);
-    if (!created.isPrivate()) listedRooms_.emplace(created.sequence(), &created);
+    const bool listed = listedInLobby(created);
+    if (listed) listedRooms_.emplace(created.sequence(), &created);
     reply(session, request, Result::Success, json{{"room", created.describe()}});
-    if (!created.isPrivate()) notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
+    if (listed) notifyLobby(ProtocolFrames::roomEvent(Push::RoomCreated, created));
 }
 
 void RoomService::handleJoinRoom(Session& session, const Request& request) {
@@ -510,7 +516,7 @@ void RoomService::join(Session& session, Room& room, const Request& request) {
     }
     reply(session, request, Result::Success, json{{"room", room.describe()}});
     if (!rejoin) {
-        if (!room.isPrivate())
+        if (listedInLobby(room))
             notifyLobbyLatest(memberKey(room, session.userId),
                               ProtocolFrames::userRoomEvent(Push::UserJoinedRoom, room, session.userId));
         onRoomPropertiesChanged(room);
@@ -524,7 +530,7 @@ void RoomService::leaveRoom(Session& session) {
     room->removeMember(&session);
     session.room = nullptr;
     if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
-    if (!room->isPrivate())
+    if (listedInLobby(*room))
         notifyLobbyLatest(memberKey(*room, session.userId),
                           ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
     onRoomPropertiesChanged(*room);
@@ -534,7 +540,7 @@ void RoomService::leaveRoom(Session& session) {
 void RoomService::onRoomPropertiesChanged(Room& room) {
     searchIndex_.update(room);
     const Frame frame = ProtocolFrames::propertyChanged(room);
-    if (!room.isPrivate()) notifyLobbyLatest(propertiesKey(room), frame);
+    if (listedInLobby(room)) notifyLobbyLatest(propertiesKey(room), frame);
     room.sendLatestToAudience(propertiesKey(room), frame);
 }
 

@@ -80,8 +80,8 @@ TEST_F(RoomListServerTest, TheListShowsTheServersTablesAndLeavesOutAMalformedRoo
     auto properties = QuickPlay::properties(QuickPlay::kPool, "http://127.0.0.1:9/api/index.php");
     const std::string pool = create("rummy", 2, properties);
     ASSERT_FALSE(pool.empty());
-    properties["Price"] = "1e999";
-    const std::string broken = create("lounge", 2, properties);
+    properties[Game::Verient] = "x";
+    const std::string broken = create("rummy", 2, properties);
     ASSERT_FALSE(broken.empty());
 
     link->startConnection();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 using namespace roomtest;
 using roomclient::ResultCode::Success;
@@ -235,15 +236,15 @@ TEST_F(RoomClientServerTest, ResumeAfterTheAllowanceRanOutNeedsANewConnection) {
 
     a->client.abortConnectionForTest();
     ASSERT_TRUE(queue.waitUntil([&] { return a->listener.connectResults.size() == 2; }));
-    b->client.subscribeLobby();
-    ASSERT_TRUE(queue.waitUntil([&] { return !b->listener.lobbySubscribes.empty(); }));
     server.clock().advanceSeconds(121);
-    const std::string left = "userLeftRoom " + id + " 701";
-    ASSERT_TRUE(queue.waitUntil([&] {
-        const auto& n = b->listener.notifications;
-        return std::find(n.begin(), n.end(), left) != n.end();
-    }));
-    EXPECT_TRUE(liveInfo(*b, id).users.empty());
+    // A room without table logic is not announced in the lobby, so the other player asks about it until the
+    // server's next sweep has let the broken session go.
+    bool gone = false;
+    for (int asked = 0; asked < 50 && !gone; ++asked) {
+        gone = liveInfo(*b, id).users.empty();
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(gone);
 
     a->client.resumeSession(session, "701");
     ASSERT_TRUE(queue.waitUntil([&] { return a->listener.connectResults.size() == 3; }));
