@@ -321,7 +321,8 @@ std::uint16_t ApiServer::start() {
     const auto workers = settings.workerCount();
     // Each address may fill a quarter of the queue, so a flood from one leaves room for everyone else.
     const auto queueLimit = static_cast<std::size_t>(settings.queueLimit);
-    impl_->workers = std::make_unique<ApiWorkQueue>(workers, queueLimit, std::max<std::size_t>(1, queueLimit / 4));
+    impl_->workers = std::make_unique<ApiWorkQueue>(workers, queueLimit, std::max<std::size_t>(1, queueLimit / 4),
+                                                    static_cast<std::size_t>(settings.addressWorkerCount()));
     impl_->running = true;
     impl_->accept();
     for (auto& context : impl_->contexts) impl_->threads.emplace_back([&io = *context] { io.run(); });

@@ -80,6 +80,12 @@ int ApiSettings::defaultThreads() { return std::max(1, usableCores() / 2); }
 
 int ApiSettings::workerCount() const { return workers > 0 ? workers : usableCores(); }
 
+int ApiSettings::addressWorkerCount() const {
+    if (addressWorkers > 0) return std::min(addressWorkers, workerCount());
+    const auto all = workerCount();
+    return all == 1 ? 1 : all - std::max(1, all / 4);
+}
+
 ApiSettings ApiSettings::load(const std::string& filePath) {
     return load(filePath, [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
@@ -190,6 +196,8 @@ bool ApiSettings::setTransport(std::string_view key, std::string_view value) {
         workers = parseNumber(key, value, 0, 256);
     else if (key == "queue_limit")
         queueLimit = parseNumber(key, value, 1, 1000000);
+    else if (key == "address_workers")
+        addressWorkers = parseNumber(key, value, 0, 256);
     else if (key == "max_connections")
         maxConnections = parseNumber(key, value, 1, 1000000);
     else if (key == "max_connections_per_address")

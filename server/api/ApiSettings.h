@@ -63,6 +63,10 @@ struct ApiSettings {
     // queue_limit: requests waiting for a worker. Beyond it a request is answered "busy" (503, Retry-After)
     // at once; one address may fill at most a quarter of it, and the workers take the addresses in turn.
     int queueLimit = 256;
+    // address_workers: the workers one address may keep busy at once; 0 (the default) leaves a quarter of
+    // them (at least one, when there are two or more) to the other addresses. Behind a proxy, where every
+    // client has the proxy's address, set it to the number of workers.
+    int addressWorkers = 0;
     int maxConnections = 2048;          // max_connections: open connections in all
     int maxConnectionsPerAddress = 64;  // max_connections_per_address: open connections from one address
     // bodies_in_flight: bytes of request bodies being read or waiting for a worker at once, across all
@@ -81,6 +85,8 @@ struct ApiSettings {
     static int defaultThreads();
     // workers, or one per usable core when it is 0.
     int workerCount() const;
+    // address_workers, or its default for workerCount().
+    int addressWorkerCount() const;
 
     using Lookup = std::function<std::optional<std::string>(const std::string&)>;
 

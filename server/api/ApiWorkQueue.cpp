@@ -1,11 +1,12 @@
 #include "server/api/ApiWorkQueue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace api {
 
-ApiWorkQueue::ApiWorkQueue(int workers, std::size_t totalLimit, std::size_t perKeyLimit)
-    : totalLimit_(totalLimit), perKeyLimit_(perKeyLimit) {
+ApiWorkQueue::ApiWorkQueue(int workers, std::size_t totalLimit, std::size_t perKeyLimit, std::size_t perKeyWorkers)
+    : totalLimit_(totalLimit), perKeyLimit_(perKeyLimit), perKeyWorkers_(perKeyWorkers) {
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -40,26 +41,50 @@ void ApiWorkQueue::stop() {
     queued_ = 0;
 }
 
-ApiWorkQueue::Job ApiWorkQueue::take() {
+std::deque<std::string>::iterator ApiWorkQueue::nextTurn() {
+    return std::find_if(turns_.begin(), turns_.end(), [this](const std::string& key) {
+        const auto found = running_.find(key);
+        return found == running_.end() || found->second < perKeyWorkers_;
+    });
+}
+
+ApiWorkQueue::Taken ApiWorkQueue::take() {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return stopping_ || !turns_.empty(); });
+    auto turn = turns_.end();
+    ready_.wait(lock, [&] { return stopping_ || (turn = nextTurn()) != turns_.end(); });
     if (stopping_) return {};
-    const auto key = std::move(turns_.front());
-    turns_.pop_front();
+    auto key = std::move(*turn);
+    turns_.erase(turn);
     const auto found = waiting_.find(key);
     auto job = std::move(found->second.front());
     found->second.pop_front();
     --queued_;
+    ++running_[key];
     // An address with more waiting goes to the back of the line; one with none leaves it.
     if (found->second.empty())
         waiting_.erase(found);
     else
         turns_.push_back(key);
-    return job;
+    return {std::move(key), std::move(job)};
+}
+
+void ApiWorkQueue::finish(const std::string& key) {
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = running_.find(key);
+        if (--found->second == 0) running_.erase(found);
+    }
+    // The address may now have another worker, for a job another worker passed over.
+    ready_.notify_one();
 }
 
 void ApiWorkQueue::work() {
-    while (auto job = take()) job();
+    for (;;) {
+        auto taken = take();
+        if (!taken.job) return;
+        taken.job();
+        finish(taken.key);
+    }
 }
 
 }  // namespace api

@@ -178,7 +178,7 @@ struct Attack {
 void settle() { std::this_thread::sleep_for(300ms); }
 
 const std::vector<Attack> kAttacks = {
-    {"a write waiting for an outside lock holds up no read",
+    {"writes waiting for an outside lock hold up no read",
      [](api::ApiSettings& s) {
          s.threads = 1;
          s.workers = 2;
@@ -187,13 +187,17 @@ const std::vector<Attack> kAttacks = {
      [](AttackRun& run) {
          OutsideWriteLock lock(run.server.settings().databasePath);
          ASSERT_TRUE(lock.held());
-         auto writer = run.attacker();
-         writer->send(signUp(1));
+         // As many writers as there are workers: one address may not keep them all waiting.
+         std::vector<std::unique_ptr<RawConnection>> writers;
+         for (int i = 0; i < 2; ++i) {
+             writers.push_back(run.attacker());
+             writers.back()->send(signUp(i));
+         }
          settle();
-         run.expectNormalAnswered("a write waiting for the lock");
-         EXPECT_FALSE(writer->hasAnswered()) << "the read waited until the write gave up";
+         run.expectNormalAnswered("writes waiting for the lock");
+         for (auto& writer : writers) EXPECT_FALSE(writer->hasAnswered()) << "the read waited until a write gave up";
          lock.release();
-         EXPECT_FALSE(writer->answer().empty());
+         for (auto& writer : writers) EXPECT_FALSE(writer->answer().empty());
      }},
     {"requests beyond the queue are answered busy at once",
      [](api::ApiSettings& s) {

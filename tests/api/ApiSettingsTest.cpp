@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+
 #include <filesystem>
 
 #include <cstdio>
@@ -94,6 +96,31 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
     ApiSettings settings;
     EXPECT_THROW(settings.set("no_such_key", "1"), SettingsError);
     EXPECT_THROW(ApiSettings::load("/nonexistent/api.conf", environment({})), SettingsError);
+}
+
+// Pinned to two cores (taskset, a container's cpuset), the server runs as many workers and one network
+// thread, whatever the machine has.
+TEST(ApiSettingsTest, ThreadsFollowTheCoresTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two cores to pin to";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, picked = 0; cpu < CPU_SETSIZE && picked < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++picked;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const ApiSettings pinned;
+    const auto named = ApiSettings::load(
+        "", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_THREADS", "3"}, {"RUMMY_API_WORKERS", "5"}}));
+    const auto pinnedWorkers = pinned.workerCount();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(pinned.threads, 1);
+    EXPECT_EQ(pinnedWorkers, 2);
+    EXPECT_EQ(named.threads, 3) << "a number in the settings wins";
+    EXPECT_EQ(named.workerCount(), 5);
 }
 
 // Whoever has the token secret signs sessions for any player: a guessable one, or a file others may read
