@@ -230,6 +230,9 @@ void ApiSettings::validate() const {
     if (databaseBackend == "postgres" && !PgConnectionString::parses(postgres))
         throw SettingsError("postgres (RUMMY_API_POSTGRES) is not a connection string libpq can read");
     if (listen.empty()) throw SettingsError("listen must name an address");
+    // Otherwise the largest request would be refused as "busy" every time.
+    if (bodiesInFlight < std::max(bodyLimit, uploadLimit))
+        throw SettingsError("bodies_in_flight must be at least body_limit and upload_limit");
 }
 
 }  // namespace api

@@ -248,7 +248,11 @@ const std::vector<Attack> kAttacks = {
          run.expectNormalAnswered("the connections at their total");
      }},
     {"bodies beyond what may be in flight are refused before they are read",
-     [](api::ApiSettings& s) { s.bodiesInFlight = 256 * 1024; }, false,
+     [](api::ApiSettings& s) {
+         s.bodiesInFlight = 256 * 1024;
+         s.bodyLimit = s.uploadLimit = 128 * 1024;
+     },
+     false,
      [](AttackRun& run) {
          std::vector<std::unique_ptr<RawConnection>> held;
          for (int i = 0; i < 3; ++i) {

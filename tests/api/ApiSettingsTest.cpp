@@ -75,6 +75,7 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
                                                           {"RUMMY_API_QUEUE_LIMIT", "0"},
                                                           {"RUMMY_API_MAX_CONNECTIONS", "0"},
                                                           {"RUMMY_API_BODIES_IN_FLIGHT", "1000"},
+                                                          {"RUMMY_API_BODIES_IN_FLIGHT", "1048576"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "0"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "ten"},
                                                           {"RUMMY_API_OTP_SENDS_PER_HOUR", "0"},
