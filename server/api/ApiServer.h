@@ -9,7 +9,10 @@ namespace api {
 // HTTP/1.1 with keep-alive on Boost.Beast, in front of an ApiService. Bodies are limited to what the
 // service allows the request (ApiService::bodyLimitFor: body_limit, or upload_limit for a multipart post
 // to the API): a larger declared length is answered 413 before the body is read (and an
-// "Expect: 100-continue" sender never sends it). Beast stays out of this header on purpose.
+// "Expect: 100-continue" sender never sends it). The network threads (settings().threads) only read and
+// write HTTP; the operations run on workers (ApiWorkQueue) behind a bounded queue, answered "busy" (503)
+// when it is full. Connections (in all, per address), bodies in flight and the time a body may take are
+// limited (ApiConnectionLimits, settings). Beast stays out of this header on purpose.
 class ApiServer {
 public:
     explicit ApiServer(const ApiService& service);
@@ -17,7 +20,7 @@ public:
     ApiServer(const ApiServer&) = delete;
     ApiServer& operator=(const ApiServer&) = delete;
 
-    // Binds settings().listen:settings().port and starts the worker threads; returns the bound port.
+    // Binds settings().listen:settings().port and starts the network and worker threads; returns the bound port.
     std::uint16_t start();
     std::uint16_t port() const;
     // Connections accepted so far; shows whether clients reuse theirs.

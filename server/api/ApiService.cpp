@@ -108,6 +108,12 @@ ApiReply ApiService::headerTooLarge() { return refuse("The request headers are t
 
 ApiReply ApiService::badHttp() { return refuse("The request is not valid HTTP.", 400); }
 
+ApiReply ApiService::busy() {
+    auto answer = refuse("The server is busy. Please try again in a moment.", 503);
+    answer.headers.emplace_back("Retry-After", "1");
+    return answer;
+}
+
 std::size_t ApiService::bodyLimitFor(std::string_view target, std::string_view contentType) const {
     if (target.substr(0, target.find('?')) != kPath) return settings_.bodyLimit;
     auto mediaType = contentType.substr(0, contentType.find(';'));

@@ -56,6 +56,9 @@ public:
     static ApiReply tooLarge();
     static ApiReply headerTooLarge();
     static ApiReply badHttp();
+    // The answer when the server cannot take the request now (its queue is full, too many bodies are on
+    // their way): 503 with Retry-After, for the transport to send.
+    static ApiReply busy();
     // The largest body the transport reads for a request to this target with this Content-Type: the
     // upload limit for a multipart post to the API (a file may come with it), body_limit for the rest.
     // After parsing, only an operation that takes files may have used more than body_limit.

@@ -1,5 +1,8 @@
 #include "server/api/ApiSettings.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include "server/api/PgConnectionString.h"
+#include "server/auth/SecretPolicy.h"
 
 namespace api {
 namespace {
@@ -39,6 +43,9 @@ constexpr std::string_view kKeys[] = {"listen",
                                       "withdrawal_days",
                                       "payment_max_rupees",
                                       "referral_bonus_paise"};
+// The transport's threads, queue and limits.
+constexpr std::string_view kTransportKeys[] = {
+    "workers", "queue_limit", "max_connections", "max_connections_per_address", "bodies_in_flight", "body_seconds"};
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -64,9 +71,21 @@ std::string environmentName(std::string_view key) {
 
 }  // namespace
 
-int ApiSettings::defaultThreads() {
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, 8);
+int ApiSettings::usableCores() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) return std::max(1, CPU_COUNT(&mask));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int ApiSettings::defaultThreads() { return std::max(1, usableCores() / 2); }
+
+int ApiSettings::workerCount() const { return workers > 0 ? workers : usableCores(); }
+
+int ApiSettings::addressWorkerCount() const {
+    if (addressWorkers > 0) return std::min(addressWorkers, workerCount());
+    const auto all = workerCount();
+    return all == 1 ? 1 : all - std::max(1, all / 4);
 }
 
 ApiSettings ApiSettings::load(const std::string& filePath) {
@@ -79,6 +98,7 @@ ApiSettings ApiSettings::load(const std::string& filePath) {
 
 ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environment) {
     ApiSettings settings;
+    bool fileHoldsSecret = false;
     if (!filePath.empty()) {
         std::ifstream file(filePath);
         if (!file) throw SettingsError("cannot read the settings file " + filePath);
@@ -91,14 +111,19 @@ ApiSettings ApiSettings::load(const std::string& filePath, const Lookup& environ
             const auto eq = text.find('=');
             if (eq == std::string_view::npos)
                 throw SettingsError(filePath + ":" + std::to_string(number) + ": expected key = value");
-            settings.set(trim(text.substr(0, eq)), trim(text.substr(eq + 1)));
+            const auto key = trim(text.substr(0, eq));
+            settings.set(key, trim(text.substr(eq + 1)));
+            fileHoldsSecret = fileHoldsSecret || key == "token_secret" || key == "service_key";
         }
     }
+    if (fileHoldsSecret) checkPrivate(filePath);
     for (const auto key : kKeys)
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     for (const auto key : kStorageKeys)
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     for (const auto key : kSessionKeys)
+        if (const auto value = environment(environmentName(key))) settings.set(key, *value);
+    for (const auto key : kTransportKeys)
         if (const auto value = environment(environmentName(key))) settings.set(key, *value);
     settings.validate();
     return settings;
@@ -155,19 +180,55 @@ void ApiSettings::set(std::string_view key, std::string_view value) {
         referralBonusPaise = parseNumber<std::int64_t>(key, value, 0, 10000000);
     else if (key == "session_max_age")
         sessionMaxAgeSeconds = parseNumber<std::int64_t>(key, value, 3600, 366LL * 86400);
+    else if (setTransport(key, value))
+        return;
     else
         throw SettingsError("unknown setting " + std::string(key));
+}
+
+void ApiSettings::checkPrivate(const std::string& filePath) {
+    struct stat status {};
+    if (stat(filePath.c_str(), &status) != 0) throw SettingsError("cannot read the settings file " + filePath);
+    // Whoever reads the token secret can sign a session for any player; whoever changes it, swap it.
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        throw SettingsError("the settings file " + filePath +
+                            " holds a secret (token_secret or service_key) and others than its owner may read or "
+                            "change it: make it private with chmod 600 " +
+                            filePath);
+}
+
+bool ApiSettings::setTransport(std::string_view key, std::string_view value) {
+    if (key == "workers")
+        workers = parseNumber(key, value, 0, 256);
+    else if (key == "queue_limit")
+        queueLimit = parseNumber(key, value, 1, 1000000);
+    else if (key == "address_workers")
+        addressWorkers = parseNumber(key, value, 0, 256);
+    else if (key == "max_connections")
+        maxConnections = parseNumber(key, value, 1, 1000000);
+    else if (key == "max_connections_per_address")
+        maxConnectionsPerAddress = parseNumber(key, value, 1, 1000000);
+    else if (key == "bodies_in_flight")
+        bodiesInFlight = parseNumber<std::size_t>(key, value, 64 * 1024, std::size_t{1} << 34);
+    else if (key == "body_seconds")
+        bodySeconds = parseNumber(key, value, 1, 3600);
+    else
+        return false;
+    return true;
 }
 
 std::string ApiSettings::kycFolder() const { return kycDir.empty() ? databasePath + "-kyc" : kycDir; }
 
 void ApiSettings::validate() const {
-    if (tokenSecret.size() < 32)
-        throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) must be set to at least 32 characters");
+    if (tokenSecret.empty())
+        throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) must be set, to at least " +
+                            std::to_string(auth::SecretPolicy::kMinimumLength) + " random characters");
+    if (const auto weakness = auth::SecretPolicy::weakness(tokenSecret))
+        throw SettingsError("token_secret (RUMMY_API_TOKEN_SECRET) is " + *weakness);
     if (databaseBackend != "sqlite" && databaseBackend != "postgres")
         throw SettingsError("storage must be sqlite or postgres, not " + databaseBackend);
-    if (!serviceKey.empty() && serviceKey.size() < 32)
-        throw SettingsError("service_key (RUMMY_API_SERVICE_KEY) must be at least 32 characters when set");
+    if (const auto weakness = serviceKey.empty() ? std::nullopt : auth::SecretPolicy::weakness(serviceKey))
+        throw SettingsError("service_key (RUMMY_API_SERVICE_KEY) is " + *weakness);
     if (databaseBackend == "sqlite" && databasePath.empty()) throw SettingsError("database must name a file");
     // The messages never quote the connection string, which may hold a password.
     if (databaseBackend == "postgres" && postgres.empty())
@@ -175,6 +236,9 @@ void ApiSettings::validate() const {
     if (databaseBackend == "postgres" && !PgConnectionString::parses(postgres))
         throw SettingsError("postgres (RUMMY_API_POSTGRES) is not a connection string libpq can read");
     if (listen.empty()) throw SettingsError("listen must name an address");
+    // Otherwise the largest request would be refused as "busy" every time.
+    if (bodiesInFlight < std::max(bodyLimit, uploadLimit))
+        throw SettingsError("bodies_in_flight must be at least body_limit and upload_limit");
 }
 
 }  // namespace api

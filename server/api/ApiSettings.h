@@ -20,7 +20,7 @@ public:
 struct ApiSettings {
     std::string listen = "127.0.0.1";               // listen
     std::uint16_t port = 0;                         // port; 0 picks a free one
-    int threads = defaultThreads();                 // threads; one per core up to 8
+    int threads = defaultThreads();                 // threads: the network threads (see defaultThreads)
     std::size_t bodyLimit = 1024 * 1024;            // body_limit, bytes
     std::string databaseBackend = "sqlite";         // storage (or database_backend): sqlite or postgres
     std::string databasePath = "rummy-api.sqlite";  // database: the SQLite file
@@ -59,11 +59,37 @@ struct ApiSettings {
     // session_max_age: a session ends this long after its log-in, however often USER_INFO renews its token,
     // so a stolen token cannot be kept alive for ever.
     std::int64_t sessionMaxAgeSeconds = 30 * 24 * 3600;
+    // --- The transport: threads, queue and limits against one client taking the server's capacity ---
+    // workers: the threads that run the operations (password hashing, the database, SQLite's busy wait), so
+    // the network threads only read and write HTTP; 0 (the default) takes one per core the process may run on.
+    int workers = 0;
+    // queue_limit: requests waiting for a worker. Beyond it a request is answered "busy" (503, Retry-After)
+    // at once; one address may fill at most a quarter of it, and the workers take the addresses in turn.
+    int queueLimit = 256;
+    // address_workers: the workers one address may keep busy at once; 0 (the default) leaves a quarter of
+    // them (at least one, when there are two or more) to the other addresses. Behind a proxy, where every
+    // client has the proxy's address, set it to the number of workers.
+    int addressWorkers = 0;
+    int maxConnections = 2048;          // max_connections: open connections in all
+    int maxConnectionsPerAddress = 64;  // max_connections_per_address: open connections from one address
+    // bodies_in_flight: bytes of request bodies being read or waiting for a worker at once, across all
+    // connections; a request whose body would pass it is refused (503) before its body is read.
+    std::size_t bodiesInFlight = 32 * 1024 * 1024;
+    // body_seconds: how long a client may take to send a body once its headers are in, plus one second
+    // for every 64 KiB it declared (a document upload on a slow link).
+    int bodySeconds = 10;
 
     // The folder of the KYC documents, kyc_dir or its default.
     std::string kycFolder() const;
 
+    // The cores this process may run on (its affinity mask, as taskset or a container sets it).
+    static int usableCores();
+    // Network threads: half the usable cores, at least one; they only parse and write HTTP.
     static int defaultThreads();
+    // workers, or one per usable core when it is 0.
+    int workerCount() const;
+    // address_workers, or its default for workerCount().
+    int addressWorkerCount() const;
 
     using Lookup = std::function<std::optional<std::string>(const std::string&)>;
 
@@ -76,6 +102,12 @@ struct ApiSettings {
     void set(std::string_view key, std::string_view value);
     // Throws SettingsError when the settings cannot run a server.
     void validate() const;
+
+private:
+    // Applies one of the transport's settings; false when the key is not one of them.
+    bool setTransport(std::string_view key, std::string_view value);
+    // Refuses a settings file holding a secret that others than its owner may read or change.
+    static void checkPrivate(const std::string& filePath);
 };
 
 }  // namespace api

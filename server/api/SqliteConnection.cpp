@@ -54,6 +54,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         db_ = nullptr;
         throw StorageError("cannot open database " + path + ": " + message);
     }
+    // Only writers wait here: under WAL a read never waits for a writer. SQLite's wait is no queue (each
+    // waiter sleeps and tries again), so under a burst of writes from every worker one writer can lose for
+    // seconds (2 s ran out under the money test's load of writes); 5 s does not. The wait
+    // runs on a worker, never on a network thread, so a read waits for no writer at all.
     sqlite3_busy_timeout(db_, 5000);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "server/api/ApiPrivateFiles.h"
 #include "server/api/ApiServer.h"
 #include "server/api/ApiService.h"
 #include "server/api/StorageFactory.h"
@@ -24,7 +25,11 @@ constexpr const char* kUsage =
     "  --help, -h     print this and exit\n"
     "\n"
     "Settings (each also RUMMY_API_<KEY>, which wins over the file): token_secret (required, at least 32\n"
-    "characters), listen (127.0.0.1), port (0 picks a free one), threads, body_limit, storage (sqlite or\n"
+    "characters of at least 10 different ones; a FILE holding it must be private, chmod 600), listen\n"
+    "(127.0.0.1), port (0 picks a free one), threads (network threads; half the cores it may run on),\n"
+    "workers (threads running the operations; one per core), queue_limit (256), max_connections (2048),\n"
+    "max_connections_per_address (64), bodies_in_flight (bytes, 32 MiB), body_seconds (10), body_limit,\n"
+    "storage (sqlite or\n"
     "postgres), database (the SQLite file, rummy-api.sqlite), postgres (the libpq connection string of the\n"
     "PostgreSQL database when storage = postgres), token_lifetime (seconds), room_host, room_port,\n"
     "room_api_key (where the app's room link goes), service_key (what the room server proves itself with to\n"
@@ -70,6 +75,8 @@ int main(int argc, char** argv) {
     try {
         const auto settings = api::ApiSettings::load(configPath);
         const auto storage = api::StorageFactory::open(settings);
+        for (const auto& path : api::ApiPrivateFiles::restrict(settings))
+            std::cerr << "rummy-api-server: warning: cannot make " << path << " private to this user (chmod 600)\n";
         api::ApiService service(settings, *storage);
         api::ApiServer server(service);
         const auto port = server.start();

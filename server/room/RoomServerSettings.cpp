@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+
+#include "server/auth/SecretPolicy.h"
 
 namespace roomserver {
 
@@ -91,12 +94,15 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
 }
 
 void RoomServerSettings::validate() const {
-    if (tokenSecret.size() < 16)
-        throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (16 characters or more)");
+    if (tokenSecret.empty())
+        throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET must be set (the web API's token_secret)");
+    if (const auto weakness = auth::SecretPolicy::weakness(tokenSecret))
+        throw std::invalid_argument("RUMMY_ROOM_TOKEN_SECRET is " + *weakness);
     if (apiKey.empty()) throw std::invalid_argument("RUMMY_ROOM_API_KEY must be set");
-    if (!webApiUrl.empty() && serviceKey.size() < 32)
-        throw std::invalid_argument(
-            "the web API's service key (RUMMY_ROOM_SERVICE_KEY) must be set, 32 characters or more, with --api");
+    if (!webApiUrl.empty() && serviceKey.empty())
+        throw std::invalid_argument("the web API's service key (RUMMY_ROOM_SERVICE_KEY) must be set with --api");
+    if (const auto weakness = webApiUrl.empty() ? std::nullopt : auth::SecretPolicy::weakness(serviceKey))
+        throw std::invalid_argument("the web API's service key (RUMMY_ROOM_SERVICE_KEY) is " + *weakness);
     if (port < 0 || port > 65535) throw std::invalid_argument("port out of range");
     // A fast clock and tables of bots alone are for load tests; a real server never runs them.
     if (!benchRooms && (clockScale != 1 || table.botsOnly))

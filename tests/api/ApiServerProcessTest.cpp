@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "webclient/CurlHttp.h"
 
@@ -180,11 +181,53 @@ TEST(ApiServerProcessTest, APostgresDatabaseItCannotUseStopsItWithoutShowingTheP
 
 TEST(ApiServerProcessTest, RefusesToStartWithoutATokenSecret) {
     for (const std::vector<std::string>& environment :
-         {std::vector<std::string>{}, std::vector<std::string>{"RUMMY_API_TOKEN_SECRET=too-short"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"RUMMY_API_TOKEN_SECRET=too-short"},
+          std::vector<std::string>{"RUMMY_API_TOKEN_SECRET=" + std::string(32, 'a')}}) {
         ServerProcess server(environment);
         EXPECT_EQ(server.firstLine(), "");
         EXPECT_EQ(server.waitForExit(), 1);
     }
+}
+
+TEST(ApiServerProcessTest, RefusesASettingsFileWithItsSecretThatOthersMayRead) {
+    const TemporaryFolder folder("rummy-api-process");
+    const auto config = folder.file("api-server.conf");
+    std::ofstream(config) << "token_secret = process-test-secret-0123456789abcdef\n";
+    std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    const auto errors = folder.file("errors.txt");
+    ServerProcess server({"RUMMY_API_CONFIG=" + config, "RUMMY_API_DATABASE=" + folder.file("db.sqlite")}, errors);
+    EXPECT_EQ(server.firstLine(), "");
+    EXPECT_EQ(server.waitForExit(), 1);
+    std::stringstream said;
+    said << std::ifstream(errors).rdbuf();
+    EXPECT_NE(said.str().find("chmod 600 " + config), std::string::npos) << said.str();
+}
+
+// Files an older server or an operator left readable by others (under umask 022) are the server's
+// user's alone once it has started: the database and its journal, the code outbox and the KYC documents.
+TEST(ApiServerProcessTest, MakesTheFilesWithPlayersDataPrivateAtStart) {
+    namespace fs = std::filesystem;
+    const TemporaryFolder folder("rummy-api-process");
+    const auto database = folder.file("api.sqlite");
+    const auto outbox = folder.file("otp-outbox.txt");
+    const auto kyc = folder.file("api.sqlite-kyc");
+    fs::create_directory(kyc);
+    const auto document = kyc + "/12-pan.jpg";
+    for (const auto& file : {database, outbox, document}) std::ofstream{file};
+    const auto open = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (const auto& file : {database, outbox, document}) fs::permissions(file, open);
+    fs::permissions(kyc, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+
+    ServerProcess server(with(kCheapServer, {"RUMMY_API_DATABASE=" + database}));
+    ASSERT_FALSE(portOf(server.firstLine()).empty());
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    for (const auto& file : {database, database + "-wal", database + "-shm", outbox, document, kyc}) {
+        if (!fs::exists(file)) continue;
+        EXPECT_EQ(fs::status(file).permissions() & others, fs::perms::none) << file;
+    }
+    EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 }  // namespace

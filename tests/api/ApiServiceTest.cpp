@@ -14,7 +14,7 @@ namespace {
 class ApiServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings_.tokenSecret = std::string(40, 'k');
+        settings_.tokenSecret = std::string("unit-test-secret-0123456789-abcdefghij");
         settings_.passwordOpsLimit = 1;
         settings_.passwordMemLimit = 8192;
         storage_ = database_.open();

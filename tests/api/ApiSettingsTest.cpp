@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <fstream>
@@ -21,7 +24,7 @@ ApiSettings::Lookup environment(std::map<std::string, std::string> values) {
     };
 }
 
-const std::string kSecret(40, 's');
+const std::string kSecret = "settings-test-secret-0123456789-abcdef";
 
 TEST(ApiSettingsTest, FileThenEnvironment) {
     const std::string path = testing::TempDir() + "api-settings-test.conf";
@@ -32,6 +35,7 @@ TEST(ApiSettingsTest, FileThenEnvironment) {
              << "otp_sends_per_hour = 2\n"
              << "withdrawal_days = 5\n";
     }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const auto settings = ApiSettings::load(path, environment({{"RUMMY_API_PORT", "0"},
                                                                {"RUMMY_API_ROOM_API_KEY", "k"},
                                                                {"RUMMY_API_OTP_OUTBOX", "/var/spool/rummy/otp.txt"}}));
@@ -66,6 +70,12 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
                                                           {"RUMMY_API_DATABASE_BACKEND", "postgresql"},
                                                           {"RUMMY_API_BODY_LIMIT", "-1"},
                                                           {"RUMMY_API_SERVICE_KEY", "too-short-a-service-key"},
+                                                          {"RUMMY_API_SERVICE_KEY", std::string(40, 'v')},
+                                                          {"RUMMY_API_WORKERS", "-1"},
+                                                          {"RUMMY_API_QUEUE_LIMIT", "0"},
+                                                          {"RUMMY_API_MAX_CONNECTIONS", "0"},
+                                                          {"RUMMY_API_BODIES_IN_FLIGHT", "1000"},
+                                                          {"RUMMY_API_BODIES_IN_FLIGHT", "1048576"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "0"},
                                                           {"RUMMY_API_REPORTS_PER_HOUR", "ten"},
                                                           {"RUMMY_API_OTP_SENDS_PER_HOUR", "0"},
@@ -74,7 +84,7 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
         EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {name, value}})),
                      SettingsError)
             << name << "=" << value;
-    const std::string serviceKey(32, 'v');
+    const std::string serviceKey = "service-key-0123456789-abcdefghij";
     EXPECT_EQ(
         ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_SERVICE_KEY", serviceKey}}))
             .serviceKey,
@@ -87,6 +97,72 @@ TEST(ApiSettingsTest, RefusesToRunWithoutASecretOrWithBadValues) {
     ApiSettings settings;
     EXPECT_THROW(settings.set("no_such_key", "1"), SettingsError);
     EXPECT_THROW(ApiSettings::load("/nonexistent/api.conf", environment({})), SettingsError);
+}
+
+// Pinned to two cores (taskset, a container's cpuset), the server runs as many workers and one network
+// thread, whatever the machine has.
+TEST(ApiSettingsTest, ThreadsFollowTheCoresTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two cores to pin to";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, picked = 0; cpu < CPU_SETSIZE && picked < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++picked;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const ApiSettings pinned;
+    const auto named = ApiSettings::load(
+        "", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_THREADS", "3"}, {"RUMMY_API_WORKERS", "5"}}));
+    const auto pinnedWorkers = pinned.workerCount();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(pinned.threads, 1);
+    EXPECT_EQ(pinnedWorkers, 2);
+    EXPECT_EQ(named.threads, 3) << "a number in the settings wins";
+    EXPECT_EQ(named.workerCount(), 5);
+}
+
+// Whoever has the token secret signs sessions for any player: a guessable one, or a file others may read
+// it from, stops the server at start with what to do about it.
+TEST(ApiSettingsTest, RefusesAGuessableSecretOrASettingsFileOthersMayRead) {
+    struct Case {
+        std::string secret;
+        std::filesystem::perms mode;
+        std::string said;  // part of the refusal; empty: accepted
+    };
+    using std::filesystem::perms;
+    const auto owner = perms::owner_read | perms::owner_write;
+    const std::vector<Case> cases = {
+        {kSecret, owner, ""},
+        {std::string(32, 'a'), owner, "different characters"},
+        {"01010101010101010101010101010101010101", owner, "different characters"},
+        {"short-but-varied-0123456789abc", owner, "at least 32"},
+        {kSecret, owner | perms::group_read, "chmod 600"},
+        {kSecret, owner | perms::others_read, "chmod 600"},
+        {kSecret, owner | perms::others_write, "chmod 600"},
+    };
+    const std::string path = testing::TempDir() + "api-settings-secret.conf";
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        std::ofstream(path) << "token_secret = " << c.secret << "\n";
+        std::filesystem::permissions(path, c.mode);
+        std::string said;
+        try {
+            ApiSettings::load(path, environment({}));
+        } catch (const SettingsError& error) {
+            said = error.what();
+            EXPECT_EQ(said.find(c.secret), std::string::npos) << "the refusal shows the secret: " << said;
+        }
+        if (c.said.empty())
+            EXPECT_EQ(said, "") << c.secret;
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.secret << ": " << said;
+    }
+    std::remove(path.c_str());
+    // The same secret from the environment needs no file to be private.
+    EXPECT_THROW(ApiSettings::load("", environment({{"RUMMY_API_TOKEN_SECRET", std::string(40, 'z')}})), SettingsError);
 }
 
 TEST(ApiSettingsTest, StorageIsSqliteOrAPostgresDatabaseWhoseConnectionStringIsNeverShown) {

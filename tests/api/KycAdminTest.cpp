@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <fstream>
 
@@ -26,6 +27,9 @@ protected:
             const auto config = folder_.file("api-server.conf");
             std::ofstream(config) << "storage = postgres\npostgres = " << server_->settings().postgres
                                   << "\nkyc_dir = " << kycFolder() << "\ntoken_secret = " << kSecret << "\n";
+            // The server's user alone may read a file holding the secret, as the tools require.
+            std::filesystem::permissions(config,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
             arguments = {"--config", config};
         }
         arguments.push_back("kyc");

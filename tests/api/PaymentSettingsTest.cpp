@@ -19,7 +19,7 @@ namespace {
 class PaymentSettingsTest : public ::testing::Test {
 protected:
     void start(api::ApiSettings settings) {
-        settings.tokenSecret = std::string(40, 'k');
+        settings.tokenSecret = std::string("unit-test-secret-0123456789-abcdefghij");
         settings.passwordOpsLimit = 1;
         settings.passwordMemLimit = 8192;
         settings_ = settings;
@@ -70,7 +70,7 @@ TEST_F(PaymentSettingsTest, TheOperatorSetsTheLargestDepositAndTheReferralBonus)
     api::ApiSettings settings = api::ApiSettings::load("", [](const std::string& name) -> std::optional<std::string> {
         if (name == "RUMMY_API_PAYMENT_MAX_RUPEES") return "500";
         if (name == "RUMMY_API_REFERRAL_BONUS_PAISE") return "0";
-        if (name == "RUMMY_API_TOKEN_SECRET") return std::string(40, 'k');
+        if (name == "RUMMY_API_TOKEN_SECRET") return std::string("unit-test-secret-0123456789-abcdefghij");
         return std::nullopt;
     });
     EXPECT_EQ(settings.paymentMaxRupees, 500);

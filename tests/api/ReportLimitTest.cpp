@@ -15,7 +15,7 @@ namespace {
 TEST(ReportLimitTest, TheLimitIsTheSettingAndReportsOlderThanAnHourNoLongerCount) {
     const TestDatabase database;
     api::ApiSettings settings;
-    settings.tokenSecret = std::string(40, 'k');
+    settings.tokenSecret = std::string("unit-test-secret-0123456789-abcdefghij");
     settings.passwordOpsLimit = 1;
     settings.passwordMemLimit = 8192;
     settings.set("reports_per_hour", "2");

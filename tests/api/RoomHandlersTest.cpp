@@ -39,7 +39,7 @@ std::string encode(const Fields& fields) {
 class RoomHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings_.tokenSecret = std::string(40, 'k');
+        settings_.tokenSecret = std::string("unit-test-secret-0123456789-abcdefghij");
         settings_.serviceKey = kServiceKey;
         settings_.passwordOpsLimit = 1;
         settings_.passwordMemLimit = 8192;

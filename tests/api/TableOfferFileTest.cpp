@@ -68,7 +68,7 @@ TEST(TableOfferFileTest, TheOffersFileIsReadOnTheFirstStartOnly) {
     };
     write("40");
     api::ApiSettings settings;
-    settings.tokenSecret = std::string(40, 'k');
+    settings.tokenSecret = std::string("unit-test-secret-0123456789-abcdefghij");
     settings.passwordOpsLimit = 1;
     settings.passwordMemLimit = 8192;
     settings.set("offers_file", file);

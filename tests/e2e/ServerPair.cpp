@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -39,6 +40,8 @@ void ServerPair::SetUp() {
                           << serviceKey
                           // libsodium's least hashing cost: sign-ups are not what is tested here.
                           << "\npassword_opslimit = 1\npassword_memlimit = 8192\n";
+    // The server refuses a file holding its secrets that others may read.
+    std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     api_ = std::make_unique<ChildProcess>(RUMMY_API_SERVER_PATH, std::vector<std::string>{"--config", config},
                                           std::map<std::string, std::string>{}, folder_.file("api"));
     const int apiPort = api_->waitForListeningPort();

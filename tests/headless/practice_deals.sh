@@ -67,6 +67,7 @@ room_port = $room_port
 room_api_key = $key
 service_key = $(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')
 CONF
+chmod 600 "$scratch/api.conf"  # it holds the secrets; the server refuses it readable by others
 "$api_server" --config "$scratch/api.conf" > "$scratch/api.log" 2> "$scratch/api.err" &
 pids+=($!)
 api_port="$(port_of "${pids[1]}" "$scratch/api.log")" || fail "the web API server did not start listening"

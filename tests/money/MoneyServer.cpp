@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "server/api/ApiSettings.h"
@@ -33,6 +34,8 @@ MoneyServer::MoneyServer(const TemporaryFolder& folder, const TestDatabase& data
            << serviceKey_
            // libsodium's least hashing cost: the money is tested here, not the sign-ups.
            << "\npassword_opslimit = 1\npassword_memlimit = 8192\nreferral_bonus_paise = 2500\n";
+    // The server refuses a file holding its secrets that others may read.
+    std::filesystem::permissions(config_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 MoneyServer::~MoneyServer() = default;

@@ -50,7 +50,7 @@ TEST(BotTable, AFastClockAndBotTablesAreRefusedWithoutBenchRooms) {
     };
     for (const auto& c : cases) {
         auto env = c.env;
-        env["RUMMY_ROOM_TOKEN_SECRET"] = "0123456789abcdef0123";
+        env["RUMMY_ROOM_TOKEN_SECRET"] = "0123456789abcdef0123456789abcdef";
         env["RUMMY_ROOM_API_KEY"] = "key";
         const auto lookup = [&](const std::string& name) {
             auto it = env.find(name);

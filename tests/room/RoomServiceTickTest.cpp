@@ -13,7 +13,7 @@ namespace {
 
 using namespace roomserver;
 
-const std::string kSecret = "tick-test-secret-0123456789";
+const std::string kSecret = "tick-test-secret-0123456789-abcdefgh";
 
 class QuietPeer final : public Peer {
 public:

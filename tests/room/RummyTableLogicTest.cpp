@@ -604,7 +604,7 @@ TEST_F(RummyTableTest, AutoDropDropsThePlayerWhenItsTurnComes) {
 namespace {
 
 TEST(TableSettingsTest, TheTableSettingsComeFromTheEnvironmentAndBadValuesAreRefusedByName) {
-    std::map<std::string, std::string> env = {{"RUMMY_ROOM_TOKEN_SECRET", "0123456789abcdef0123"},
+    std::map<std::string, std::string> env = {{"RUMMY_ROOM_TOKEN_SECRET", "0123456789abcdef0123456789abcdef"},
                                               {"RUMMY_ROOM_API_KEY", "k"},
                                               {"RUMMY_ROOM_TURN_SECONDS", "20"},
                                               {"RUMMY_ROOM_EXTRA_SECONDS", "15"},

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <chrono>
 #include <fstream>
@@ -99,6 +100,8 @@ protected:
         const auto config = folder.file("api-server.conf");
         std::ofstream(config) << "storage = postgres\npostgres = " << settings.postgres
                               << "\ntoken_secret = " << kSecret << "\n";
+        // The server's user alone may read a file holding the secret, as the tools require.
+        std::filesystem::permissions(config, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         return {"--config", config};
     }
 

@@ -16,6 +16,7 @@ LocalApiServer::LocalApiServer(const Options& options) {
     settings_.roomApiKey = options.roomApiKey;
     settings_.serviceKey = options.serviceKey;
     settings_.port = static_cast<std::uint16_t>(options.port);
+    if (options.adjust) options.adjust(settings_);
     storage_ = database_.open();
     service_ = std::make_unique<api::ApiService>(settings_, *storage_, options.clock);
     server_ = std::make_unique<api::ApiServer>(*service_);

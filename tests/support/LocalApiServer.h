@@ -34,6 +34,8 @@ public:
         int port = 0;
         // The server's clock (unix seconds); empty keeps the real one. A test of lifetimes moves its own.
         std::function<std::int64_t()> clock{};
+        // Changes to the settings before the server starts (a test of a limit makes it small).
+        std::function<void(api::ApiSettings&)> adjust{};
     };
 
     explicit LocalApiServer(const Options& options);

@@ -16,7 +16,7 @@
 
 namespace roomtest {
 
-inline const std::string kSecret = "test-secret-0123456789abcdef";
+inline const std::string kSecret = "test-secret-0123456789abcdef-ghijklmn";
 inline const std::string kApiKey = "test-app-key";
 
 // The main-thread queue of a test: clients post to it from their network threads; the test thread drains
