@@ -83,7 +83,7 @@ public:
 class RoomServiceLimits : public ::testing::Test {
 protected:
     RoomServiceLimits() {
-        settings.tokenSecret = "limits-test-secret-0123456789";
+        settings.tokenSecret = "limits-test-secret-0123456789-abcdefgh";
         settings.apiKey = "key";
         settings.requestBurst = 1e9;
         settings.roomsPerPage = 3;
@@ -196,7 +196,7 @@ TEST_F(RoomServiceLimits, AUserHoldsALimitedNumberOfRoomsUntilTheyClose) {
 
 TEST(RoomServerSettingsLimits, AreReadFromTheEnvironmentAndMustKeepWhatTheServerSendsInOneFrame) {
     const std::map<std::string, std::string> environment = {
-        {"RUMMY_ROOM_TOKEN_SECRET", "limits-test-secret-0123456789"},
+        {"RUMMY_ROOM_TOKEN_SECRET", "limits-test-secret-0123456789-abcdefgh"},
         {"RUMMY_ROOM_API_KEY", "key"},
         {"RUMMY_ROOM_ROOMS_PER_USER", "5"},
         {"RUMMY_ROOM_CHAT_BYTES_PER_SECOND", "4096"},
