@@ -10,7 +10,7 @@ public:
     void merge(const LatencyHistogram& other);
     void clear();
     std::uint64_t count() const { return count_; }
-    // Upper edge of the bucket holding the given fraction, in microseconds.
+    // Upper edge of the bucket holding the given fraction (at most the maximum), in microseconds.
     double percentileMicros(double fraction) const;
     double maxMicros() const { return static_cast<double>(maxNanos_) / 1000.0; }
 
