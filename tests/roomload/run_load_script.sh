@@ -24,8 +24,9 @@ none_left() {
 # case: a short run of two rooms prints a row per kind, the CPU of each process and the memory.
 WARMUP=0 bash "$script" "$build" 2 1 >"$out" 2>&1 || fail "short run exited $?"
 for line in '^kind +deliveries' '^broadcast +[0-9]' '^chat +[0-9]' '^echo +[0-9]' '^all +[0-9]' \
-    '^cpu server \(pid [0-9]+\): [0-9.]+ % of a core' '^cpu echo server \(pid' '^cpu load generator \(pid' \
-    '^memory server: .* KiB per connection' '^server CPU / echo harness CPU'; do
+    '^cpu server \(pid [0-9]+\): [0-9.]+ % of a core' '^cpu fanout server \(pid' '^cpu echo server \(pid' \
+    '^cpu load generator \(pid' '^memory server: .* KiB per connection' '^server CPU / fan-out harness CPU' \
+    '^server CPU / echo harness CPU'; do
     grep -Eq "$line" "$out" || fail "short run printed no line like $line"
 done
 none_left || fail "short run left a process running"

@@ -38,6 +38,8 @@ public:
     void request(const std::string& frame, Answer answer);
     void sendChatStamp();
     void sendEchoStamp();
+    // The fan-out yardstick's first frame: the group this connection belongs to.
+    void joinFanoutGroup(std::size_t group) { write("J" + std::to_string(group)); }
     // Watches a rummy table: times its "TIME" ticks, one every `tableSecondNanos` of wall time.
     void watchTable(std::int64_t tableSecondNanos) { tableSecondNanos_ = tableSecondNanos; }
 

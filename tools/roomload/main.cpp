@@ -3,6 +3,7 @@
 //   rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
 //   rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]
 //   rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]
+//   rummy-roomload fanout --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
 //
 // Room mode: every connection authenticates with a token signed with RUMMY_ROOM_TOKEN_SECRET, one member per
 // room creates a "load" room (the server must run with --bench-rooms) and all join it; the server then
@@ -71,9 +72,11 @@ constexpr const char* kUsage =
     "usage: rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
     "       rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]\n"
     "       rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]\n"
+    "       rummy-roomload fanout --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
     "\n"
-    "Puts a load on a room server (room) or on the bare echo yardstick rummy-room-echo (echo) on 127.0.0.1\n"
-    "and reports the delivery latency, the server's CPU and its memory per connection.\n"
+    "Puts a load on a room server (room, tables) or on the bare yardstick rummy-room-echo (echo, fanout) on\n"
+    "127.0.0.1 and reports the delivery latency per kind, the CPU of the server and of the load generator,\n"
+    "and the server's memory per connection with its sockets' kernel memory.\n"
     "tools/roomload/run-load.sh BUILD_DIR runs both, one after the other.\n"
     "\n"
     "  room              connections sign in with tokens signed with RUMMY_ROOM_TOKEN_SECRET and the key\n"
@@ -83,9 +86,11 @@ constexpr const char* kUsage =
     "                    RUMMY_ROOM_CLOCK_SCALE equal to --clock-scale; reports the moves and how late each\n"
     "                    turn's \"TIME\" arrives against the turn's first one (tools/tableload/run-tables.sh)\n"
     "  echo              each connection sends a stamped frame every --interval-ms\n"
+    "  fanout            the room load without the protocol, against rummy-room-echo --fanout --every-ms\n"
+    "                    (the room server's RUMMY_ROOM_BENCH_INTERVAL_MS): the bare cost of the same writes\n"
     "  --port P          the server's port on 127.0.0.1\n"
     "  --server-pid PID  the server's process, for its CPU and memory figures (0: none)\n"
-    "  --rooms N         rooms, each of --seats connections (room mode)\n"
+    "  --rooms N         rooms, each of --seats connections (room and fanout modes)\n"
     "  --connections N   connections (echo mode)\n"
     "  --clock-scale K   the server's clock scale (tables mode)\n"
     "  --seconds N       how long the measured window lasts (default 20)\n"
@@ -106,10 +111,10 @@ int number(const std::string& key, const std::string& value) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    if (argc < 2) throw std::invalid_argument("say which load: room or echo");
+    if (argc < 2) throw std::invalid_argument("say which load: room, tables, echo or fanout");
     o.mode = argv[1];
-    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables")
-        throw std::invalid_argument("the load is room, tables or echo, not \"" + o.mode + "\"");
+    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables" && o.mode != "fanout")
+        throw std::invalid_argument("the load is room, tables, echo or fanout, not \"" + o.mode + "\"");
     if (argc % 2 != 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -176,10 +181,13 @@ public:
         if (!openAll(total)) return 1;
         if (options_.mode == "tables")
             for (auto& client : clients_) client->watchTable(1'000'000'000LL / options_.clockScale);
-        if (rooms && !seatEveryone()) return 1;
+        if (options_.mode == "fanout")
+            joinGroups();
+        else if (rooms && !seatEveryone())
+            return 1;
         std::cout << "connections " << clients_.size() << " open" << std::endl;
 
-        if (options_.mode == "room")
+        if (options_.mode == "room" || options_.mode == "fanout")
             startChats();
         else if (options_.mode == "echo")
             startEchoes();
@@ -196,7 +204,7 @@ public:
         memory.serverSocketBytes = SocketMemory::serverSideBytes(options_.port);
         memory.machineTcpBytesAfter = SocketMemory::machineTcpBytes();
         LoadReport report(elapsed);
-        if (server) report.addProcess(options_.mode == "echo" ? "echo server" : "server", server, server1 - server0);
+        if (server) report.addProcess(serverRole(), server, server1 - server0);
         report.addProcess("load generator", static_cast<int>(getpid()), own1 - own0);
         if (server) report.setMemory(memory);
         addFigures(report);
@@ -244,7 +252,7 @@ private:
             clients_[i] = std::make_shared<LoadClient>(ioFor(i), statsFor(i), measuring_);
             auto client = clients_[i];
             client->open(options_.port, [this, i, client, done](bool ok) {
-                if (!ok || options_.mode == "echo") return done(ok);
+                if (!ok || options_.mode == "echo" || options_.mode == "fanout") return done(ok);
                 const std::string user = std::to_string(500000 + i);
                 const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
                 const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
@@ -293,11 +301,19 @@ private:
         });
     }
 
+    // The fan-out yardstick's rooms: each connection names its group, as many to a group as to a room.
+    void joinGroups() {
+        const auto seats = static_cast<std::size_t>(options_.seats);
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            asio::post(ioFor(i), [client = clients_[i], group = i / seats] { client->joinFanoutGroup(group); });
+    }
+
     // One member per room chats every 3 s, the members taking turns; rooms are spread over the 3 s.
     void startChats() {
         const auto seats = static_cast<std::size_t>(options_.seats);
-        for (std::size_t r = 0; r < roomIds_.size(); ++r) {
-            const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / roomIds_.size()));
+        const auto rooms = static_cast<std::size_t>(options_.rooms);
+        for (std::size_t r = 0; r < rooms; ++r) {
+            const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / rooms));
             repeat(r * seats, offset, std::chrono::milliseconds(3000),
                    [this, r, seats, turn = std::size_t{0}]() mutable {
                        const std::size_t member = r * seats + (turn++ % seats);
@@ -332,6 +348,12 @@ private:
         timers_.push_back(tick);
     }
 
+    const char* serverRole() const {
+        if (options_.mode == "echo") return "echo server";
+        if (options_.mode == "fanout") return "fanout server";
+        return "server";
+    }
+
     void addFigures(LoadReport& report) {
         // Stop the clocks, then read the per-thread stats from their own threads' point of view.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -353,7 +375,7 @@ private:
             rates << "moves " << static_cast<double>(all.moves) / report.elapsedSeconds() << "/s, TIME ticks "
                   << static_cast<double>(all.timeTicks) / report.elapsedSeconds() << "/s";
             report.addNote(rates.str());
-        } else if (options_.mode == "room") {
+        } else if (options_.mode == "room" || options_.mode == "fanout") {
             report.addKind("broadcast", all.broadcast);
             report.addKind("chat", all.chat);
         } else {

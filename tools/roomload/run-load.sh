@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the room server and the bare echo harness under the same load, one after the other, each pinned
-# to one core, with the load generator on the other cores this script may use.
+# Runs the room server and its two bare yardsticks under the same load, one after the other, each pinned to
+# one core, with the load generator on the other cores this script may use: the fan-out harness (the same
+# rooms and frames without the protocol) and the echo harness (as many deliveries, one frame back for one in).
 #
 #   run-load.sh BUILD_DIR [ROOMS] [SECONDS]
 #
@@ -110,6 +111,12 @@ load room --rooms "$rooms"
 room_cpu=$(cpu_of server)
 stop "$pid"
 
+echo "== fan-out harness: $rooms groups of 6, a stamped frame every $interval ms and relayed chat"
+start_server "$build/tools/roomload/rummy-room-echo" --fanout --every-ms "$interval"
+load fanout --rooms "$rooms"
+fanout_cpu=$(cpu_of "fanout server")
+stop "$pid"
+
 # Frames the room server delivers: 6 broadcasts per room per interval, plus 6 relayed chats and one answer
 # every 3 s. The echo harness gets as many deliveries per second from as many connections.
 echo_ms=$(( connections * 3000 * interval / (rooms * (18000 + 7 * interval)) ))
@@ -119,7 +126,11 @@ load echo --connections "$connections" --interval-ms "$echo_ms"
 echo_cpu=$(cpu_of "echo server")
 stop "$pid"
 
-awk -v r="$room_cpu" -v e="$echo_cpu" 'BEGIN {
-    printf "server CPU / echo harness CPU at the same deliveries: "
-    if (e > 0) printf "%.2f (%.1f %% / %.1f %%)\n", r / e, r, e
-    else printf "no ratio, the echo harness used no measurable CPU (%.1f %% / %.1f %%)\n", r, e }'
+ratio() {  # name cpu: the room server's CPU over a yardstick's
+    awk -v r="$room_cpu" -v e="$2" -v name="$1" 'BEGIN {
+        printf "server CPU / %s CPU at the same deliveries: ", name
+        if (e > 0) printf "%.2f (%.1f %% / %.1f %%)\n", r / e, r, e
+        else printf "no ratio, the %s used no measurable CPU (%.1f %% / %.1f %%)\n", name, r, e }'
+}
+ratio "fan-out harness" "$fanout_cpu"
+ratio "echo harness" "$echo_cpu"
