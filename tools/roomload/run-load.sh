@@ -8,7 +8,8 @@
 # ROOMS defaults to 2,000 (12,000 connections) with 8 cores or more, 250 per core below that. Settings:
 # SERVER_CORE (default: the first usable core), LOAD_CORES (default: the others), LOAD_THREADS (default:
 # one per load core, at most 8), BENCH_INTERVAL_MS (how often each room broadcasts, default 1000), WARMUP
-# (seconds, default 5), REALTIME=1 (root: FIFO priority for the server and the load).
+# (seconds, default 5), NICE=-10 (root: a larger share of busy cores for the server and the load), REALTIME=1
+# (root: FIFO priority for them; only on an otherwise quiet machine, a saturated server then starves its core).
 # Whatever it starts it stops again, when it ends, fails or is interrupted.
 set -euo pipefail
 build=${1:?usage: run-load.sh BUILD_DIR [ROOMS] [SECONDS]}
@@ -45,6 +46,7 @@ fi
 # On a shared machine, REALTIME=1 (root) runs the server and the load at FIFO priority so that other
 # work on the same cores does not add its scheduling delays to the figures.
 prio=()
+[ -n "${NICE:-}" ] && prio=(nice -n "$NICE")
 [ "${REALTIME:-0}" = 1 ] && prio=(chrt -f 10)
 
 export RUMMY_ROOM_TOKEN_SECRET=${RUMMY_ROOM_TOKEN_SECRET:-load-test-secret-$(date +%s%N)-$RANDOM$RANDOM}
