@@ -56,6 +56,16 @@ TEST(SocketMemory, SumsTheKernelMemoryOfSockets) {
         "\t skmem:(r768,rb131072,t1280,tb2626560,f2816,w1280,o16,bl0,d2)\n";
     EXPECT_EQ(SocketMemory::skmemBytes(ss), 4096u + 768 + 2816 + 1280 + 16);
     EXPECT_EQ(SocketMemory::skmemBytes(""), 0u);
+    // The socket's own kernel objects: only the caches a TCP socket takes, active objects times their size.
+    const char* slabinfo =
+        "slabinfo - version: 2.1\n"
+        "# name <active_objs> <num_objs> <objsize> <objperslab> <pagesperslab> : tunables ...\n"
+        "TCP                   10     13   2496   13    8 : tunables    0    0    0 : slabdata 1 1 0\n"
+        "sock_inode_cache      10     39    832   39    8 : tunables    0    0    0 : slabdata 1 1 0\n"
+        "ext4_groupinfo_4k   2100   2112    168   24    1 : tunables    0    0    0 : slabdata 88 88 0\n"
+        "eventpoll_epi         10     32    128   32    1 : tunables    0    0    0 : slabdata 1 1 0\n";
+    EXPECT_EQ(SocketMemory::socketStructureBytes(slabinfo), 10u * (2496 + 832 + 128));
+    EXPECT_FALSE(SocketMemory::socketStructureBytes("slabinfo - version: 2.1\n"));
 }
 
 TEST(DescriptorBudget, SaysWhichLimitToRaise) {

@@ -78,11 +78,13 @@ TEST(LoadReport, NamesEveryProcessCpuAndTheMemoryWithItsSockets) {
     memory.serverSocketBytes = 4'096'000;  // 4 KiB per connection
     memory.machineTcpBytesBefore = 1 << 20;
     memory.machineTcpBytesAfter = 11 << 20;
+    memory.socketStructuresBefore = 1'000'000;
+    memory.socketStructuresAfter = 1'000'000 + 2 * 2'048'000;  // 2 KiB per connection at each end
     report.setMemory(memory);
     const std::string text = written(report);
     for (const char* line :
          {"cpu server (pid 41): 25.0 % of a core", "cpu load generator (pid 42): 150.0 % of a core",
-          "11.0 KiB per connection (7.0 resident + 4.0 kernel)", "TCP socket memory 10.0 MiB more than before the run"})
+          "13.0 KiB per connection (7.0 resident + 6.0 kernel)", "TCP socket buffers changed by 10.0 MiB over the run"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 
@@ -91,7 +93,9 @@ TEST(LoadReport, SaysWhenTheSocketsMemoryIsUnknown) {
     LoadReport::Memory memory;
     memory.connections = 10;
     report.setMemory(memory);
-    EXPECT_NE(written(report).find("unknown (no ss)"), std::string::npos);
+    const std::string text = written(report);
+    EXPECT_NE(text.find("socket buffers unknown (no ss)"), std::string::npos) << text;
+    EXPECT_NE(text.find("socket structures unknown"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -34,18 +34,30 @@ void LoadReport::writeMemory(std::ostream& out) const {
     const double connections = static_cast<double>(m.connections == 0 ? 1 : m.connections);
     const double resident =
         (static_cast<double>(m.residentLoadedKiB) - static_cast<double>(m.residentIdleKiB)) * 1024.0;
-    const double sockets = static_cast<double>(m.serverSocketBytes.value_or(0));
-    out << "memory server: resident +" << mib(resident) << " MiB, its sockets' kernel memory ";
+    const double buffers = static_cast<double>(m.serverSocketBytes.value_or(0));
+    // Both ends of every link are on this machine and hold the same structures: half are the server's.
+    const bool structuresKnown = m.socketStructuresBefore && m.socketStructuresAfter;
+    const double structures =
+        structuresKnown
+            ? (static_cast<double>(*m.socketStructuresAfter) - static_cast<double>(*m.socketStructuresBefore)) / 2
+            : 0;
+    out << "memory server: resident +" << mib(resident) << " MiB, socket buffers ";
     if (m.serverSocketBytes)
-        out << mib(sockets) << " MiB";
+        out << mib(buffers) << " MiB";
     else
         out << "unknown (no ss)";
-    out << "; " << (resident + sockets) / connections / 1024.0 << " KiB per connection ("
-        << resident / connections / 1024.0 << " resident + " << sockets / connections / 1024.0 << " kernel)\n";
+    out << ", socket structures ";
+    if (structuresKnown)
+        out << "+" << mib(structures) << " MiB";
+    else
+        out << "unknown (/proc/slabinfo needs root)";
+    out << "; " << (resident + buffers + structures) / connections / 1024.0 << " KiB per connection ("
+        << resident / connections / 1024.0 << " resident + " << (buffers + structures) / connections / 1024.0
+        << " kernel)\n";
     if (m.machineTcpBytesBefore && m.machineTcpBytesAfter)
-        out << "memory machine: TCP socket memory "
+        out << "memory machine: TCP socket buffers changed by "
             << mib(static_cast<double>(*m.machineTcpBytesAfter) - static_cast<double>(*m.machineTcpBytesBefore))
-            << " MiB more than before the run (both ends of every link, /proc/net/sockstat)\n";
+            << " MiB over the run (both ends of every link, /proc/net/sockstat)\n";
 }
 
 void LoadReport::write(std::ostream& out) const {

@@ -18,6 +18,8 @@ public:
         std::optional<std::uint64_t> serverSocketBytes;      // the server's side of its links, at the end
         std::optional<std::uint64_t> machineTcpBytesBefore;  // every TCP socket of the machine
         std::optional<std::uint64_t> machineTcpBytesAfter;
+        std::optional<std::uint64_t> socketStructuresBefore;  // the kernel's per-socket objects, machine-wide
+        std::optional<std::uint64_t> socketStructuresAfter;
     };
 
     explicit LoadReport(double elapsedSeconds) : elapsed_(elapsedSeconds) {}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 std::optional<std::uint64_t> SocketMemory::tcpPages(std::string_view sockstatText) {
@@ -40,6 +41,31 @@ std::uint64_t SocketMemory::skmemBytes(std::string_view ssText) {
         at = close;
     }
     return total;
+}
+
+std::optional<std::uint64_t> SocketMemory::socketStructureBytes(std::string_view slabinfoText) {
+    static const std::set<std::string> kCaches = {"TCP",    "sock_inode_cache", "filp",
+                                                  "dentry", "eventpoll_epi",    "eventpoll_pwq"};
+    std::istringstream lines{std::string(slabinfoText)};
+    std::string line;
+    std::uint64_t total = 0;
+    std::size_t found = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        std::uint64_t active = 0, all = 0, size = 0;
+        if (!(fields >> name >> active >> all >> size) || !kCaches.contains(name)) continue;
+        total += active * size;
+        ++found;
+    }
+    if (found == 0) return std::nullopt;
+    return total;
+}
+
+std::optional<std::uint64_t> SocketMemory::machineSocketStructureBytes() {
+    std::ifstream in("/proc/slabinfo");
+    if (!in) return std::nullopt;
+    return socketStructureBytes(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
 std::optional<std::uint64_t> SocketMemory::machineTcpBytes() {

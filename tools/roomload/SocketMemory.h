@@ -13,8 +13,12 @@ public:
     // Bytes summed over every "skmem:(...)" of `ss -m` output: received and queued data plus forward
     // allocations and option memory (r + w + f + o).
     static std::uint64_t skmemBytes(std::string_view ssText);
-    // The machine-wide figure now, in bytes.
+    // Bytes of the kernel's own structures for open TCP sockets in a /proc/slabinfo text: the socket,
+    // its inode, file and dentry and its epoll entries (active objects times their size).
+    static std::optional<std::uint64_t> socketStructureBytes(std::string_view slabinfoText);
+    // The machine-wide figures now, in bytes (the structures need root to read).
     static std::optional<std::uint64_t> machineTcpBytes();
+    static std::optional<std::uint64_t> machineSocketStructureBytes();
     // What the established sockets on local port `port` hold now (the server's side of its links), in
     // bytes; nullopt when `ss` cannot be run.
     static std::optional<std::uint64_t> serverSideBytes(unsigned short port);

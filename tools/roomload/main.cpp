@@ -178,6 +178,7 @@ public:
         LoadReport::Memory memory;
         memory.residentIdleKiB = server ? ProcessFigures::residentKiBOf(server) : 0;
         memory.machineTcpBytesBefore = SocketMemory::machineTcpBytes();
+        memory.socketStructuresBefore = SocketMemory::machineSocketStructureBytes();
         if (!openAll(total)) return 1;
         if (options_.mode == "tables")
             for (auto& client : clients_) client->watchTable(1'000'000'000LL / options_.clockScale);
@@ -203,6 +204,7 @@ public:
         memory.residentLoadedKiB = server ? ProcessFigures::residentKiBOf(server) : 0;
         memory.serverSocketBytes = SocketMemory::serverSideBytes(options_.port);
         memory.machineTcpBytesAfter = SocketMemory::machineTcpBytes();
+        memory.socketStructuresAfter = SocketMemory::machineSocketStructureBytes();
         LoadReport report(elapsed);
         if (server) report.addProcess(serverRole(), server, server1 - server0);
         report.addProcess("load generator", static_cast<int>(getpid()), own1 - own0);

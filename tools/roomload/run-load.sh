@@ -14,10 +14,9 @@
 set -euo pipefail
 build=${1:?usage: run-load.sh BUILD_DIR [ROOMS] [SECONDS]}
 
-# The cores this shell may run on, as a list of numbers.
+# The cores of a list such as 0-3,8 one a line; without a list, the cores this shell may run on.
 usable_cores() {
-    local list part
-    list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+    local list=${1:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)} part
     for part in ${list//,/ }; do
         if [[ $part == *-* ]]; then seq "${part%-*}" "${part#*-}"; else echo "$part"; fi
     done
@@ -31,7 +30,8 @@ interval=${BENCH_INTERVAL_MS:-1000}
 server_core=${SERVER_CORE:-${cores[0]}}
 if ((${#cores[@]} > 1)); then default_load=$(IFS=,; echo "${cores[*]:1}"); else default_load=${cores[0]}; fi
 load_cores=${LOAD_CORES:-$default_load}
-load_threads=${LOAD_THREADS:-$(( ${#cores[@]} > 1 ? (${#cores[@]} - 1 > 8 ? 8 : ${#cores[@]} - 1) : 1 ))}
+load_core_count=$(usable_cores "$load_cores" | wc -l)
+load_threads=${LOAD_THREADS:-$((load_core_count > 8 ? 8 : load_core_count))}
 
 # Both ends hold a descriptor per connection: check before starting anything.
 needed=$((connections + 64))
