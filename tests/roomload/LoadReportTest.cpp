@@ -57,6 +57,13 @@ TEST(LoadReport, GivesEachKindItsRowAndAllOfThemTogether) {
               (std::vector<std::string>{"kind", "deliveries", "per", "s", "p50", "p90", "p99", "max"}));
 }
 
+TEST(LoadReport, SaysPastTheHistogramsEndInsteadOfAFigure) {
+    LoadReport report(1.0);
+    report.addKind("chat", samples({2'000'000, 3'000'000}));
+    EXPECT_EQ(row(written(report), "chat"),
+              (std::vector<std::string>{"chat", "2", "2", ">1000", ">1000", ">1000", "3000.00"}));
+}
+
 TEST(LoadReport, KeepsKindsNotTimedFromTheirSendOutOfAll) {
     LoadReport report(1.0);
     report.addRelativeKind("TIME", samples({300, 400}));

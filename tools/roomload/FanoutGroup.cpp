@@ -68,7 +68,11 @@ void FanoutGroup::schedule() {
     timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec) return;
         self->broadcast();
-        self->dueMillis_ += self->every_.count();
+        // A late group sends once and goes on from the next interval to come, as a load-test room does:
+        // a burst of the messages it missed would load the harness as the room server never is.
+        const std::int64_t every = self->every_.count(), now = wallMillis();
+        self->dueMillis_ += every;
+        if (self->dueMillis_ <= now) self->dueMillis_ += ((now - self->dueMillis_) / every + 1) * every;
         if (!self->members_.empty()) return self->schedule();
         self->ticking_ = false;
     });

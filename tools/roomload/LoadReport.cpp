@@ -23,10 +23,16 @@ void LoadReport::addProcess(std::string role, int pid, double cpuSeconds) {
 void LoadReport::writeRow(std::ostream& out, const std::string& name, const LatencyHistogram& latencies) const {
     const double perSecond = elapsed_ > 0 ? static_cast<double>(latencies.count()) / elapsed_ : 0;
     out << std::left << std::setw(12) << name << std::right << std::setw(11) << latencies.count() << std::setw(10)
-        << std::setprecision(0) << perSecond << std::setprecision(2) << std::setw(10)
-        << latencies.percentileMicros(0.5) / 1000 << std::setw(10) << latencies.percentileMicros(0.9) / 1000
-        << std::setw(10) << latencies.percentileMicros(0.99) / 1000 << std::setw(10) << latencies.maxMicros() / 1000
-        << "\n";
+        << std::setprecision(0) << perSecond << std::setprecision(2);
+    // The histogram ends at one second: a percentile in its last bucket is only known to be beyond.
+    for (const double fraction : {0.5, 0.9, 0.99}) {
+        const double millis = latencies.percentileMicros(fraction) / 1000;
+        if (millis >= LatencyHistogram::kLimitMicros / 1000.0)
+            out << std::setw(10) << ">" + std::to_string(LatencyHistogram::kLimitMicros / 1000);
+        else
+            out << std::setw(10) << millis;
+    }
+    out << std::setw(10) << latencies.maxMicros() / 1000 << "\n";
 }
 
 void LoadReport::writeMemory(std::ostream& out) const {

@@ -38,7 +38,7 @@ needed=$((connections + 64))
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 if [ "$(ulimit -n)" != unlimited ] && (( $(ulimit -n) < needed )); then
     echo "run-load.sh: $connections connections need $needed descriptors per process, this shell allows $(ulimit -n)" \
-         "(hard limit $(ulimit -Hn)): raise the hard limit (as root: prlimit --nofile=$needed:$needed --pid $$," \
+         "(hard limit $(ulimit -Hn)): raise the hard limit (as root: prlimit --nofile=$needed:$needed --pid $PPID for the shell that ran this," \
          "or nofile in /etc/security/limits.conf) or ask for fewer rooms" >&2
     exit 1
 fi
@@ -49,8 +49,10 @@ prio=()
 [ -n "${NICE:-}" ] && prio=(nice -n "$NICE")
 [ "${REALTIME:-0}" = 1 ] && prio=(chrt -f 10)
 
-export RUMMY_ROOM_TOKEN_SECRET=${RUMMY_ROOM_TOKEN_SECRET:-load-test-secret-$(date +%s%N)-$RANDOM$RANDOM}
-export RUMMY_ROOM_API_KEY=${RUMMY_ROOM_API_KEY:-load-key}
+# Fresh secrets for each run, long and varied enough for the server's checks.
+random_hex() { od -An -tx1 -N"$1" /dev/urandom | tr -d ' \n'; }
+export RUMMY_ROOM_TOKEN_SECRET=${RUMMY_ROOM_TOKEN_SECRET:-load-token-$(random_hex 24)}
+export RUMMY_ROOM_API_KEY=${RUMMY_ROOM_API_KEY:-load-key-$(random_hex 24)}
 export RUMMY_ROOM_BENCH_INTERVAL_MS=$interval
 
 started=()
