@@ -19,7 +19,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: rummy-room-echo [--fanout] [--every-ms MS] [PORT]\n"
+    "usage: rummy-room-echo [--fanout] [--every-ms MS] [--no-pings] [PORT]\n"
     "\n"
     "A bare WebSocket server on 127.0.0.1, one thread: the yardstick rummy-roomload compares the room server\n"
     "with. PORT 0 or none picks a free one; it prints \"listening on 127.0.0.1:PORT\" and runs until stopped.\n"
@@ -28,12 +28,14 @@ constexpr const char* kUsage =
     "                 stamped message each --every-ms and relays a member's frame to all, as the room\n"
     "                 server's load-test rooms do (rummy-roomload fanout)\n"
     "  --every-ms MS  how often a group sends its message (default 1000)\n"
+    "  --no-pings     no keep-alive pings to quiet links (the room server pings them, as this does by default)\n"
     "  --help, -h     print this and exit\n";
 
 struct Options {
     int port = 0;
     bool fanout = false;
     int everyMillis = 1000;
+    bool pings = true;
 };
 
 int whole(const std::string& text, int lowest, int highest) {
@@ -57,6 +59,8 @@ Options parse(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--fanout") {
             o.fanout = true;
+        } else if (arg == "--no-pings") {
+            o.pings = false;
         } else if (arg == "--every-ms") {
             if (i + 1 >= argc) throw std::invalid_argument("--every-ms needs a value");
             o.everyMillis = whole(argv[++i], 10, 60'000);
@@ -70,10 +74,10 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-void accept(tcp::acceptor& acceptor, const EchoSession::GroupFinder& findGroup, int number) {
-    acceptor.async_accept([&acceptor, &findGroup, number](boost::system::error_code ec, tcp::socket socket) {
-        if (!ec) std::make_shared<EchoSession>(std::move(socket), findGroup, number)->start();
-        accept(acceptor, findGroup, number + 1);
+void accept(tcp::acceptor& acceptor, const EchoSession::GroupFinder& findGroup, bool pings, int number) {
+    acceptor.async_accept([&acceptor, &findGroup, pings, number](boost::system::error_code ec, tcp::socket socket) {
+        if (!ec) std::make_shared<EchoSession>(std::move(socket), findGroup, number)->start(pings);
+        accept(acceptor, findGroup, pings, number + 1);
     });
 }
 
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
     acceptor.set_option(tcp::acceptor::reuse_address(true));
     acceptor.bind(endpoint);
     acceptor.listen(asio::socket_base::max_listen_connections);
-    accept(acceptor, findGroup, 0);
+    accept(acceptor, findGroup, options.pings, 0);
     std::cout << "listening on 127.0.0.1:" << acceptor.local_endpoint().port() << std::endl;
     io.run();
 }

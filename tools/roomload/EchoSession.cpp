@@ -11,13 +11,13 @@ using tcp = asio::ip::tcp;
 EchoSession::EchoSession(tcp::socket socket, GroupFinder findGroup, int number)
     : ws_(std::move(socket)), findGroup_(std::move(findGroup)), memberId_(std::to_string(500000 + number)) {}
 
-void EchoSession::start() {
+void EchoSession::start(bool keepAlivePings) {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
     websocket::stream_base::timeout timeouts;
     timeouts.handshake_timeout = std::chrono::seconds(10);
     timeouts.idle_timeout = std::chrono::seconds(20);
-    timeouts.keep_alive_pings = true;
+    timeouts.keep_alive_pings = keepAlivePings;
     ws_.set_option(timeouts);
     ws_.read_message_max(64 * 1024);
     ws_.text(true);

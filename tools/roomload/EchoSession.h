@@ -21,7 +21,8 @@ public:
 
     EchoSession(boost::asio::ip::tcp::socket socket, GroupFinder findGroup, int number);
 
-    void start();
+    // Pings a link that has sent nothing for half the idle timeout, as the room server does, unless told not to.
+    void start(bool keepAlivePings);
     void send(Frame frame);
     const std::string& memberId() const { return memberId_; }
 
