@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-
 namespace roomserver {
 
 void BenchTableLogic::onChat(TableRoom& room, const std::string& userId, const std::string& text) {
@@ -14,12 +12,10 @@ void BenchTableLogic::onTick(TableRoom& room, std::int64_t nowMillis) {
     const std::int64_t period = (nowMillis - phaseMillis_) / intervalMillis_;
     if (period == lastPeriod_) return;
     lastPeriod_ = period;
-    const auto sent =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    // About the size of a typical table message.
-    static const std::string padding(160, 'x');
-    room.broadcast(nlohmann::json{{"TAG", "BENCH"}, {"SENT", sent}, {"PAD", padding}});
+    // Stamped with the slot's millisecond rather than the clock at the write: a late tick or a long queue
+    // before this room shows in the load generator's figures instead of hiding before the stamp.
+    static const std::string padding(160, 'x');  // about the size of a typical table message
+    room.broadcast(nlohmann::json{{"TAG", "BENCH"}, {"DUE", nowMillis}, {"PAD", padding}});
 }
 
 }  // namespace roomserver

@@ -3,9 +3,10 @@
 
 namespace roomserver {
 
-// Load-test rooms (named "load", only with the bench setting): once a second (or per the set interval) a message stamped with the
-// monotonic clock goes to every member, and member chat is relayed to all, so a load generator on the
-// same machine can time send-to-delivery both ways.
+// Load-test rooms (named "load", only with the bench setting): once a second (or per the set interval) a
+// message goes to every member, and member chat is relayed to all. The message carries "DUE", the server
+// clock's millisecond (Unix epoch) at which the tick that sent it was due, so a load generator on the same
+// machine times it from that moment to delivery: the wait for the tick and every queue after it count.
 class BenchTableLogic final : public TableLogic {
 public:
     BenchTableLogic(std::int64_t phaseMillis, std::int64_t intervalMillis)
@@ -14,6 +15,7 @@ public:
     void onJoin(TableRoom&, const std::string&, bool) override {}
     void onLeave(TableRoom&, const std::string&) override {}
     void onChat(TableRoom& room, const std::string& userId, const std::string& text) override;
+    // `nowMillis` is the millisecond of the room's slot that this tick serves, not the time it runs at.
     void onTick(TableRoom& room, std::int64_t nowMillis) override;
 
 private:

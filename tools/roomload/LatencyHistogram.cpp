@@ -28,7 +28,8 @@ double LatencyHistogram::percentileMicros(double fraction) const {
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < kBuckets; ++i) {
         seen += buckets_[i];
-        if (seen > target) return static_cast<double>(i + 1) * 10.0;
+        // The bucket's upper edge, but never past the slowest sample seen.
+        if (seen > target) return std::min(static_cast<double>(i + 1) * 10.0, maxMicros());
     }
-    return static_cast<double>(kBuckets) * 10.0;
+    return maxMicros();
 }

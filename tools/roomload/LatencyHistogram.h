@@ -10,12 +10,14 @@ public:
     void merge(const LatencyHistogram& other);
     void clear();
     std::uint64_t count() const { return count_; }
-    // Upper edge of the bucket holding the given fraction, in microseconds.
+    // Upper edge of the bucket holding the given fraction (at most the maximum), in microseconds.
     double percentileMicros(double fraction) const;
     double maxMicros() const { return static_cast<double>(maxNanos_) / 1000.0; }
+    // Where the buckets end: the last one holds every latency from just below this on.
+    static constexpr std::int64_t kLimitMicros = 1'000'000;
 
 private:
-    static constexpr std::size_t kBuckets = 100'000;
+    static constexpr std::size_t kBuckets = kLimitMicros / 10;
     std::vector<std::uint64_t> buckets_;
     std::uint64_t count_ = 0;
     std::int64_t maxNanos_ = 0;

@@ -18,6 +18,12 @@ std::int64_t monotonicNanos() {
         .count();
 }
 
+// The room server's clock is the wall clock in milliseconds, so its stamps are read against this one.
+std::int64_t wallNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 // The decimal number right after `marker` in `frame`, or -1.
 std::int64_t numberAfter(std::string_view frame, std::string_view marker) {
     const auto at = frame.find(marker);
@@ -91,8 +97,8 @@ void LoadClient::onFrame(const std::string& frame) {
     if (frame.starts_with("{\"push\"")) {
         if (tableSecondNanos_ > 0) return onTableFrame(frame, now);
         if (!measuring_) return;
-        if (const auto sent = numberAfter(frame, R"(SENT\":)"); sent > 0)
-            stats_.broadcast.record(now - sent);
+        if (const auto due = numberAfter(frame, R"(DUE\":)"); due > 0)
+            stats_.broadcast.record(wallNanos() - due * 1'000'000);
         else if (const auto chat = numberAfter(frame, R"("text":"T)"); chat > 0)
             stats_.chat.record(now - chat);
         return;

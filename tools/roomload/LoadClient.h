@@ -15,9 +15,9 @@
 
 // What one load thread's connections record into; only that thread touches it.
 struct LoadThreadStats {
-    LatencyHistogram broadcast;  // server stamp -> delivery
-    LatencyHistogram chat;       // member's send -> delivery to each member
-    LatencyHistogram echo;       // round trip through the echo server
+    LatencyHistogram broadcast;  // the moment the room's tick was due (server's wall clock) -> delivery
+    LatencyHistogram chat;       // member's send -> delivery to each member (this process's steady clock)
+    LatencyHistogram echo;       // round trip through the echo server (steady clock)
     LatencyHistogram timeTick;   // a turn's "TIME" against its first one and the table's second
     std::uint64_t moves = 0;     // draws, discards, shows and drops seen at the tables
     std::uint64_t timeTicks = 0;
@@ -38,6 +38,8 @@ public:
     void request(const std::string& frame, Answer answer);
     void sendChatStamp();
     void sendEchoStamp();
+    // The fan-out yardstick's first frame: the group this connection belongs to.
+    void joinFanoutGroup(std::size_t group) { write("J" + std::to_string(group)); }
     // Watches a rummy table: times its "TIME" ticks, one every `tableSecondNanos` of wall time.
     void watchTable(std::int64_t tableSecondNanos) { tableSecondNanos_ = tableSecondNanos; }
 

@@ -3,15 +3,22 @@
 //   rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
 //   rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]
 //   rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]
+//   rummy-roomload fanout --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]
 //
 // Room mode: every connection authenticates with a token signed with RUMMY_ROOM_TOKEN_SECRET, one member per
 // room creates a "load" room (the server must run with --bench-rooms) and all join it; the server then
-// broadcasts a stamped message to each room once a second, and one member per room chats every 3 s.
-// It reports send-to-delivery latency, the server's CPU over the window and its resident memory per connection.
+// broadcasts a message to each room once a second, stamped with the millisecond its tick was due on the
+// server's (wall) clock, and one member per room chats every 3 s, stamped with this process's steady clock.
+// Before connecting it checks that both sides may open a descriptor per connection. It reports send-to-delivery latency per kind and for all deliveries, the CPU of the server and of this
+// load generator over the window, and the server's memory per connection with its sockets' kernel memory.
 #include "protocol/Operation.h"
 #include "protocol/ResultCode.h"
 #include "server/auth/SessionToken.h"
+#include "tools/roomload/DescriptorBudget.h"
 #include "tools/roomload/LoadClient.h"
+#include "tools/roomload/LoadReport.h"
+#include "tools/roomload/ProcessFigures.h"
+#include "tools/roomload/SocketMemory.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -19,7 +26,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +45,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The cores this process may run on (its affinity), at least 1.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 struct Options {
     std::string mode;
     unsigned short port = 0;
@@ -47,7 +64,7 @@ struct Options {
     int intervalMs = 720;
     int seconds = 20;
     int warmupSeconds = 5;
-    int threads = 4;
+    int threads = std::min(8, usableCores());
     std::string apiKey = "load-key";
 };
 
@@ -55,9 +72,11 @@ constexpr const char* kUsage =
     "usage: rummy-roomload room --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
     "       rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]\n"
     "       rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]\n"
+    "       rummy-roomload fanout --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
     "\n"
-    "Puts a load on a room server (room) or on the bare echo yardstick rummy-room-echo (echo) on 127.0.0.1\n"
-    "and reports the delivery latency, the server's CPU and its memory per connection.\n"
+    "Puts a load on a room server (room, tables) or on the bare yardstick rummy-room-echo (echo, fanout) on\n"
+    "127.0.0.1 and reports the delivery latency per kind, the CPU of the server and of the load generator,\n"
+    "and the server's memory per connection with its sockets' kernel memory.\n"
     "tools/roomload/run-load.sh BUILD_DIR runs both, one after the other.\n"
     "\n"
     "  room              connections sign in with tokens signed with RUMMY_ROOM_TOKEN_SECRET and the key\n"
@@ -67,13 +86,16 @@ constexpr const char* kUsage =
     "                    RUMMY_ROOM_CLOCK_SCALE equal to --clock-scale; reports the moves and how late each\n"
     "                    turn's \"TIME\" arrives against the turn's first one (tools/tableload/run-tables.sh)\n"
     "  echo              each connection sends a stamped frame every --interval-ms\n"
+    "  fanout            the room load without the protocol, against rummy-room-echo --fanout --every-ms\n"
+    "                    (the room server's RUMMY_ROOM_BENCH_INTERVAL_MS): the bare cost of the same writes\n"
     "  --port P          the server's port on 127.0.0.1\n"
     "  --server-pid PID  the server's process, for its CPU and memory figures (0: none)\n"
-    "  --rooms N         rooms, each of --seats connections (room mode)\n"
+    "  --rooms N         rooms, each of --seats connections (room and fanout modes)\n"
     "  --connections N   connections (echo mode)\n"
     "  --clock-scale K   the server's clock scale (tables mode)\n"
-    "  --seconds N       how long the measured window lasts (after 5 s of warm-up)\n"
-    "  --threads N       the load generator's threads (default 4)\n"
+    "  --seconds N       how long the measured window lasts (default 20)\n"
+    "  --warmup N        seconds of load before the window opens (default 5)\n"
+    "  --threads N       the load generator's threads (default: the cores it may use, at most 8)\n"
     "  --api-key KEY     the room server's application key (default load-key)\n"
     "  --help, -h        print this and exit\n";
 
@@ -89,10 +111,10 @@ int number(const std::string& key, const std::string& value) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    if (argc < 2) throw std::invalid_argument("say which load: room or echo");
+    if (argc < 2) throw std::invalid_argument("say which load: room, tables, echo or fanout");
     o.mode = argv[1];
-    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables")
-        throw std::invalid_argument("the load is room, tables or echo, not \"" + o.mode + "\"");
+    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables" && o.mode != "fanout")
+        throw std::invalid_argument("the load is room, tables, echo or fanout, not \"" + o.mode + "\"");
     if (argc % 2 != 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -113,6 +135,8 @@ Options parse(int argc, char** argv) {
             o.intervalMs = number(key, value);
         else if (key == "--seconds")
             o.seconds = number(key, value);
+        else if (key == "--warmup")
+            o.warmupSeconds = number(key, value);
         else if (key == "--threads")
             o.threads = number(key, value);
         else if (key == "--api-key")
@@ -128,29 +152,9 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-// utime + stime of a process, in clock ticks.
-long long cpuTicks(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) {
-            stime = std::stoll(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-long long residentKiB(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6));
-    return 0;
+// CPU seconds of a process so far (0: none asked for).
+double cpuSeconds(int pid) {
+    return static_cast<double>(ProcessFigures::cpuTicksOf(pid).value_or(0)) * ProcessFigures::secondsPerTick();
 }
 
 class LoadRun {
@@ -167,35 +171,59 @@ public:
     }
 
     int run() {
-        const long long idleKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
         const bool rooms = options_.mode != "echo";
         const int total = rooms ? options_.rooms * options_.seats : options_.connections;
+        if (!descriptorsSuffice(static_cast<std::uint64_t>(total))) return 1;
+        const int server = options_.serverPid;
+        LoadReport::Memory memory;
+        memory.residentIdleKiB = server ? ProcessFigures::residentKiBOf(server) : 0;
+        memory.machineTcpBytesBefore = SocketMemory::machineTcpBytes();
+        memory.socketStructuresBefore = SocketMemory::machineSocketStructureBytes();
         if (!openAll(total)) return 1;
         if (options_.mode == "tables")
             for (auto& client : clients_) client->watchTable(1'000'000'000LL / options_.clockScale);
-        if (rooms && !seatEveryone()) return 1;
-        const long long loadedKiB = options_.serverPid ? residentKiB(options_.serverPid) : 0;
-        std::cout << "connections " << clients_.size() << ", server RSS idle " << idleKiB << " KiB, loaded "
-                  << loadedKiB << " KiB, " << (loadedKiB - idleKiB) * 1024.0 / static_cast<double>(clients_.size())
-                  << " bytes per connection" << std::endl;
+        if (options_.mode == "fanout")
+            joinGroups();
+        else if (rooms && !seatEveryone())
+            return 1;
+        std::cout << "connections " << clients_.size() << " open" << std::endl;
 
-        if (options_.mode == "room")
+        if (options_.mode == "room" || options_.mode == "fanout")
             startChats();
         else if (options_.mode == "echo")
             startEchoes();
         std::this_thread::sleep_for(std::chrono::seconds(options_.warmupSeconds));
-        const long long ticks0 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
+        const double server0 = server ? cpuSeconds(server) : 0, own0 = cpuSeconds(0);
         const auto start = Clock::now();
         measuring_ = true;
         std::this_thread::sleep_for(std::chrono::seconds(options_.seconds));
         measuring_ = false;
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const long long ticks1 = options_.serverPid ? cpuTicks(options_.serverPid) : 0;
-        report(elapsed, static_cast<double>(ticks1 - ticks0) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+        const double server1 = server ? cpuSeconds(server) : 0, own1 = cpuSeconds(0);
+        memory.connections = clients_.size();
+        memory.residentLoadedKiB = server ? ProcessFigures::residentKiBOf(server) : 0;
+        memory.serverSocketBytes = SocketMemory::serverSideBytes(options_.port);
+        memory.machineTcpBytesAfter = SocketMemory::machineTcpBytes();
+        memory.socketStructuresAfter = SocketMemory::machineSocketStructureBytes();
+        LoadReport report(elapsed);
+        if (server) report.addProcess(serverRole(), server, server1 - server0);
+        report.addProcess("load generator", static_cast<int>(getpid()), own1 - own0);
+        if (server) report.setMemory(memory);
+        addFigures(report);
+        report.write(std::cout);
         return 0;
     }
 
 private:
+    // Both ends need a descriptor per link: says what to raise before anything is opened.
+    bool descriptorsSuffice(std::uint64_t connections) {
+        const std::uint64_t needed = DescriptorBudget::neededFor(connections);
+        auto missing = DescriptorBudget::reserveOwn(needed);
+        if (!missing && options_.serverPid) missing = DescriptorBudget::checkProcess(options_.serverPid, needed);
+        if (missing) std::cerr << "rummy-roomload: " << connections << " connections: " << *missing << std::endl;
+        return !missing;
+    }
+
     asio::io_context& ioFor(std::size_t index) { return *ios_[index % ios_.size()]; }
     LoadThreadStats& statsFor(std::size_t index) { return stats_[index % stats_.size()]; }
 
@@ -226,7 +254,7 @@ private:
             clients_[i] = std::make_shared<LoadClient>(ioFor(i), statsFor(i), measuring_);
             auto client = clients_[i];
             client->open(options_.port, [this, i, client, done](bool ok) {
-                if (!ok || options_.mode == "echo") return done(ok);
+                if (!ok || options_.mode == "echo" || options_.mode == "fanout") return done(ok);
                 const std::string user = std::to_string(500000 + i);
                 const char* secret = std::getenv("RUMMY_ROOM_TOKEN_SECRET");
                 const auto token = SessionToken::issue(user, std::time(nullptr) + 3600, secret ? secret : "");
@@ -275,11 +303,19 @@ private:
         });
     }
 
+    // The fan-out yardstick's rooms: each connection names its group, as many to a group as to a room.
+    void joinGroups() {
+        const auto seats = static_cast<std::size_t>(options_.seats);
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            asio::post(ioFor(i), [client = clients_[i], group = i / seats] { client->joinFanoutGroup(group); });
+    }
+
     // One member per room chats every 3 s, the members taking turns; rooms are spread over the 3 s.
     void startChats() {
         const auto seats = static_cast<std::size_t>(options_.seats);
-        for (std::size_t r = 0; r < roomIds_.size(); ++r) {
-            const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / roomIds_.size()));
+        const auto rooms = static_cast<std::size_t>(options_.rooms);
+        for (std::size_t r = 0; r < rooms; ++r) {
+            const auto offset = std::chrono::milliseconds(static_cast<long>(r * 3000 / rooms));
             repeat(r * seats, offset, std::chrono::milliseconds(3000),
                    [this, r, seats, turn = std::size_t{0}]() mutable {
                        const std::size_t member = r * seats + (turn++ % seats);
@@ -314,7 +350,13 @@ private:
         timers_.push_back(tick);
     }
 
-    void report(double elapsed, double serverCpuSeconds) {
+    const char* serverRole() const {
+        if (options_.mode == "echo") return "echo server";
+        if (options_.mode == "fanout") return "fanout server";
+        return "server";
+    }
+
+    void addFigures(LoadReport& report) {
         // Stop the clocks, then read the per-thread stats from their own threads' point of view.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         LoadThreadStats all;
@@ -328,29 +370,20 @@ private:
             all.timeTicks += s.timeTicks;
             all.errors += s.errors;
         }
-        LatencyHistogram combined;
-        combined.merge(all.timeTick);
-        combined.merge(all.broadcast);
-        combined.merge(all.chat);
-        combined.merge(all.echo);
-        auto line = [&](const char* name, const LatencyHistogram& h) {
-            std::cout << name << ": " << h.count() << " deliveries (" << static_cast<double>(h.count()) / elapsed
-                      << "/s), p50 " << h.percentileMicros(0.5) << " us, p99 " << h.percentileMicros(0.99)
-                      << " us, p99.9 " << h.percentileMicros(0.999) << " us, max " << h.maxMicros() << " us\n";
-        };
         if (options_.mode == "tables") {
-            line("TIME after the turn's first", all.timeTick);
-            std::cout << "moves " << static_cast<double>(all.moves) / elapsed << "/s, TIME ticks "
-                      << static_cast<double>(all.timeTicks) / elapsed << "/s\n";
-        } else if (options_.mode == "room") {
-            line("server broadcast", all.broadcast);
-            line("chat relay", all.chat);
+            // The table's "TIME" carries no stamp: each is timed against its turn's first.
+            report.addRelativeKind("TIME", all.timeTick);
+            std::ostringstream rates;
+            rates << "moves " << static_cast<double>(all.moves) / report.elapsedSeconds() << "/s, TIME ticks "
+                  << static_cast<double>(all.timeTicks) / report.elapsedSeconds() << "/s";
+            report.addNote(rates.str());
+        } else if (options_.mode == "room" || options_.mode == "fanout") {
+            report.addKind("broadcast", all.broadcast);
+            report.addKind("chat", all.chat);
         } else {
-            line("echo round trip", all.echo);
+            report.addKind("echo", all.echo);
         }
-        line("all", combined);
-        std::cout << "server CPU " << 100.0 * serverCpuSeconds / elapsed << " % of one core over " << elapsed
-                  << " s; socket errors " << all.errors << std::endl;
+        report.addNote("socket errors " + std::to_string(all.errors));
     }
 
     Options options_;
