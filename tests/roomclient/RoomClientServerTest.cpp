@@ -236,13 +236,14 @@ TEST_F(RoomClientServerTest, ResumeAfterTheAllowanceRanOutNeedsANewConnection) {
 
     a->client.abortConnectionForTest();
     ASSERT_TRUE(queue.waitUntil([&] { return a->listener.connectResults.size() == 2; }));
-    server.clock().advanceSeconds(121);
     // A room without table logic is not announced in the lobby, so the other player asks about it until the
-    // server's next sweep has let the broken session go.
+    // server's sweep has let the broken session go. The allowance runs from when the server saw the link
+    // break, which may come after the client did: each round moves the clock past a whole allowance again.
     bool gone = false;
     for (int asked = 0; asked < 50 && !gone; ++asked) {
+        server.clock().advanceSeconds(121);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         gone = liveInfo(*b, id).users.empty();
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(gone);
 
