@@ -1,0 +1,49 @@
+// bench_app_idle_screen SCREEN SECONDS: the real front end running the real lobby ("RummyLobby") or the
+// table in the middle of a deal ("GameScene") in a shown window, with nobody touching it, for SECONDS of
+// wall time; prints the share of one core the process used meanwhile. Run it with SDL_VIDEODRIVER=dummy
+// for no display, or inside Xvfb (SDL_VIDEODRIVER=x11) for a real window.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/SdlFrontEnd.h"
+#include "bench/app/TableMidDeal.h"
+#include "lobby/RummyLobbyLayout.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string screen = argc > 1 ? argv[1] : "RummyLobby";
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    setenv("XDG_RUNTIME_DIR", std::filesystem::temp_directory_path().c_str(), 0);
+    Harness h;
+    if (screen == TableMidDeal::kScreen)
+        TableMidDeal::prepare(h);
+    else
+        h.registerScreen(screen, RummyLobbyLayout::build);
+    SdlFrontEnd front{h.engine(), nullptr};
+    FrontEndOptions options;
+    options.software = std::getenv("IDLE_SOFTWARE") != nullptr;
+    front.open(options);
+    h.open(screen);
+    if (screen == TableMidDeal::kScreen) TableMidDeal::deal(h);
+    // Settle first (pictures and texts loaded), then measure.
+    front.run(h.engine().time() + 2);
+    const double cpuBefore = cpuSeconds();
+    front.run(h.engine().time() + seconds);
+    const double used = cpuSeconds() - cpuBefore;
+    std::printf("%s idle for %.0f s: %.2f %% of a core\n", screen.c_str(), seconds, 100 * used / seconds);
+    return 0;
+}
