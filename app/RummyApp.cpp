@@ -124,8 +124,9 @@ int RummyApp::runWindow() {
     window.height = options_.height;
     window.software = options_.software;
     frontEnd_->open(window);
-    // Only the window plays sound; without a device it stays silent and says so in the log.
-    engine_.setAudio(std::make_unique<MixerAudio>());
+    // Only the window plays sound; without a device it stays silent and says so in the log. Opening the
+    // device (probing the sound servers) waits until the first picture shows.
+    frontEnd_->afterFirstPicture([this] { engine_.setAudio(std::make_unique<MixerAudio>()); });
     frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
     engine_.loadScreen(first);

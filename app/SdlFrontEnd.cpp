@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "app/DesktopPlatform.h"
 #include "app/FontSet.h"
@@ -228,6 +229,7 @@ double SdlFrontEnd::run(double stopAtEngineTime, long maxFrames) {
             if (firstPicture < 0) {
                 firstPicture = (SDL_GetPerformanceCounter() - openedAt_) / frequency;
                 if (announceFirstFrame_) std::printf("first frame after %.4f s\n", firstPicture), std::fflush(stdout);
+                if (afterFirstPicture_) std::exchange(afterFirstPicture_, nullptr)();
             }
         }
         if (maxFrames >= 0 && ++frames >= maxFrames) break;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,9 @@ public:
     // Prints "first frame after S s" on standard output once the first picture is presented, for
     // start-up measurements that watch the output.
     void announceFirstFrame(bool announce) { announceFirstFrame_ = announce; }
+    // Runs once, right after the first picture is presented: start-up work the first picture does not
+    // need (opening the sound device) waits until the window shows something.
+    void afterFirstPicture(std::function<void()> call) { afterFirstPicture_ = std::move(call); }
     // Reads back the picture drawn last and writes it as PNG.
     void savePng(const std::filesystem::path& file) const;
 
@@ -107,4 +111,5 @@ private:
     std::condition_variable woken_;
     Uint64 openedAt_ = 0;
     bool announceFirstFrame_ = false;
+    std::function<void()> afterFirstPicture_;
 };
