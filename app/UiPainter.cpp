@@ -11,9 +11,8 @@ namespace {
 
 SDL_Surface* newSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s) SDL_FillRect(s, nullptr, 0);
-    return s;
+    // SDL clears a new surface's pixels itself; clearing them again cost a pass over every painted picture.
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
