@@ -21,7 +21,7 @@ bool FramePacer::moving() const { return engine_.time() - changedAt_ < kSettleSe
 
 double FramePacer::secondsToWait(double frameSeconds) const {
     if (invalid_ || moving() || engine_.hasPendingWork()) return frameSeconds;
-    return std::min(kRestSeconds, engine_.secondsToNextCall());
+    return std::min(kRestSeconds, std::max(kStillCallSpacing, engine_.secondsToNextCall()));
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@ class Engine;
 // Lets a main loop rest while nothing moves. After each frame it says whether the picture changed since
 // the last one drawn, and how long the loop may sleep before the next frame: one display interval while
 // anything moves (the picture changed within kSettleSeconds, a tween runs, work is pending), otherwise until the next
-// delayed call falls due, and never longer than kRestSeconds. Input and network work wake the loop
+// delayed call falls due (calls due sooner than kStillCallSpacing wait that long), and never longer than kRestSeconds. Input and network work wake the loop
 // earlier through its events, so a still screen costs a few frames a second and no pictures.
 class FramePacer {
 public:
@@ -19,6 +19,11 @@ public:
     // How long the picture must stay still before the loop rests: longer than a fixed step, so what moves
     // in fixed steps (which not every display frame has) keeps the display rate.
     static constexpr double kSettleSeconds = 0.1;
+
+    // While nothing moves, calls due more often than this are run together: a hidden spinner's timer
+    // firing a hundred times a second must not wake the app a hundred times. Once a call changes the
+    // picture, frames come at the display rate again.
+    static constexpr double kStillCallSpacing = 1.0 / 30;
 
     explicit FramePacer(const Engine& engine) : engine_(engine) {}
 

@@ -19,6 +19,16 @@ public:
     void FixedUpdate() override { node().rotation += 6; }
 };
 
+// A timer of a hidden spinner, due a hundred times a second.
+class HiddenTicker : public engine::Component {
+public:
+    void Start() override {
+        InvokeRepeating("spin", 0.01, 0.01, [this] {
+            if (node().child("Ring")->activeInHierarchy()) node().child("Ring")->rotation += 3;
+        });
+    }
+};
+
 // A countdown text that changes once a second on a repeating call, like the turn and OTP timers.
 class Countdown : public engine::Component {
 public:
@@ -75,6 +85,9 @@ TEST(FramePacer, AStillScreenDrawsNothingAndRestsWhileAMovingOneDrawsEveryFrame)
              h.engine().tweens().moveLocal(h.node("S/Card"), {400, 300}, 1.0);
          },
          55, 65, resting + 60 + settling},
+        {"a hidden spinner's timer fires a hundred times a second",
+         [](Harness& h) { h.node("S/Ticker").addComponent<HiddenTicker>(); }, 0, 0,
+         static_cast<long>(seconds / engine::FramePacer::kStillCallSpacing) + 5},
         {"a countdown ticks each second", [](Harness& h) { h.node("S/Timer").setActive(true); }, 9, 11,
          resting + 10 * settling},
         {"work is posted from another thread",
@@ -98,6 +111,7 @@ TEST(FramePacer, AStillScreenDrawsNothingAndRestsWhileAMovingOneDrawsEveryFrame)
             timer.addText("100");
             timer.addComponent<Countdown>();
             timer.setActive(false);
+            root.addChild("Ticker").addChild("Ring").setActive(false);
         });
         h.open("S");
         engine::FramePacer pacer(h.engine());
