@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
+// The name Debian's runtime package installs, then the one an Android build packs into the app.
+constexpr const char* kLibraryNames[] = {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"};
 
 template <class Function>
 bool lookUp(void* library, const char* name, Function& into, std::string& whyNot) {
@@ -23,7 +24,9 @@ const MixerLibrary* MixerLibrary::get(std::string& whyNot) {
 }
 
 bool MixerLibrary::load(std::string& whyNot) {
-    void* library = SDL_LoadObject(kLibraryName);
+    void* library = nullptr;
+    for (const char* name : kLibraryNames)
+        if ((library = SDL_LoadObject(name))) break;
     if (!library) {
         whyNot = std::string("SDL2_mixer not found: ") + SDL_GetError();
         return false;

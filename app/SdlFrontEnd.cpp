@@ -235,7 +235,9 @@ double SdlFrontEnd::run(double stopAtEngineTime, long maxFrames) {
         if (maxFrames >= 0 && ++frames >= maxFrames) break;
         const int fps = std::max(1, platform_ ? platform_->targetFrameRate() : 60);
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        wait = std::min(pacer_.secondsToWait(1.0 / fps), frontEndDeadline()) - spent;
+        // A run counted in frames (smoke runs, start-up measurements) wants its frames at the display rate.
+        const double rest = maxFrames >= 0 ? 1.0 / fps : std::min(pacer_.secondsToWait(1.0 / fps), frontEndDeadline());
+        wait = rest - spent;
     }
     engine_.applicationQuit();
     return firstPicture;

@@ -57,7 +57,7 @@ public:
     void draw();
     void present();
     // Runs until closed (or, with limits, until the engine's clock reaches a time or a number of
-    // frames has run). Returns the seconds from open() to the first picture presented.
+    // frames has run at the display rate). Returns the seconds from open() to the first picture presented.
     double run(double stopAtEngineTime = -1, long maxFrames = -1);
     // Prints "first frame after S s" on standard output once the first picture is presented, for
     // start-up measurements that watch the output.
