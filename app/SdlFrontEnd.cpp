@@ -141,7 +141,6 @@ bool SdlFrontEnd::pumpEvents(double waitSeconds) {
         }
         got = SDL_PollEvent(&event) != 0;
     }
-    updateViewport();
     return keepGoing && !(platform_ && platform_->quitRequested());
 }
 
@@ -158,6 +157,9 @@ bool SdlFrontEnd::waitForEvent(SDL_Event& event, int waitMs) {
 void SdlFrontEnd::handleWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) pacer_.invalidate();
     if (event.type != SDL_WINDOWEVENT) return;
+    // The output's size only changes with a window event (a resize, a move to a screen of another
+    // density), so the letterbox is worked out then rather than on every wake.
+    updateViewport();
     switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -21,9 +21,10 @@ public:
     static constexpr double kSettleSeconds = 0.1;
 
     // While nothing moves, calls due more often than this are run together: a hidden spinner's timer
-    // firing a hundred times a second must not wake the app a hundred times. Once a call changes the
-    // picture, frames come at the display rate again.
-    static constexpr double kStillCallSpacing = 1.0 / 30;
+    // firing a hundred times a second must not wake the app a hundred times (a table's frame costs a few
+    // hundred microseconds). A call is at most this late; once one changes the picture, frames come at the
+    // display rate again.
+    static constexpr double kStillCallSpacing = 1.0 / 20;
 
     explicit FramePacer(const Engine& engine) : engine_(engine) {}
 

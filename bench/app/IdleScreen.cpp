@@ -47,8 +47,11 @@ int main(int argc, char** argv) {
     // Settle first (pictures and texts loaded), then measure.
     front.run(h.engine().time() + 2);
     const double cpuBefore = cpuSeconds();
+    const long framesBefore = h.engine().frameCount();
+    const long picturesBefore = front.picturesDrawn();
     front.run(h.engine().time() + seconds);
     const double used = cpuSeconds() - cpuBefore;
-    std::printf("%s idle for %.0f s: %.2f %% of a core\n", screen.c_str(), seconds, 100 * used / seconds);
+    std::printf("%s idle for %.0f s: %.2f %% of a core, %ld frames, %ld pictures\n", screen.c_str(), seconds,
+                100 * used / seconds, h.engine().frameCount() - framesBefore, front.picturesDrawn() - picturesBefore);
     return 0;
 }
