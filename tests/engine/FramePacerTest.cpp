@@ -66,7 +66,7 @@ struct Case {
     long maxFrames;
 };
 
-TEST(FramePacer, AStillScreenDrawsNothingAndRestsWhileAMovingOneDrawsEveryFrame) {
+TEST(FramePacer, AStillScreenDrawsNothingAndRestsWhileAMovingOneDrawsEachChange) {
     const double seconds = 10;
     const long everyFrame = static_cast<long>(seconds / kDisplayFrame);
     const long fixedSteps = static_cast<long>(seconds / engine::Engine::kFixedStep);
