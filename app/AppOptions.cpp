@@ -42,7 +42,7 @@ long parseFrames(const std::string& text) {
 }  // namespace
 
 const char* AppOptions::usage() {
-    return "usage: rummy-app [--api URL] [--size WxH] [--software] [--frames N]\n"
+    return "usage: rummy-app [--api URL] [--size WxH] [--software] [--frames N] [--screen SCREEN]\n"
            "       rummy-app --screenshot SCREEN [--after SECONDS] [--out FILE.png] [--size WxH]\n"
            "\n"
            "The player's app. ./play builds it, starts the local servers and opens it against them.\n"
@@ -54,6 +54,7 @@ const char* AppOptions::usage() {
            "  --size WxH           window size in pixels (default 1280x720)\n"
            "  --software           draw with the software renderer\n"
            "  --frames N           close after N frames (start-up measurements, smoke runs)\n"
+           "  --screen SCREEN      open the window on SCREEN instead of the start screen\n"
            "  --screenshot SCREEN  draw SCREEN without a visible window, write it as PNG, then exit;\n"
            "                       an unknown name lists the screens there are\n"
            "  --after SECONDS      how long SCREEN runs before the picture is taken (default 1)\n"
@@ -73,6 +74,8 @@ AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
             options.help = true;
         else if (argument == "--api")
             options.apiUrl = ApiAddress::endpoint(value());
+        else if (argument == "--screen")
+            options.startScreen = value();
         else if (argument == "--screenshot")
             options.screenshotScreen = value();
         else if (argument == "--after")

@@ -6,6 +6,8 @@
 // The command line of rummy-app; usage() describes every option.
 struct AppOptions {
     std::string apiUrl;
+    // The screen the window opens on instead of the first (checking one screen by hand, idle measurements).
+    std::string startScreen;
     std::string screenshotScreen;
     double screenshotAfter = 1;
     std::string screenshotOut;

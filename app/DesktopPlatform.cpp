@@ -106,6 +106,11 @@ std::string DesktopPlatform::currentNotice() const {
     return notice_;
 }
 
+double DesktopPlatform::noticeSecondsLeft() const {
+    if (notice_.empty()) return 0;
+    return std::max(0.0, std::chrono::duration<double>(noticeUntil_ - std::chrono::steady_clock::now()).count());
+}
+
 void DesktopPlatform::shareText(const std::string& text) {
     // The desktop has no share sheet: the text goes to the clipboard for the player to paste anywhere.
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0) {

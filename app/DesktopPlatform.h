@@ -45,6 +45,8 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     // The notice to draw now, empty when none (it shows for about two seconds).
     std::string currentNotice() const;
+    // Seconds until the notice drawn now goes away (when the picture must change); 0 when none shows.
+    double noticeSecondsLeft() const;
 
     // Only web addresses go to the browser.
     static bool isWebAddress(const std::string& url);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/ClipSynthesiser.h"
+#include "app/MixerLibrary.h"
 #include "engine/Debug.h"
 
 namespace {
@@ -17,9 +18,12 @@ constexpr int kBufferFrames = 1024;
 // Enough channels for a clip to overlap the tail of the one before it.
 constexpr int kMixChannels = 8;
 
+// Set once the library is loaded; a chunk exists only after that.
+const MixerLibrary* g_mix = nullptr;
+
 }  // namespace
 
-void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { g_mix->freeChunk(chunk); }
 
 MixerAudio::MixerAudio() {
     if (!openDevice()) engine::Debug::Log("sound is off: " + silentBecause_);
@@ -28,6 +32,8 @@ MixerAudio::MixerAudio() {
 MixerAudio::~MixerAudio() { close(); }
 
 bool MixerAudio::openDevice() {
+    g_mix = MixerLibrary::get(silentBecause_);
+    if (!g_mix) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         silentBecause_ = std::string("no audio: ") + SDL_GetError();
         return false;
@@ -35,7 +41,7 @@ bool MixerAudio::openDevice() {
     audioStarted_ = true;
     // The device may take another rate or channel count (never another sample format): the clips are
     // made for whatever it took.
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+    if (g_mix->openAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
         silentBecause_ = std::string("no audio device: ") + Mix_GetError();
         close();
         return false;
@@ -43,13 +49,13 @@ bool MixerAudio::openDevice() {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
+    if (g_mix->querySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
         silentBecause_ = "the audio device took an unexpected format";
-        Mix_CloseAudio();
+        g_mix->closeAudio();
         close();
         return false;
     }
-    Mix_AllocateChannels(kMixChannels);
+    g_mix->allocateChannels(kMixChannels);
     open_ = true;
     loadClips(rate, channels);
     return true;
@@ -64,7 +70,7 @@ void MixerAudio::loadClips(int sampleRate, int channels) {
         // The same sample on every channel: the clips are mono.
         for (const std::int16_t sample : clip.samples)
             for (int c = 0; c < channels; ++c, out += sizeof sample) std::memcpy(out, &sample, sizeof sample);
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes.data(), static_cast<Uint32>(bytes.size()));
+        Mix_Chunk* chunk = g_mix->quickLoadRaw(bytes.data(), static_cast<Uint32>(bytes.size()));
         if (!chunk) {
             engine::Debug::Log("sound clip " + name + " not loaded: " + Mix_GetError());
             continue;
@@ -75,9 +81,9 @@ void MixerAudio::loadClips(int sampleRate, int channels) {
 
 void MixerAudio::close() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        g_mix->haltChannel(-1);
         chunks_.clear();
-        Mix_CloseAudio();
+        g_mix->closeAudio();
         open_ = false;
     }
     pcm_.clear();
@@ -93,7 +99,7 @@ void MixerAudio::play(const std::string& clip, bool loop) {
         return;
     }
     // With every channel busy the clip is simply not heard; that is no failure of the caller's.
-    Mix_PlayChannel(-1, found->second.get(), loop ? -1 : 0);
+    g_mix->playChannelTimed(-1, found->second.get(), loop ? -1 : 0, -1);
 }
 
 void MixerAudio::stop(const std::string& clip) {
@@ -101,9 +107,9 @@ void MixerAudio::stop(const std::string& clip) {
     const auto found = chunks_.find(clip);
     if (found == chunks_.end()) return;
     for (int channel = 0; channel < kMixChannels; ++channel)
-        if (Mix_Playing(channel) && Mix_GetChunk(channel) == found->second.get()) Mix_HaltChannel(channel);
+        if (g_mix->playing(channel) && g_mix->getChunk(channel) == found->second.get()) g_mix->haltChannel(channel);
 }
 
 void MixerAudio::stopAll() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) g_mix->haltChannel(-1);
 }

@@ -8,7 +8,7 @@
 
 struct Mix_Chunk;
 
-// The app's sound on SDL2_mixer, with the clips of ClipSynthesiser made when it opens. When no audio
+// The app's sound on SDL2_mixer (opened at run time, see MixerLibrary), with the clips of ClipSynthesiser made when it opens. When no audio
 // device opens (a machine without sound, a CI runner), it stays silent: every call does nothing and the
 // reason is logged once. It starts SDL's audio part itself and closes it again when it goes, so it must
 // go before SDL as a whole is shut down.

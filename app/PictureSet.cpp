@@ -157,8 +157,12 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
         }
     }
     if (!base) return nullptr;
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(base, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(base);
+    // Painted and stretched pictures already have the format the tint is worked in; only others are copied.
+    SDL_Surface* pixels = base;
+    if (base->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        pixels = SDL_ConvertSurfaceFormat(base, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(base);
+    }
     if (!pixels) return nullptr;
     multiply(*pixels, tint);
     // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.

@@ -105,7 +105,7 @@ std::string RummyApp::firstScreen(const engine::Engine& engine) {
 }
 
 std::string RummyApp::unknownScreen(const std::string& name, const std::vector<std::string>& screens) {
-    std::string text = "--screenshot: there is no screen named \"" + name + "\"; the screens are:";
+    std::string text = "there is no screen named \"" + name + "\"; the screens are:";
     for (const std::string& screen : screens) text += " " + screen;
     return text;
 }
@@ -113,17 +113,23 @@ std::string RummyApp::unknownScreen(const std::string& name, const std::vector<s
 int RummyApp::run() { return options_.screenshotScreen.empty() ? runWindow() : runScreenshot(); }
 
 int RummyApp::runWindow() {
+    const std::string first = options_.startScreen.empty() ? firstScreen(engine_) : options_.startScreen;
+    if (!engine_.hasScreen(first)) {
+        std::cerr << "rummy-app: " << unknownScreen(first, engine_.screenNames()) << "\n";
+        return 2;
+    }
     frontEnd_ = std::make_unique<SdlFrontEnd>(engine_, platform_);
     FrontEndOptions window;
     window.width = options_.width;
     window.height = options_.height;
     window.software = options_.software;
     frontEnd_->open(window);
-    // Only the window plays sound; without a device it stays silent and says so in the log.
-    engine_.setAudio(std::make_unique<MixerAudio>());
+    // Only the window plays sound; without a device it stays silent and says so in the log. Opening the
+    // device (probing the sound servers) waits until the first picture shows.
+    frontEnd_->afterFirstPicture([this] { engine_.setAudio(std::make_unique<MixerAudio>()); });
     frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
-    engine_.loadScreen(firstScreen(engine_));
+    engine_.loadScreen(first);
     const double firstFrame = frontEnd_->run(-1, options_.frames);
     Debug::Log("first frame after " + std::to_string(firstFrame) + " s");
     if (options_.frames > 0) std::cout << "peak resident " << peakResidentMegabytes() << " MB" << std::endl;

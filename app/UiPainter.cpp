@@ -11,9 +11,8 @@ namespace {
 
 SDL_Surface* newSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s) SDL_FillRect(s, nullptr, 0);
-    return s;
+    // SDL clears a new surface's pixels itself; clearing them again cost a pass over every painted picture.
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -33,8 +32,11 @@ float roundedDistance(float px, float py, float width, float height, float radiu
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-// Visits every pixel with its centre and writes what the shader returns.
-void shade(SDL_Surface* s, const std::function<Uint32(float x, float y)>& shader) {
+// Visits every pixel with its centre and writes what the shader returns. A template, so each shader is
+// inlined into its loop: the full-window felt is painted before the first picture, and a call per pixel
+// through a std::function made it a good part of the start-up.
+template <class Shader>
+void shade(SDL_Surface* s, Shader&& shader) {
     if (!s) return;
     auto* pixels = static_cast<Uint32*>(s->pixels);
     const int pitch = s->pitch / 4;

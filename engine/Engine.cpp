@@ -214,6 +214,13 @@ void Engine::pollServices() {
     for (auto& poller : pollers_) CallGuard::run({.kind = "frame poller"}, poller);
 }
 
+bool Engine::hasPendingWork() const {
+    return !mainThread_.empty() || (http_ && http_->inFlight() > 0) || tweens_.active() > 0 ||
+           endOfFrame_.pending() > 0 || !pendingScreen_.empty() || !pollers_.empty();
+}
+
+double Engine::secondsToNextCall() const { return std::max(0.0, scheduler_.earliestDue() - time_); }
+
 void Engine::applicationFocus(bool focused) {
     forEachLiveComponent(
         [&](Component& c) { callComponent("OnApplicationFocus", c, [&] { c.OnApplicationFocus(focused); }); });

@@ -8,6 +8,7 @@
 
 #include "engine/Audio.h"
 #include "engine/EndOfFrameCalls.h"
+#include "engine/GuardedHttp.h"
 #include "engine/Http.h"
 #include "engine/InputSystem.h"
 #include "engine/Log.h"
@@ -115,6 +116,13 @@ public:
     // Runs at the start of every frame with the posted work (a network client's pump).
     void addFramePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
 
+    // What a main loop that sleeps while nothing changes asks before sleeping. Pending work needs the next
+    // frame soon whatever the clock says: posted work, HTTP requests on their way (the client delivers only
+    // while frames run), tweens, end-of-frame calls, a screen to load, frame pollers.
+    bool hasPendingWork() const;
+    // Virtual seconds until the next delayed or repeating call falls due: 0 when overdue, infinity when none.
+    double secondsToNextCall() const;
+
     void applicationFocus(bool focused);
     void applicationQuit();
 
@@ -141,7 +149,7 @@ private:
     void sweep();
 
     std::unique_ptr<Prefs> prefs_;
-    std::unique_ptr<Http> http_;
+    std::unique_ptr<GuardedHttp> http_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Log> log_;

@@ -7,6 +7,12 @@ namespace engine {
 void MainThreadQueue::post(Task task) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+    if (wakeUp_) wakeUp_();
+}
+
+void MainThreadQueue::setWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
 }
 
 void MainThreadQueue::drain() {

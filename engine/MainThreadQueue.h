@@ -17,6 +17,10 @@ public:
     std::function<void(Task)> poster() {
         return [this](Task task) { post(std::move(task)); };
     }
+    // Called (on the posting thread) after each post, so a main loop asleep until the next event wakes
+    // for the work; an empty call removes it. Held under the queue's lock, so it is never called after
+    // being removed.
+    void setWakeUp(std::function<void()> wakeUp);
     // Main thread only: runs everything posted before the call began; tasks posted meanwhile wait a frame.
     void drain();
     bool empty() const;
@@ -24,6 +28,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
+    std::function<void()> wakeUp_;
 };
 
 }  // namespace engine

@@ -43,6 +43,12 @@ bool Scheduler::isInvoking(const void* owner, std::string_view name) const {
                        [&](const Entry& e) { return e.owner == owner && e.name == name; });
 }
 
+double Scheduler::earliestDue() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Entry& e : entries_) earliest = std::min(earliest, e.due);
+    return earliest;
+}
+
 Scheduler::Entry* Scheduler::nextDue() {
     Entry* best = nullptr;
     for (Entry& e : entries_) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     void cancelId(std::uint64_t id);
     bool isInvoking(const void* owner, std::string_view name) const;
     std::size_t pending() const { return entries_.size(); }
+    // When the next call falls due on the virtual clock; infinity when none is scheduled. The app sleeps
+    // until then when nothing else asks for a frame.
+    double earliestDue() const;
 
     void setNow(double now) { now_ = now; }
     double now() const { return now_; }
