@@ -77,6 +77,7 @@ void RummyApp::configureWebSettings() {
     WebSettings settings;
     settings.applyEnvironment();
     if (!options_.apiUrl.empty()) settings.pointAt(options_.apiUrl);
+    settings.requireSecure();
     platform_->setLoopbackServers(AppOptions::isLoopback(settings.ApiURL));
     engine_.provide(std::make_unique<WebSettings>(settings));
     engine_.provide(std::make_unique<LobbySettings>()).applyEnvironment();
