@@ -86,8 +86,8 @@ failed=()
 for binary in "${binaries[@]}"; do
   target=$(basename "$binary")
   log="build-fuzz/fuzz-run/$target/log"
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  speed=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   printf '%-22s %10s runs %8s per second\n' "$target" "$runs" "$speed"
   [ "$(cat "build-fuzz/fuzz-run/$target.status")" = 0 ] || failed+=("$target")
 done
