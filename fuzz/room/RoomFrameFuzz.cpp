@@ -49,6 +49,8 @@ public:
 
 private:
     void learn(const std::string& text) {
+        // Answers and lobby pushes name sessions and rooms; the table's chat, most of what is sent, does not.
+        if (text.find("\"result\"") == std::string::npos && text.find("roomCreated") == std::string::npos) return;
         const json frame = json::parse(text, nullptr, false);
         if (!frame.is_object()) return;
         if (auto session = frame.find("session"); session != frame.end() && session->is_number_integer())
@@ -72,7 +74,8 @@ std::string substituted(std::string_view frame, std::size_t connection, const Le
             text.replace(at, name.size(), value);
     };
     replace("$USER", userOf(connection));
-    replace("$TOKEN", SessionToken::issue(userOf(connection), now + 3600, kSecret));
+    if (text.find("$TOKEN") != std::string::npos)
+        replace("$TOKEN", SessionToken::issue(userOf(connection), now + 3600, kSecret));
     replace("$KEY", kAppKey);
     replace("$SESSION", learnt.sessions[connection]);
     replace("$ROOM", learnt.room);
