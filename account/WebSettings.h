@@ -34,4 +34,8 @@ struct WebSettings {
     // Points the API and the web pages at one server, given as --api takes it (see ApiAddress): the
     // pages are served by the same server as the API. Throws std::invalid_argument for a bad address.
     void pointAt(const std::string& url);
+
+    // Throws std::invalid_argument naming the first setting that would send the player's data in plain
+    // text to another machine (http:// anywhere but this machine).
+    void requireSecure() const;
 };

@@ -1,11 +1,10 @@
 #include "app/AppOptions.h"
 
-#include <arpa/inet.h>
-
 #include <charconv>
 #include <stdexcept>
 
 #include "account/ApiAddress.h"
+#include "engine/ServerAddress.h"
 
 namespace {
 
@@ -97,15 +96,5 @@ AppOptions AppOptions::parse(const std::vector<std::string>& arguments) {
 }
 
 bool AppOptions::isLoopback(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return false;
-    std::string host = url.substr(scheme + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
-    if (host.rfind('@') != std::string::npos) host = host.substr(host.rfind('@') + 1);
-    if (!host.empty() && host.front() == '[') return host.rfind("[::1]", 0) == 0;
-    host = host.substr(0, host.find(':'));
-    if (host == "localhost") return true;
-    // Only a real IPv4 address in 127.0.0.0/8, not a name that starts like one.
-    in_addr address{};
-    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+    return engine::ServerAddress::isLoopbackHost(engine::ServerAddress::hostOf(url));
 }

@@ -77,6 +77,7 @@ void RummyApp::configureWebSettings() {
     WebSettings settings;
     settings.applyEnvironment();
     if (!options_.apiUrl.empty()) settings.pointAt(options_.apiUrl);
+    settings.requireSecure();
     platform_->setLoopbackServers(AppOptions::isLoopback(settings.ApiURL));
     engine_.provide(std::make_unique<WebSettings>(settings));
     engine_.provide(std::make_unique<LobbySettings>()).applyEnvironment();
@@ -95,9 +96,12 @@ void RummyApp::registerScreens() {
 void RummyApp::createLongLivedObjects() {
     engine::Node& services = engine_.createRoot("Services");
     engine_.dontDestroyOnLoad(services);
-    // The real room client, delivering its callbacks through the engine's main-thread queue.
-    RoomServerLinkLayout::build(services,
-                                std::make_unique<roomclient::BeastRoomServerClient>(engine_.mainThread().poster()));
+    // The real room client, delivering its callbacks (and its own error lines) through the engine's
+    // main-thread queue.
+    roomclient::BeastRoomServerClientOptions roomOptions;
+    roomOptions.log = [](const std::string& line) { Debug::Log(line); };
+    RoomServerLinkLayout::build(services, std::make_unique<roomclient::BeastRoomServerClient>(
+                                              engine_.mainThread().poster(), std::move(roomOptions)));
 }
 
 std::string RummyApp::firstScreen(const engine::Engine& engine) {

@@ -12,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/ServerAddress.h"
 #include "link/GameController.h"
 #include "link/GameManager.h"
 #include "link/ListnerDelegate.h"
@@ -152,7 +153,8 @@ void RoomServerLink::freshConnect() {
         const GameManager* session = GameManager::getInstance();
         if (!session) throw std::logic_error("no game session holds the room server's address");
         roomclient::RoomServerClient& client = requireClient();
-        client.initialize(session->api_key, session->ipAddress, session->port);
+        // The room server's address comes from the web API: only this machine may be reached in plain text.
+        client.initialize(session->api_key, engine::ServerAddress::secureRoomHost(session->ipAddress), session->port);
         client.setRecoveryAllowance(kRecoveryAllowanceSeconds);
         client.registerListener(this);
         client.connect(userName(), sessionToken());

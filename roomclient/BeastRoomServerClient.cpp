@@ -3,6 +3,7 @@
 #include "protocol/Operation.h"
 #include "protocol/Push.h"
 #include "roomclient/ClientConnection.h"
+#include "roomclient/ClientFrameReader.h"
 #include "roomclient/RoomServerWire.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -47,6 +49,12 @@ const char* describe(State state) {
     }
     return "unknown state";
 }
+
+// A request waiting for its answer; a room list being fetched page by page keeps the ids so far.
+struct Outstanding {
+    json body;
+    std::vector<std::string> rooms;
+};
 
 // The listener is set and read on the main thread only; posted tasks reach it through this slot so a
 // task that runs after the client died does nothing.
@@ -122,7 +130,7 @@ struct BeastRoomServerClient::Impl {
             if (gen == generation) connection->send(frame);
         };
         handlers.onFrame = [this, gen](const std::string& frame) {
-            if (gen == generation) onFrame(frame);
+            if (gen == generation && gen != condemned) onFrame(frame);
         };
         handlers.onClosed = [this, gen] {
             if (gen == generation) onClosed();
@@ -145,41 +153,91 @@ struct BeastRoomServerClient::Impl {
         return ctx;
     }
 
-    void sendRequest(json body) {
+    void sendRequest(json body, std::vector<std::string> roomsSoFar = {}) {
         if (!connection || state.load() != State::Connected) {
-            fail(body.value("op", ""), ResultCode::ConnectionError, body);
+            fail(ResultCode::ConnectionError, Outstanding{std::move(body), std::move(roomsSoFar)});
             return;
         }
         const std::int64_t id = nextId++;
         body["id"] = id;
-        pending.emplace(id, body);
         connection->send(body.dump());
+        pending.emplace(id, Outstanding{std::move(body), std::move(roomsSoFar)});
     }
 
+    // Whatever a server sends, the client neither stops nor guesses: a frame it cannot take is logged and
+    // ends the link, which reports as any broken link does (9 with a session), so the app resumes.
     void onFrame(const std::string& text) {
-        json frame = json::parse(text, nullptr, false);
-        if (!frame.is_object()) return;  // a frame we cannot read changes nothing
-        if (frame.contains("push")) {
-            onPush(frame);
+        try {
+            takeFrame(ClientFrameReader::read(text));
+        } catch (const std::exception& error) {
+            dropLink(error.what());
+        }
+    }
+
+    void takeFrame(ClientFrameReader::Frame frame) {
+        if (frame.isPush) {
+            onPush(frame.push, frame.body);
             return;
         }
-        const auto id = frame.value("id", std::int64_t{-1});
-        const int result = frame.value("result", ResultCode::BadRequest);
-        if (id == helloId) {
-            onHelloAnswer(result, frame);
+        if (frame.id == helloId) {
+            onHelloAnswer(frame.result, frame.body);
             return;
         }
-        auto it = pending.find(id);
-        if (it == pending.end()) return;
-        json requestBody = std::move(it->second);
+        auto it = pending.find(frame.id);
+        if (it == pending.end()) return;  // an answer to nothing outstanding changes nothing
+        const bool roomListPage =
+            it->second.body.value("op", "") == Operation::GetAllRooms && frame.result == ResultCode::Success;
+        if (roomListPage) {
+            takeRoomListPage(frame, it);
+            return;
+        }
+        Outstanding request = std::move(it->second);
         pending.erase(it);
-        answer(requestBody.value("op", ""), result, frame, requestBody);
+        answer(frame.result, frame.body, std::move(request));
+    }
+
+    void dropLink(const std::string& why) {
+        log("room server: refused a frame from the server and closed the link: " + why);
+        condemned = generation;  // frames already on their way from this socket are not read
+        if (auto current = connection) asio::post(io, [current] { current->abort(); });
+    }
+
+    void log(const std::string& line) {
+        if (!options.log) {
+            std::cerr << line << std::endl;
+            return;
+        }
+        poster([log = options.log, line] { log(line); });
+    }
+
+    // A page of the room list that says more rooms remain asks for the next one; the caller hears once,
+    // with every id, when the last page (or the most the client keeps) has come. The page is read whole
+    // before the request leaves the outstanding ones, so a page refused still answers its caller (10).
+    void takeRoomListPage(const ClientFrameReader::Frame& frame, std::map<std::int64_t, Outstanding>::iterator it) {
+        std::vector<std::string> ids = ClientFrameReader::roomIds(frame.body);
+        const auto next = ClientFrameReader::nextPage(frame.body);
+        const std::int64_t from = it->second.body.value("from", std::int64_t{0});
+        if (next && *next <= from) throw std::invalid_argument("\"next\" does not move the room list forward");
+        Outstanding request = std::move(it->second);
+        pending.erase(it);
+        for (std::string& id : ids) {
+            if (request.rooms.size() >= options.maxRoomIds) break;
+            request.rooms.push_back(std::move(id));
+        }
+        if (!next || request.rooms.size() >= options.maxRoomIds) {
+            answer(frame.result, frame.body, std::move(request));
+            return;
+        }
+        json body = std::move(request.body);
+        body.erase("id");
+        body["from"] = *next;
+        sendRequest(std::move(body), std::move(request.rooms));
     }
 
     void onHelloAnswer(int result, const json& frame) {
+        if (result == ResultCode::Success) sessionId = ClientFrameReader::session(frame);
         helloId = -1;
         if (result == ResultCode::Success || result == ResultCode::Resumed) {
-            if (result == ResultCode::Success) sessionId = frame.value("session", std::int64_t{0});
             state = State::Connected;
         } else {
             state = State::Idle;
@@ -237,15 +295,15 @@ struct BeastRoomServerClient::Impl {
     void failAllPending() {
         auto stale = std::move(pending);
         pending.clear();
-        for (auto& [id, body] : stale) fail(body.value("op", ""), ResultCode::ConnectionError, body);
+        for (auto& [id, request] : stale) fail(ResultCode::ConnectionError, std::move(request));
     }
 
-    void fail(const std::string& op, int code, const json& requestBody) {
-        answer(op, code, json::object(), requestBody);
-    }
+    void fail(int code, Outstanding request) { answer(code, json::object(), std::move(request)); }
 
     // Turns one answer (or a local failure) into the matching callback.
-    void answer(const std::string& op, int result, const json& frame, const json& requestBody) {
+    void answer(int result, const json& frame, Outstanding request) {
+        const json& requestBody = request.body;
+        const std::string op = requestBody.value("op", "");
         if (op == Operation::Chat) {
             deliver([result](RoomServerListener& l) { l.onSendChatDone(result); });
         } else if (op == Operation::JoinLobby || op == Operation::SubscribeLobby) {
@@ -255,7 +313,7 @@ struct BeastRoomServerClient::Impl {
             else
                 deliver([event](RoomServerListener& l) { l.onSubscribeLobbyDone(event); });
         } else if (op == Operation::GetAllRooms) {
-            AllRoomsEvent event{result, wire::stringList(frame, "rooms")};
+            AllRoomsEvent event{result, std::move(request.rooms)};
             deliver([event = std::move(event)](RoomServerListener& l) { l.onGetAllRoomsDone(event); });
         } else if (op == Operation::GetLiveRoomInfo) {
             LiveRoomInfoEvent event;
@@ -283,8 +341,7 @@ struct BeastRoomServerClient::Impl {
         deliver([event = std::move(event), callback = it->second](RoomServerListener& l) { (l.*callback)(event); });
     }
 
-    void onPush(const json& frame) {
-        const std::string kind = frame.value("push", "");
+    void onPush(const std::string& kind, const json& frame) {
         if (kind == Push::Chat) {
             ChatEvent event{wire::text(frame, "sender"), wire::text(frame, "text"), wire::text(frame, "room")};
             deliver([event = std::move(event)](RoomServerListener& l) { l.onChatReceived(event); });
@@ -331,10 +388,11 @@ struct BeastRoomServerClient::Impl {
     std::shared_ptr<asio::ssl::context> tlsContext;
     std::shared_ptr<ClientConnection> connection;
     asio::steady_timer helloTimer{io};
-    std::map<std::int64_t, json> pending;
+    std::map<std::int64_t, Outstanding> pending;
     std::int64_t nextId = 1;
     std::int64_t helloId = -1;
     std::uint64_t generation = 0;
+    std::uint64_t condemned = 0;  // the generation whose socket sent a frame we refused
     bool resuming = false;
     std::chrono::steady_clock::time_point brokenAt{};
 

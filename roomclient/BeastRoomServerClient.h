@@ -18,6 +18,12 @@ struct BeastRoomServerClientOptions {
     // Extra trust anchor (PEM file) beside the system's, e.g. a test certificate.
     std::string caFile;
     std::size_t maxFrameBytes = 64 * 1024;
+    // Where the client's own error lines go (a server frame it refused, ...); called through the poster,
+    // so on the main thread. Without one they go to standard error.
+    std::function<void(const std::string&)> log;
+    // The room list is fetched page by page up to this many ids, so a server cannot make the list grow
+    // without end.
+    std::size_t maxRoomIds = 20000;
 };
 
 // The real room-server client: WebSocket (optionally TLS) on its own network thread. Every callback is

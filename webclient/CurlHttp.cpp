@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/ServerAddress.h"
+
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -120,6 +122,14 @@ engine::HttpHandle CurlHttp::get(engine::HttpRequest request, Completion done) {
 }
 
 engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done, bool isPost) {
+    // The last guard whatever a screen or a setting asks for: nothing in plain text to another machine.
+    if (auto why = engine::ServerAddress::plainTextRefusal(request.url)) {
+        engine::HttpResponse refused;
+        refused.error = *why;
+        const engine::HttpHandle handle = nextHandle_++;
+        ready_.push_back({handle, std::move(done), std::move(refused)});
+        return handle;
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->handle = nextHandle_++;
     transfer->done = std::move(done);

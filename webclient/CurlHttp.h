@@ -36,7 +36,8 @@ public:
     // Sleeps until there is network activity or the time is up; for programs without a frame loop
     // (tools, tests, benchmarks) that would otherwise spin on poll().
     void wait(int milliseconds);
-    std::size_t pending() const { return transfers_.size(); }
+    // Requests whose completion has not run yet (one refused before it left counts until then).
+    std::size_t pending() const { return transfers_.size() + ready_.size(); }
 
     // "a=1&b=x+y": form encoding, UTF-8 bytes percent-escaped, spaces as "+".
     static std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);

@@ -82,7 +82,7 @@ def record(msg, frames):
 
 
 def write(name, msgs, frames=30):
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", name)
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus-table_messages", name)
     with open(out, "wb") as f:
         f.write(b"".join(record(m, frames) for m in msgs))
 

@@ -408,3 +408,30 @@ TEST(RoomServerLinkTest, QuittingClosesTheConnectionAndNothingReconnectsForTheGo
 }
 
 }  // namespace
+
+TEST(RoomServerLinkTest, TheRoomServerIsReachedInPlainTextOnlyOnThisMachine) {
+    struct Case {
+        const char* ipAddress;
+        const char* initialised;  // nullptr: refused before the client is touched
+    };
+    for (const Case& c : {Case{"127.0.0.1", "initialize app-key 127.0.0.1 4000"},
+                          Case{"ws://localhost", "initialize app-key ws://localhost 4000"},
+                          Case{"rooms.example.in", "initialize app-key wss://rooms.example.in 4000"},
+                          Case{"wss://rooms.example.in", "initialize app-key wss://rooms.example.in 4000"},
+                          Case{"ws://rooms.example.in", nullptr}, Case{"ws://10.0.0.7", nullptr}}) {
+        SCOPED_TRACE(c.ipAddress);
+        LinkRig rig;
+        rig.session->ipAddress = c.ipAddress;
+        rig.link->startConnection();
+        if (c.initialised) {
+            EXPECT_EQ(rig.client->count(c.initialised), 1u);
+            EXPECT_EQ(rig.state(), State::Connecting);
+            continue;
+        }
+        EXPECT_EQ(rig.client->count("initialize"), 0u);
+        EXPECT_EQ(rig.client->count("connect"), 0u);
+        EXPECT_TRUE(rig.h.log().contains("must use wss://"));
+        EXPECT_EQ(rig.state(), State::NotRecoverable);
+        EXPECT_EQ(rig.losses, 1);
+    }
+}

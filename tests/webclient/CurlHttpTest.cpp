@@ -166,11 +166,14 @@ TEST_F(CurlHttpTest, TransportFailuresCompleteWithAnErrorText) {
     struct Case {
         const char* what;
         std::string url;
+        const char* says = "";
     };
     for (const auto& c :
          std::vector<Case>{{"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/api/index.php"},
                            {"no answer", "http://127.0.0.1:" + std::to_string(silent.port()) + "/api/index.php"},
-                           {"not http", "file:///etc/passwd"}}) {
+                           {"not http", "file:///etc/passwd"},
+                           // Never sent: plain text is for this machine only.
+                           {"plain text to another host", "http://192.0.2.1/api/index.php", "https://"}}) {
         engine::HttpRequest request;
         request.url = c.url;
         request.fields = {{"TAG", "PRE_ROOMS"}};
@@ -181,6 +184,7 @@ TEST_F(CurlHttpTest, TransportFailuresCompleteWithAnErrorText) {
         EXPECT_FALSE(response.completed) << c.what;
         EXPECT_FALSE(response.error.empty()) << c.what;
         EXPECT_TRUE(response.body.empty()) << c.what;
+        EXPECT_NE(response.error.find(c.says), std::string::npos) << c.what << ": " << response.error;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
     }
 }
