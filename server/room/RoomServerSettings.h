@@ -81,7 +81,9 @@ struct RoomServerSettings {
     double chatBytesPerSecond = 2 * 1024;  // a member's chat budget, token bucket in bytes
     double chatBurstBytes = 8 * 1024;
     std::size_t maxRoomsPerUser = 20;  // rooms a user created that still exist
-    std::size_t roomsPerPage = 500;    // room ids in one "getAllRooms" answer
+    // Room ids in one "getAllRooms" answer: 2,000 seven-digit ids are about 20 KB, and the longest list the
+    // app takes (20,000) is then ten requests, well inside one connection's burst.
+    std::size_t roomsPerPage = 2000;
 
     // The transport's defences (connections, send queues, what comes before authentication).
     // A connection that has not connected or resumed a session this long after it arrived is closed.
