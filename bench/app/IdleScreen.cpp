@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     front.open(options);
     h.open(screen);
     if (screen == TableMidDeal::kScreen) TableMidDeal::deal(h);
-    // The rig seats the player without the table search, whose panel (with its turning ring) stays over
-    // the seats; --without-search measures the table with that panel gone.
+    // The rig's join confirmation already hands the table search over to the joined table;
+    // --without-search also takes the search panel out of the tree (a check that it costs nothing).
     if (withoutSearch) h.node("GameScene/Canvas/CreateRoom").setActive(false);
     // Settle first (pictures and texts loaded), then measure.
     front.run(h.engine().time() + 2);

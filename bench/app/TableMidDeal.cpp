@@ -62,6 +62,17 @@ void TableMidDeal::prepare(Harness& h) {
 }
 
 void TableMidDeal::deal(Harness& h) {
+    // The room server's confirmation of the join, as it sends it to every joining player: the table
+    // search hands over to the joined table and its panel goes, as in play.
+    h.chat(json{{"TAG", "ROOM_META"},
+                {"PLAYER", kMe},
+                {"GameType", "1"},
+                {"Verient", "3"},
+                {"VerientType", "101"},
+                {"Table", "6"},
+                {"GameMode", "1"},
+                {"Price", "18"},
+                {"ROOM", "1042"}});
     h.chat(roomInfo());
     h.chat(json{{"TAG", "GAME_STATE"}, {"VALUE", "7"}});
     h.chat(json{{"TAG", "START_DEAL"}});
