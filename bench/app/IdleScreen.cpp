@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
     // The rig's join confirmation already hands the table search over to the joined table;
     // --without-search also takes the search panel out of the tree (a check that it costs nothing).
     if (withoutSearch) h.node("GameScene/Canvas/CreateRoom").setActive(false);
+    // A table hears the room server's keep-alive every few seconds; without it the table would take the
+    // link for lost and put up its connection notice in the middle of the measurement.
+    if (screen == TableMidDeal::kScreen)
+        h.engine().scheduler().invokeRepeating(&h, "keepAlive", TableMidDeal::kKeepAliveSeconds,
+                                               TableMidDeal::kKeepAliveSeconds,
+                                               [&h] { h.chat(TableMidDeal::keepAlive()); });
     // Settle first (pictures and texts loaded), then measure.
     front.run(h.engine().time() + 2);
     const double cpuBefore = cpuSeconds();

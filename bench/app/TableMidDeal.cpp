@@ -94,6 +94,8 @@ void TableMidDeal::deal(Harness& h) {
     h.frame();
 }
 
+std::string TableMidDeal::keepAlive() { return json{{"TAG", "CONNECTION"}}.dump(); }
+
 std::string TableMidDeal::tick(int secondsLeft) {
     return json{{"TAG", "TIME"},
                 {"PLAYER", seatId(3)},
