@@ -28,18 +28,21 @@ bool startsADeal(const std::string& tag) {
 }  // namespace
 
 void LoadingScreen::Start() {
-    if (engine().prefs().GetInt(PrefKeys::GameMode) == Game::Private) {
-        node().setActive(false);
-        return;
-    }
-    InvokeRepeating(kSpinCall, kSpinSeconds, kSpinSeconds, [this] { spin(); });
+    if (engine().prefs().GetInt(PrefKeys::GameMode) == Game::Private) node().setActive(false);
 }
 
 void LoadingScreen::OnEnable() {
     listen(GameController::onRecivedMassage, [this](const std::string&, const ChatMessage& chat) {
         if (startsADeal(chat.tag())) node().setActive(false);
     });
+    // The spinner's timer runs only while the overlay is up: a hidden overlay must not wake a resting
+    // table a hundred times a second for nothing.
+    CancelInvoke(kSpinCall);
+    if (engine().prefs().GetInt(PrefKeys::GameMode) != Game::Private)
+        InvokeRepeating(kSpinCall, kSpinSeconds, kSpinSeconds, [this] { spin(); });
 }
+
+void LoadingScreen::OnDisable() { CancelInvoke(kSpinCall); }
 
 void LoadingScreen::FixedUpdate() { Nodes::setText(message, GameController::Message); }
 

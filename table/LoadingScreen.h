@@ -22,6 +22,7 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
 
     void Close();

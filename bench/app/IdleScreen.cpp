@@ -41,9 +41,15 @@ int main(int argc, char** argv) {
     front.open(options);
     h.open(screen);
     if (screen == TableMidDeal::kScreen) TableMidDeal::deal(h);
-    // The rig seats the player without the table search, whose panel (with its turning ring) stays over
-    // the seats; --without-search measures the table with that panel gone.
+    // The rig's join confirmation already hands the table search over to the joined table;
+    // --without-search also takes the search panel out of the tree (a check that it costs nothing).
     if (withoutSearch) h.node("GameScene/Canvas/CreateRoom").setActive(false);
+    // A table hears the room server's keep-alive every few seconds; without it the table would take the
+    // link for lost and put up its connection notice in the middle of the measurement.
+    if (screen == TableMidDeal::kScreen)
+        h.engine().scheduler().invokeRepeating(&h, "keepAlive", TableMidDeal::kKeepAliveSeconds,
+                                               TableMidDeal::kKeepAliveSeconds,
+                                               [&h] { h.chat(TableMidDeal::keepAlive()); });
     // Settle first (pictures and texts loaded), then measure.
     front.run(h.engine().time() + 2);
     const double cpuBefore = cpuSeconds();

@@ -62,6 +62,17 @@ void TableMidDeal::prepare(Harness& h) {
 }
 
 void TableMidDeal::deal(Harness& h) {
+    // The room server's confirmation of the join, as it sends it to every joining player: the table
+    // search hands over to the joined table and its panel goes, as in play.
+    h.chat(json{{"TAG", "ROOM_META"},
+                {"PLAYER", kMe},
+                {"GameType", "1"},
+                {"Verient", "3"},
+                {"VerientType", "101"},
+                {"Table", "6"},
+                {"GameMode", "1"},
+                {"Price", "18"},
+                {"ROOM", "1042"}});
     h.chat(roomInfo());
     h.chat(json{{"TAG", "GAME_STATE"}, {"VALUE", "7"}});
     h.chat(json{{"TAG", "START_DEAL"}});
@@ -82,6 +93,8 @@ void TableMidDeal::deal(Harness& h) {
     h.chat(json{{"TAG", "MY_CARD"}, {"PLAYER", seatId(1)}, {"INDEX", "24"}, {"VALUE", "0"}});
     h.frame();
 }
+
+std::string TableMidDeal::keepAlive() { return json{{"TAG", "CONNECTION"}}.dump(); }
 
 std::string TableMidDeal::tick(int secondsLeft) {
     return json{{"TAG", "TIME"},

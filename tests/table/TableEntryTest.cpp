@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "account/WebSettings.h"
+#include "engine/FramePacer.h"
 #include "link/Game.h"
 #include "link/ListnerDelegate.h"
 #include "link/RoomOperations.h"
@@ -404,6 +406,38 @@ TEST_F(TableEntryTest, TheSpinnerTurnsWhileTheSearchIsShown) {
     const float before = ring.rotation;
     h.advance(0.2);
     EXPECT_NEAR(ring.rotation - before, 10 * CreateTable::kDegreesPerStep, CreateTable::kDegreesPerStep);
+}
+
+TEST_F(TableEntryTest, ASeatedTableWhoseDealHasStartedRestsWithoutDrawing) {
+    openAndSearch();
+    joined("1042");
+    h.chat(meta(kMe, "1042"));
+    h.chat(roomInfo());
+    h.chat(json{{"TAG", "START_DEAL"}});
+    h.chat(json{{"TAG", "CARDS_INFO"}, {"PLAYER", kMe}, {"CARDS", dealtCards()}});
+    EXPECT_FALSE(shown("CreateRoom")) << "the search is over once the table is joined";
+    EXPECT_FALSE(shown("LoadingScreen"));
+    const float ring = h.node(kCanvas + "CreateRoom/Panel/Ring").rotation;
+    h.advance(3);  // the deal's own movements settle
+
+    // The app's loop: after each frame the pacer says whether to draw and how long the loop may sleep.
+    engine::FramePacer pacer(h.engine());
+    pacer.needsPicture();
+    const double seconds = 10;
+    long frames = 0;
+    long pictures = 0;
+    const double end = h.engine().time() + seconds;
+    for (double wait = 0; h.engine().time() < end; ++frames) {
+        h.frame(std::max(wait, 1e-4));
+        if (pacer.needsPicture()) ++pictures;
+        wait = pacer.secondsToWait(1.0 / 60);
+    }
+    EXPECT_EQ(pictures, 0);
+    // Woken only to let clocks that are read in Update move and for the connection check, not by the
+    // timers of hidden spinners.
+    const double wakes = seconds / engine::FramePacer::kRestSeconds + seconds / Pellora::GameScene::kHeartbeatSeconds;
+    EXPECT_LE(frames, static_cast<long>(wakes) + 5);
+    EXPECT_EQ(h.node(kCanvas + "CreateRoom/Panel/Ring").rotation, ring);
 }
 
 }  // namespace

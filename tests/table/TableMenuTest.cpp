@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "link/GameController.h"
 #include "link/TurnManager.h"
+#include "table/LoadingScreen.h"
 #include "tests/support/Harness.h"
 #include "tests/table/GameSceneFixture.h"
 
@@ -28,6 +29,10 @@ protected:
     }
     bool leaveEnabled() { return h.node(kMenu + "LeaveBtn").button()->interactable; }
     TurnManager& turn() { return *TurnManager::getInstance(); }
+    bool spinTimerRuns() {
+        const auto* overlay = h.node(kCanvas + "LoadingScreen").getComponent<Pellora::LoadingScreen>();
+        return h.engine().scheduler().isInvoking(overlay, Pellora::LoadingScreen::kSpinCall);
+    }
 };
 
 TEST_F(TableMenuTest, APointsMenuOffersLeavingWhenItOpensAndThenFollowsTheTable) {
@@ -133,6 +138,7 @@ TEST_F(TableMenuTest, TheLoadingOverlayWaitsForTheDealWithTheTablesStatusAndATur
         EXPECT_TRUE(shown("LoadingScreen"));
         h.chat(about(first, kRavi));
         EXPECT_FALSE(shown("LoadingScreen"));
+        EXPECT_FALSE(spinTimerRuns()) << "a hidden overlay schedules nothing";
     }
 }
 
@@ -140,9 +146,11 @@ TEST_F(TableMenuTest, APrivateTableNeverShowsTheLoadingOverlay) {
     h.prefs().SetInt(PrefKeys::GameMode, 2);
     open();
     EXPECT_FALSE(shown("LoadingScreen"));
+    EXPECT_FALSE(spinTimerRuns());
     h.prefs().SetInt(PrefKeys::GameMode, 1);
     open();
     EXPECT_TRUE(shown("LoadingScreen"));
+    EXPECT_TRUE(spinTimerRuns());
 }
 
 TEST_F(TableMenuTest, ClosingTheLoadingOverlayLeavesTheTableForTheLobby) {
