@@ -13,6 +13,7 @@
 #include "server/api/PasswordHandlers.h"
 #include "server/api/ProfileHandlers.h"
 #include "server/api/ReferrerStore.h"
+#include "server/api/UserRows.h"
 
 namespace api {
 namespace {
@@ -166,19 +167,24 @@ ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
 
 ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
     const auto pushToken = context.optional("token", kPushTokenCharacters);
-    auto user = context.storage().findUserById(context.callerId());
+    // Everything the record shows comes from one read transaction: one snapshot, one connection taken
+    // from the pool, and the app settings from memory.
+    std::optional<UserRecord> user;
+    Storage::AppInfo app;
+    AnswerRecords::AccountExtras extras;
+    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
+        user = UserRows::byId(session, context.callerId());
+        if (!user || !user->active) return;
+        app = context.appInfo(session);
+        extras.parentName = ReferrerStore::parentName(session, user->id);
+        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
+    });
     if (!user) return ApiAnswer::fail("This account does not exist.");
     if (!user->active) return ApiAnswer::fail(kInactive, nlohmann::json::array({AnswerRecords::inactiveUser(*user)}));
     if (!pushToken.empty() && pushToken != user->fcmToken) {
         context.storage().updateFcmToken(user->id, pushToken);
         user->fcmToken = pushToken;
     }
-    const auto app = context.storage().appInfo();
-    AnswerRecords::AccountExtras extras;
-    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
-        extras.parentName = ReferrerStore::parentName(session, user->id);
-        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
-    });
     auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.renewToken(),
                                           context.issuePageToken(user->id), extras);
     KycDocumentPage::addAddresses(record, *user, context.settings(), context.now());

@@ -67,7 +67,8 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     : settings_(std::move(settings)),
       storage_(storage),
       clock_(clock ? std::move(clock) : Clock([] { return static_cast<std::int64_t>(std::time(nullptr)); })),
-      hasher_(settings_.passwordOpsLimit, settings_.passwordMemLimit) {
+      hasher_(settings_.passwordOpsLimit, settings_.passwordMemLimit),
+      appInfoCache_(std::make_unique<ApiAppInfoCache>(storage)) {
     settings_.validate();
     AccountHandlers::registerAll(handlers_);
     LobbyHandlers::registerAll(handlers_);
@@ -217,7 +218,7 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
         }
     }
     HandlerContext context(form, callerId, storage_, settings_, hasher_, now, request.clientAddress);
-    context.setGuards({loginThrottle_.get(), probeBudget_.get()});
+    context.setGuards({loginThrottle_.get(), probeBudget_.get(), appInfoCache_.get()});
     if (session) context.setSession(session->sessionId, session->endsAt);
     return reply(entry->run(context));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/ApiProbeBudget.h"
 #include "server/api/ApiSettings.h"
 #include "server/api/HandlerTable.h"
@@ -91,6 +92,8 @@ private:
     // Kept across requests; handle() is const, the limits change with every attempt.
     std::unique_ptr<LoginThrottle> loginThrottle_ = std::make_unique<LoginThrottle>();
     std::unique_ptr<ApiProbeBudget> probeBudget_ = std::make_unique<ApiProbeBudget>();
+    // The app settings every USER_INFO announces, kept in memory (refreshed as ApiAppInfoCache says).
+    std::unique_ptr<ApiAppInfoCache> appInfoCache_;
 };
 
 }  // namespace api

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/ApiSessionStore.h"
 #include "server/auth/SessionToken.h"
 
@@ -77,6 +78,10 @@ std::size_t HandlerContext::characterCount(std::string_view utf8) {
     for (char c : utf8)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
     return count;
+}
+
+Storage::AppInfo HandlerContext::appInfo(SqlSession& session) const {
+    return guards_.appInfo ? guards_.appInfo->get(session, now_) : ApiAppInfoCache::read(session);
 }
 
 }  // namespace api

@@ -12,6 +12,7 @@
 
 namespace api {
 
+class ApiAppInfoCache;
 class ApiProbeBudget;
 class LoginThrottle;
 
@@ -33,6 +34,7 @@ public:
     struct Guards {
         LoginThrottle* logins = nullptr;
         ApiProbeBudget* probes = nullptr;
+        ApiAppInfoCache* appInfo = nullptr;
     };
     void setGuards(Guards guards) { guards_ = guards; }
     // The caller's open session, which the session token named.
@@ -61,6 +63,8 @@ public:
     // Throw std::logic_error when the service gave none.
     LoginThrottle& loginThrottle() const;
     ApiProbeBudget& probeBudget() const;
+    // The app settings, from the service's copy in memory when it has one, else read through the session.
+    Storage::AppInfo appInfo(SqlSession& session) const;
     // The token the account web pages get in their address: signed with a key of their own, so a
     // page address that leaks (browser history, a proxy log) cannot act as the user's session, and
     // short-lived.
