@@ -81,7 +81,7 @@ void AccountHandlers::registerAll(HandlerTable& table) {
     table.add("LOGIN", {Access::Public, "", true, &login});
     table.add("FORM_VALIDATION", {Access::Public, "", true, &formValidation});
     table.add("SIGNUP", {Access::Public, "", true, &signup});
-    table.add("USER_INFO", {Access::User, "id", true, &userInfo});
+    table.add("USER_INFO", {Access::User, "id", true, &userInfo, true});
     // Push registration may not know the user id on the device; the token says who it is.
     table.add("UPDATE_FCM", {Access::User, "user_id", false, &updateFcm});
     table.add("UPDATE_USER_STATUS", {Access::User, "user", true, &updateUserStatus});
@@ -167,12 +167,13 @@ ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
 
 ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
     const auto pushToken = context.optional("token", kPushTokenCharacters);
-    // Everything the record shows comes from one read transaction: one snapshot, one connection taken
-    // from the pool, and the app settings from memory.
+    // The session check and everything the record shows come from one read transaction: one snapshot,
+    // one connection taken from the pool, and the app settings from memory.
     std::optional<UserRecord> user;
     Storage::AppInfo app;
     AnswerRecords::AccountExtras extras;
     context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
+        context.confirmSession(session);
         user = UserRows::byId(session, context.callerId());
         if (!user || !user->active) return;
         app = context.appInfo(session);

@@ -78,8 +78,10 @@ private:
         std::int64_t userId = 0;
         std::string sessionId;
         std::int64_t endsAt = 0;
+        bool confirmed = true;  // false: the handler confirms the session is open (endsAt unknown yet)
     };
-    std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now) const;
+    // With confirm false only the signature and expiry are checked, for a handler that confirms the session.
+    std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now, bool confirm = true) const;
     ApiReply dispatch(const ApiRequest& request) const;
     ApiReply servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const;
 

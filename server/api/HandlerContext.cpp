@@ -44,6 +44,21 @@ UserRecord HandlerContext::activeCaller() const {
 void HandlerContext::setSession(std::string sessionId, std::int64_t endsAt) {
     sessionId_ = std::move(sessionId);
     sessionEndsAt_ = endsAt;
+    sessionUnconfirmed_ = false;
+}
+
+void HandlerContext::setUnconfirmedSession(std::string sessionId) {
+    sessionId_ = std::move(sessionId);
+    sessionEndsAt_ = 0;
+    sessionUnconfirmed_ = true;
+}
+
+void HandlerContext::confirmSession(SqlSession& session) const {
+    if (!sessionUnconfirmed_) return;
+    const auto endsAt = ApiSessionStore::endOf(session, sessionId_, callerId_, now_);
+    if (!endsAt) throw Refusal(kSessionEnded);
+    sessionEndsAt_ = *endsAt;
+    sessionUnconfirmed_ = false;
 }
 
 std::string HandlerContext::issueToken(std::int64_t userId) const {
@@ -53,7 +68,7 @@ std::string HandlerContext::issueToken(std::int64_t userId) const {
 }
 
 std::string HandlerContext::renewToken() const {
-    if (sessionId_.empty()) throw std::logic_error("renewToken needs the caller's session");
+    if (sessionId_.empty() || sessionUnconfirmed_) throw std::logic_error("renewToken needs the caller's open session");
     const auto expiresAt = std::min(now_ + settings_.tokenLifetimeSeconds, sessionEndsAt_);
     return SessionToken::issue(std::to_string(callerId_), expiresAt, settings_.tokenSecret, sessionId_);
 }

@@ -39,6 +39,11 @@ public:
     void setGuards(Guards guards) { guards_ = guards; }
     // The caller's open session, which the session token named.
     void setSession(std::string sessionId, std::int64_t endsAt);
+    // The session the token names, which the handler confirms is open (HandlerTable::Entry::confirmsSession).
+    void setUnconfirmedSession(std::string sessionId);
+    // Inside the handler's transaction: refuses, as the service would have, a session that has ended. Does
+    // nothing for a session the service confirmed already.
+    void confirmSession(SqlSession& session) const;
 
     const Form& form() const { return form_; }
     std::int64_t callerId() const { return callerId_; }
@@ -71,6 +76,8 @@ public:
     std::string issuePageToken(std::int64_t userId) const;
     static std::string pageTokenSecret(const std::string& tokenSecret) { return tokenSecret + "/account-pages"; }
     static constexpr std::int64_t kPageTokenSeconds = 3600;
+    // The refusal of a token whose session has ended (or never was).
+    static constexpr const char* kSessionEnded = "Your session is not valid or has expired. Please log in again.";
 
     static std::size_t characterCount(std::string_view utf8);
 
@@ -84,7 +91,9 @@ private:
     std::string clientAddress_;
     Guards guards_{};
     std::string sessionId_;
-    std::int64_t sessionEndsAt_ = 0;
+    // Set by confirmSession when the handler confirms the session itself.
+    mutable std::int64_t sessionEndsAt_ = 0;
+    mutable bool sessionUnconfirmed_ = false;
 };
 
 }  // namespace api
