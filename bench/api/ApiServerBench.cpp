@@ -1,6 +1,7 @@
 // The web API over loopback from 8 concurrent clients (each its own thread and CurlHttp, one request
 // after another on a kept-alive connection), and from one alone, next to a bare loop of the same
-// statements. Password hashing runs at the server's default argon2id cost, so LOGIN shows what a player
+// statements (compare BM_UserInfoOverHttp8Clients's answers_per_s with BM_UserInfoStatementsBare/threads:8's
+// items_per_second, both run on the same cores). Password hashing runs at the server's default argon2id cost, so LOGIN shows what a player
 // waits. The database is SQLite, or PostgreSQL when RUMMY_TEST_POSTGRES names a server (TestDatabase).
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 
 #include "server/api/ApiService.h"
 #include "server/api/ApiSessionStore.h"
+#include "server/api/LedgerWriter.h"
 #include "server/api/PasswordHasher.h"
+#include "server/api/ReferrerStore.h"
 #include "server/api/Storage.h"
 #include "server/auth/SessionToken.h"
 #include "tests/support/LocalApiServer.h"
@@ -29,6 +32,7 @@ struct Account {
     std::string id;
     std::string email;
     std::string token;
+    std::string sessionId;
 };
 
 // One server and database for the whole run, with one account per client.
@@ -56,8 +60,9 @@ private:
                                       "BENCH" + std::to_string(100 + i), 0, 0});
             const auto id = std::to_string(created.id);
             const auto session = api::ApiSessionStore(storage()).open(created.id, std::time(nullptr), 86400);
-            accounts_.push_back(
-                {id, email, SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret, session.id)});
+            accounts_.push_back({id, email,
+                                 SessionToken::issue(id, std::time(nullptr) + 3600, settings().tokenSecret, session.id),
+                                 session.id});
         }
     }
 
@@ -146,13 +151,31 @@ BENCHMARK(BM_UserInfoOverHttp1Client)->Iterations(3)->UseManualTime()->Unit(benc
 void BM_LoginOverHttp8Clients(benchmark::State& state) { runLoad(state, true, 40); }
 BENCHMARK(BM_LoginOverHttp8Clients)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The statements USER_INFO runs (the user row, then the app settings), without HTTP, tokens or JSON.
+// The statements USER_INFO needs (the session, the user row, the referrer's name, the winnings not on
+// hold) in one read transaction, without HTTP, tokens or JSON: what the server could answer at best on
+// this database. The app settings are not read: the server keeps them in memory.
 void BM_UserInfoStatementsBare(benchmark::State& state) {
     auto& server = BenchServer::getInstance();
-    const auto id = std::stoll(server.accounts()[static_cast<std::size_t>(state.thread_index())].id);
+    const auto& account = server.accounts()[static_cast<std::size_t>(state.thread_index())];
+    const std::int64_t id = std::stoll(account.id);
+    static const std::string userRow =
+        "SELECT id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, "
+        "parent_id, first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, "
+        "aadhar_number, kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, "
+        "email_v, prime, image, bank_name, referable, parent_register FROM users WHERE id = $1";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(server.storage().findUserById(id));
-        benchmark::DoNotOptimize(server.storage().appInfo());
+        server.storage().transaction(api::Storage::TransactionKind::Read, [&](api::SqlSession& session) {
+            auto open =
+                session.query("SELECT ends_at FROM api_sessions WHERE id = $1 AND user_id = $2 AND ends_at > $3");
+            benchmark::DoNotOptimize(open.bind(1, account.sessionId)
+                                         .bind(2, id)
+                                         .bind(3, static_cast<std::int64_t>(std::time(nullptr)))
+                                         .step());
+            auto user = session.query(userRow);
+            benchmark::DoNotOptimize(user.bind(1, id).step() ? user.text(1) : std::string());
+            benchmark::DoNotOptimize(api::ReferrerStore::parentName(session, id));
+            benchmark::DoNotOptimize(api::LedgerWriter::withdrawable(session, id));
+        });
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -13,6 +13,7 @@
 #include "server/api/PasswordHandlers.h"
 #include "server/api/ProfileHandlers.h"
 #include "server/api/ReferrerStore.h"
+#include "server/api/UserRows.h"
 
 namespace api {
 namespace {
@@ -80,7 +81,7 @@ void AccountHandlers::registerAll(HandlerTable& table) {
     table.add("LOGIN", {Access::Public, "", true, &login});
     table.add("FORM_VALIDATION", {Access::Public, "", true, &formValidation});
     table.add("SIGNUP", {Access::Public, "", true, &signup});
-    table.add("USER_INFO", {Access::User, "id", true, &userInfo});
+    table.add("USER_INFO", {Access::User, "id", true, &userInfo, true});
     // Push registration may not know the user id on the device; the token says who it is.
     table.add("UPDATE_FCM", {Access::User, "user_id", false, &updateFcm});
     table.add("UPDATE_USER_STATUS", {Access::User, "user", true, &updateUserStatus});
@@ -166,19 +167,25 @@ ApiAnswer AccountHandlers::signup(const HandlerContext& context) {
 
 ApiAnswer AccountHandlers::userInfo(const HandlerContext& context) {
     const auto pushToken = context.optional("token", kPushTokenCharacters);
-    auto user = context.storage().findUserById(context.callerId());
+    // The session check and everything the record shows come from one read transaction: one snapshot,
+    // one connection taken from the pool, and the app settings from memory.
+    std::optional<UserRecord> user;
+    Storage::AppInfo app;
+    AnswerRecords::AccountExtras extras;
+    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
+        context.confirmSession(session);
+        user = UserRows::byId(session, context.callerId());
+        if (!user || !user->active) return;
+        app = context.appInfo(session);
+        extras.parentName = ReferrerStore::parentName(session, user->id);
+        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
+    });
     if (!user) return ApiAnswer::fail("This account does not exist.");
     if (!user->active) return ApiAnswer::fail(kInactive, nlohmann::json::array({AnswerRecords::inactiveUser(*user)}));
     if (!pushToken.empty() && pushToken != user->fcmToken) {
         context.storage().updateFcmToken(user->id, pushToken);
         user->fcmToken = pushToken;
     }
-    const auto app = context.storage().appInfo();
-    AnswerRecords::AccountExtras extras;
-    context.storage().transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
-        extras.parentName = ReferrerStore::parentName(session, user->id);
-        extras.withdrawablePaise = LedgerWriter::withdrawable(session, user->id);
-    });
     auto record = AnswerRecords::fullUser(*user, app, context.settings(), context.renewToken(),
                                           context.issuePageToken(user->id), extras);
     KycDocumentPage::addAddresses(record, *user, context.settings(), context.now());

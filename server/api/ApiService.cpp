@@ -67,7 +67,8 @@ ApiService::ApiService(ApiSettings settings, Storage& storage, Clock clock)
     : settings_(std::move(settings)),
       storage_(storage),
       clock_(clock ? std::move(clock) : Clock([] { return static_cast<std::int64_t>(std::time(nullptr)); })),
-      hasher_(settings_.passwordOpsLimit, settings_.passwordMemLimit) {
+      hasher_(settings_.passwordOpsLimit, settings_.passwordMemLimit),
+      appInfoCache_(std::make_unique<ApiAppInfoCache>(storage)) {
     settings_.validate();
     AccountHandlers::registerAll(handlers_);
     LobbyHandlers::registerAll(handlers_);
@@ -191,8 +192,8 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
     if (entry->access == HandlerTable::Access::User) {
         const auto token = bearerToken(request.authorization);
         if (token.empty()) return refuse("Please log in first.");
-        session = sessionCaller(token, now);
-        if (!session) return refuse("Your session is not valid or has expired. Please log in again.");
+        session = sessionCaller(token, now, !entry->confirmsSession);
+        if (!session) return refuse(HandlerContext::kSessionEnded);
         callerId = session->userId;
         if (!entry->identityField.empty()) {
             const auto named = form.get(entry->identityField);
@@ -217,17 +218,20 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
         }
     }
     HandlerContext context(form, callerId, storage_, settings_, hasher_, now, request.clientAddress);
-    context.setGuards({loginThrottle_.get(), probeBudget_.get()});
-    if (session) context.setSession(session->sessionId, session->endsAt);
+    context.setGuards({loginThrottle_.get(), probeBudget_.get(), appInfoCache_.get()});
+    if (session && session->confirmed) context.setSession(session->sessionId, session->endsAt);
+    if (session && !session->confirmed) context.setUnconfirmedSession(session->sessionId);
     return reply(entry->run(context));
 }
 
-std::optional<ApiService::SessionCaller> ApiService::sessionCaller(std::string_view token, std::int64_t now) const {
+std::optional<ApiService::SessionCaller> ApiService::sessionCaller(std::string_view token, std::int64_t now,
+                                                                   bool confirm) const {
     const auto claims = SessionToken::verify(token, settings_.tokenSecret, now);
     // A token that names no session was not issued for signing in (or came before sessions could end).
     if (!claims || claims->sessionId.empty()) return std::nullopt;
     const auto userId = parseUserId(claims->userId);
     if (userId == 0) return std::nullopt;
+    if (!confirm) return SessionCaller{userId, claims->sessionId, 0, false};
     const auto endsAt = ApiSessionStore(storage_).endOf(claims->sessionId, userId, now);
     if (!endsAt) return std::nullopt;
     return SessionCaller{userId, claims->sessionId, *endsAt};

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/ApiProbeBudget.h"
 #include "server/api/ApiSettings.h"
 #include "server/api/HandlerTable.h"
@@ -77,8 +78,10 @@ private:
         std::int64_t userId = 0;
         std::string sessionId;
         std::int64_t endsAt = 0;
+        bool confirmed = true;  // false: the handler confirms the session is open (endsAt unknown yet)
     };
-    std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now) const;
+    // With confirm false only the signature and expiry are checked, for a handler that confirms the session.
+    std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now, bool confirm = true) const;
     ApiReply dispatch(const ApiRequest& request) const;
     ApiReply servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const;
 
@@ -91,6 +94,8 @@ private:
     // Kept across requests; handle() is const, the limits change with every attempt.
     std::unique_ptr<LoginThrottle> loginThrottle_ = std::make_unique<LoginThrottle>();
     std::unique_ptr<ApiProbeBudget> probeBudget_ = std::make_unique<ApiProbeBudget>();
+    // The app settings every USER_INFO announces, kept in memory (refreshed as ApiAppInfoCache says).
+    std::unique_ptr<ApiAppInfoCache> appInfoCache_;
 };
 
 }  // namespace api

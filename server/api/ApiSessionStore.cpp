@@ -36,13 +36,17 @@ ApiSessionStore::Opened ApiSessionStore::open(std::int64_t userId, std::int64_t 
 std::optional<std::int64_t> ApiSessionStore::endOf(const std::string& sessionId, std::int64_t userId,
                                                    std::int64_t now) {
     std::optional<std::int64_t> endsAt;
-    storage_.transaction(Storage::TransactionKind::Read, [&](SqlSession& session) {
-        endsAt.reset();
-        auto query = session.query("SELECT ends_at FROM api_sessions WHERE id = $1 AND user_id = $2 AND ends_at > $3");
-        query.bind(1, sessionId).bind(2, userId).bind(3, now);
-        if (query.step()) endsAt = query.integer(0);
-    });
+    storage_.transaction(Storage::TransactionKind::Read,
+                         [&](SqlSession& session) { endsAt = endOf(session, sessionId, userId, now); });
     return endsAt;
+}
+
+std::optional<std::int64_t> ApiSessionStore::endOf(SqlSession& session, const std::string& sessionId,
+                                                   std::int64_t userId, std::int64_t now) {
+    auto query = session.query("SELECT ends_at FROM api_sessions WHERE id = $1 AND user_id = $2 AND ends_at > $3");
+    query.bind(1, sessionId).bind(2, userId).bind(3, now);
+    if (!query.step()) return std::nullopt;
+    return query.integer(0);
 }
 
 void ApiSessionStore::end(const std::string& sessionId, std::int64_t userId) {

@@ -27,6 +27,9 @@ public:
     Opened open(std::int64_t userId, std::int64_t now, std::int64_t maxAgeSeconds);
     // When the session ends, while it is open and the user's; nothing otherwise.
     std::optional<std::int64_t> endOf(const std::string& sessionId, std::int64_t userId, std::int64_t now);
+    // The same inside the caller's open transaction.
+    static std::optional<std::int64_t> endOf(SqlSession& session, const std::string& sessionId, std::int64_t userId,
+                                             std::int64_t now);
     // Ends one session (log-out). Ending one that is not open changes nothing.
     void end(const std::string& sessionId, std::int64_t userId);
     // Stores a new password hash and ends every session of the user but keptSessionId, in one transaction.

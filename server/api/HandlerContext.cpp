@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/ApiSessionStore.h"
 #include "server/auth/SessionToken.h"
 
@@ -43,6 +44,21 @@ UserRecord HandlerContext::activeCaller() const {
 void HandlerContext::setSession(std::string sessionId, std::int64_t endsAt) {
     sessionId_ = std::move(sessionId);
     sessionEndsAt_ = endsAt;
+    sessionUnconfirmed_ = false;
+}
+
+void HandlerContext::setUnconfirmedSession(std::string sessionId) {
+    sessionId_ = std::move(sessionId);
+    sessionEndsAt_ = 0;
+    sessionUnconfirmed_ = true;
+}
+
+void HandlerContext::confirmSession(SqlSession& session) const {
+    if (!sessionUnconfirmed_) return;
+    const auto endsAt = ApiSessionStore::endOf(session, sessionId_, callerId_, now_);
+    if (!endsAt) throw Refusal(kSessionEnded);
+    sessionEndsAt_ = *endsAt;
+    sessionUnconfirmed_ = false;
 }
 
 std::string HandlerContext::issueToken(std::int64_t userId) const {
@@ -52,7 +68,7 @@ std::string HandlerContext::issueToken(std::int64_t userId) const {
 }
 
 std::string HandlerContext::renewToken() const {
-    if (sessionId_.empty()) throw std::logic_error("renewToken needs the caller's session");
+    if (sessionId_.empty() || sessionUnconfirmed_) throw std::logic_error("renewToken needs the caller's open session");
     const auto expiresAt = std::min(now_ + settings_.tokenLifetimeSeconds, sessionEndsAt_);
     return SessionToken::issue(std::to_string(callerId_), expiresAt, settings_.tokenSecret, sessionId_);
 }
@@ -77,6 +93,10 @@ std::size_t HandlerContext::characterCount(std::string_view utf8) {
     for (char c : utf8)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
     return count;
+}
+
+Storage::AppInfo HandlerContext::appInfo(SqlSession& session) const {
+    return guards_.appInfo ? guards_.appInfo->get(session, now_) : ApiAppInfoCache::read(session);
 }
 
 }  // namespace api

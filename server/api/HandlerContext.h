@@ -12,6 +12,7 @@
 
 namespace api {
 
+class ApiAppInfoCache;
 class ApiProbeBudget;
 class LoginThrottle;
 
@@ -33,10 +34,16 @@ public:
     struct Guards {
         LoginThrottle* logins = nullptr;
         ApiProbeBudget* probes = nullptr;
+        ApiAppInfoCache* appInfo = nullptr;
     };
     void setGuards(Guards guards) { guards_ = guards; }
     // The caller's open session, which the session token named.
     void setSession(std::string sessionId, std::int64_t endsAt);
+    // The session the token names, which the handler confirms is open (HandlerTable::Entry::confirmsSession).
+    void setUnconfirmedSession(std::string sessionId);
+    // Inside the handler's transaction: refuses, as the service would have, a session that has ended. Does
+    // nothing for a session the service confirmed already.
+    void confirmSession(SqlSession& session) const;
 
     const Form& form() const { return form_; }
     std::int64_t callerId() const { return callerId_; }
@@ -61,12 +68,16 @@ public:
     // Throw std::logic_error when the service gave none.
     LoginThrottle& loginThrottle() const;
     ApiProbeBudget& probeBudget() const;
+    // The app settings, from the service's copy in memory when it has one, else read through the session.
+    Storage::AppInfo appInfo(SqlSession& session) const;
     // The token the account web pages get in their address: signed with a key of their own, so a
     // page address that leaks (browser history, a proxy log) cannot act as the user's session, and
     // short-lived.
     std::string issuePageToken(std::int64_t userId) const;
     static std::string pageTokenSecret(const std::string& tokenSecret) { return tokenSecret + "/account-pages"; }
     static constexpr std::int64_t kPageTokenSeconds = 3600;
+    // The refusal of a token whose session has ended (or never was).
+    static constexpr const char* kSessionEnded = "Your session is not valid or has expired. Please log in again.";
 
     static std::size_t characterCount(std::string_view utf8);
 
@@ -80,7 +91,9 @@ private:
     std::string clientAddress_;
     Guards guards_{};
     std::string sessionId_;
-    std::int64_t sessionEndsAt_ = 0;
+    // Set by confirmSession when the handler confirms the session itself.
+    mutable std::int64_t sessionEndsAt_ = 0;
+    mutable bool sessionUnconfirmed_ = false;
 };
 
 }  // namespace api

@@ -28,6 +28,9 @@ public:
         // When false the field may be left out or empty, and the token's user is meant.
         bool identityRequired = true;
         Handler run;
+        // A signed-in operation that confirms the session is still open itself, inside its own read
+        // transaction (HandlerContext::confirmSession), so the request reads the database once.
+        bool confirmsSession = false;
     };
 
     void add(std::string tag, Entry entry);

@@ -708,6 +708,7 @@ void PgStorage::setAppSetting(const std::string& key, const std::string& value) 
             .run();
         return true;
     });
+    noteAppSettingChange();
 }
 
 std::vector<PreRoom> PgStorage::preRooms() {

@@ -5,6 +5,20 @@
 #include "server/api/StorageError.h"
 
 namespace api {
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told not to, and every statement of
+// every worker allocates: with eight readers that lock, not the database, set the pace. The setting only
+// takes before SQLite starts; were SQLite started already, it keeps counting and nothing else changes.
+void configureOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
 
 SqliteConnection::Query::Query(sqlite3_stmt* statement, sqlite3* db) : statement_(statement), db_(db) {}
 
@@ -46,6 +60,7 @@ bool SqliteConnection::Query::isNull(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    configureOnce();
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -537,6 +537,7 @@ void SqliteStorage::setAppSetting(const std::string& key, const std::string& val
         .bind(1, key)
         .bind(2, value)
         .step();
+    noteAppSettingChange();
 }
 
 std::vector<PreRoom> SqliteStorage::preRooms() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     virtual bool setUserActive(std::int64_t id, bool active) = 0;
     virtual AppInfo appInfo() = 0;
     virtual void setAppSetting(const std::string& key, const std::string& value) = 0;
+    // How many app setting changes went through this object, so a copy of the settings kept in memory
+    // (ApiAppInfoCache) reads them again at once after one.
+    std::uint64_t appSettingChanges() const { return appSettingChanges_.load(std::memory_order_acquire); }
     virtual std::vector<PreRoom> preRooms() = 0;
 
     // ---- money at the tables. Amounts are integer paise; every change of a balance writes a ledger
@@ -170,6 +174,13 @@ public:
     // False for an unknown id.
     virtual bool removePreRoom(std::int64_t id) = 0;
     virtual bool setPreRoomPrice(std::int64_t id, std::int64_t pricePaise) = 0;
+
+protected:
+    // Called by setAppSetting once the change is stored.
+    void noteAppSettingChange() { appSettingChanges_.fetch_add(1, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint64_t> appSettingChanges_{0};
 };
 
 }  // namespace api

@@ -12,6 +12,7 @@
 #include "server/api/StorageError.h"
 #include "server/api/StorageFactory.h"
 #include "server/api/TableOfferFile.h"
+#include "tools/api-admin/AppAdminTool.h"
 #include "tools/api-admin/CouponAdminTool.h"
 #include "tools/api-admin/KycAdminTool.h"
 #include "tools/api-admin/WithdrawalAdminTool.h"
@@ -71,7 +72,7 @@ api::ApiSettings settingsFrom(std::vector<std::string>& words) {
 }  // namespace
 
 const char* OfferAdminTool::usage() {
-    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals|coupons COMMAND\n"
+    return "usage: rummy-api-admin [--config FILE | --database FILE] offers|withdrawals|coupons|app COMMAND\n"
            "       rummy-api-admin [--config FILE | --database FILE] kyc COMMAND\n"
            "\n"
            "Edits the lobby's table offers (the PRE_ROOMS answer) in the web API server's database; a running\n"
@@ -111,7 +112,7 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
     auto words = arguments;
     for (const auto& word : words)
         if (word == "--help" || word == "-h") {
-            out << usage() << CouponAdminTool::usage();
+            out << usage() << CouponAdminTool::usage() << AppAdminTool::usage();
             return 0;
         }
     try {
@@ -126,8 +127,12 @@ int OfferAdminTool::run(const std::vector<std::string>& arguments, std::ostream&
             const auto storage = api::StorageFactory::open(settings);
             return CouponAdminTool::run(*storage, {words.begin() + 1, words.end()}, out, err, std::time(nullptr));
         }
+        if (!words.empty() && words.front() == "app") {
+            const auto storage = api::StorageFactory::open(settings);
+            return AppAdminTool::run(*storage, {words.begin() + 1, words.end()}, out, err);
+        }
         if (words.empty() || words.front() != "offers")
-            throw UsageError("expected the command \"offers\", \"kyc\", \"withdrawals\" or \"coupons\"");
+            throw UsageError("expected the command \"offers\", \"kyc\", \"withdrawals\", \"coupons\" or \"app\"");
         words.erase(words.begin());
         const auto storage = api::StorageFactory::open(settings);
         api::TableOfferFile::seedOnFirstStart(*storage, settings);
