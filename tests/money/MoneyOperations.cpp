@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "server/api/StorageError.h"
 #include "server/api/WithdrawalStore.h"
 #include "tests/money/MoneyServer.h"
 #include "tests/money/MoneyTraffic.h"
@@ -443,15 +444,36 @@ void MoneyOperations::decide(const MoneyJournal::Withdrawal& withdrawal, bool pa
         std::vector<std::string> command = {"withdrawals", payIt ? "paid" : "refuse", std::to_string(withdrawal.id)};
         if (!payIt) command.insert(command.end(), {"--note", kRefusalNote});
         std::string output;
-        const int status = context_.server.admin(command, &output);
+        int status = context_.server.admin(command, &output);
+        // As below: the tool says so and writes nothing when the database stays busy past its wait; the operator
+        // runs it again.
+        for (int attempt = 1; status == 1 && output.find("database is locked") != std::string::npos && attempt < 20;
+             ++attempt) {
+            context_.journal.count("decision retried: database busy");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            status = context_.server.admin(command, &output);
+        }
         context_.journal.count("decision through rummy-api-admin");
         if (status != (replay ? 1 : 0))
             return context_.journal.fault(what + ": rummy-api-admin exit " + std::to_string(status) + ": " + output);
         done = status == 0;
     } else {
         api::WithdrawalStore store(context_.storage);
-        const auto result =
-            payIt ? store.markPaid(withdrawal.id, unixNow()) : store.refuse(withdrawal.id, kRefusalNote, unixNow());
+        // The server writes all the while, and SQLite's busy wait is not a queue: on a loaded machine this
+        // operator's write can lose its turn for longer than the wait. Nothing was written then, so the operator
+        // presses again.
+        const auto result = [&] {
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    return payIt ? store.markPaid(withdrawal.id, unixNow())
+                                 : store.refuse(withdrawal.id, kRefusalNote, unixNow());
+                } catch (const api::StorageError&) {
+                    if (attempt == 20) throw;
+                    context_.journal.count("decision retried: database busy");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            }
+        }();
         using Outcome = api::WithdrawalStore::DecisionOutcome;
         if (result.outcome != (replay ? Outcome::AlreadyDecided : Outcome::Decided))
             return context_.journal.fault(what + ": outcome " + std::to_string(static_cast<int>(result.outcome)) +

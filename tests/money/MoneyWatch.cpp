@@ -5,6 +5,7 @@
 
 #include "server/api/SqlSession.h"
 #include "server/api/Storage.h"
+#include "server/api/StorageError.h"
 
 MoneyWatch::MoneyWatch(api::Storage& storage) : storage_(storage) {}
 
@@ -14,7 +15,13 @@ void MoneyWatch::start() {
     running_ = true;
     thread_ = std::thread([this] {
         while (running_) {
-            look();
+            // A read can meet the database mid-recovery after the server was killed, or locked past its wait on a
+            // loaded machine: such a round is skipped, the next one looks again.
+            try {
+                look();
+            } catch (const api::StorageError&) {
+                ++skipped_;
+            }
             ++rounds_;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -21,6 +21,7 @@ public:
     void start();
     void stop();
     int rounds() const { return rounds_; }
+    int skipped() const { return skipped_; }
     // What it saw broken, each rule once with the first time it was.
     const std::vector<std::string>& faults() const { return faults_; }
 
@@ -32,6 +33,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     int rounds_ = 0;
+    int skipped_ = 0;  // rounds whose read the database refused
     std::vector<std::string> rules_;
     std::vector<std::string> faults_;
 };

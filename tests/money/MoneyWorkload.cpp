@@ -8,6 +8,7 @@
 
 #include "server/api/SqlSession.h"
 #include "server/api/Storage.h"
+#include "server/api/StorageError.h"
 #include "tests/money/MoneyClient.h"
 #include "tests/money/MoneyOperations.h"
 #include "tests/money/MoneyServer.h"
@@ -58,19 +59,30 @@ void MoneyWorkload::setUpBank(MoneyPlayer& player, int index) {
     player.accountName = "Player " + std::to_string(index);
     player.accountNumber = "5000" + digits(player.id, 8);
     player.ifsc = "MONY0" + digits(index, 6);
-    // As if the bank account had been verified and a first deposit made long ago.
-    storage_.transaction(api::Storage::TransactionKind::Write, [&](api::SqlSession& session) {
-        session
-            .query(
-                "UPDATE users SET bank_verify = 1, account_name = $2, account_number = $3, ifsc = $4, bank_name = $5, "
-                "first_payment = 1 WHERE id = $1")
-            .bind(1, player.id)
-            .bind(2, player.accountName)
-            .bind(3, player.accountNumber)
-            .bind(4, player.ifsc)
-            .bind(5, "Money Test Bank")
-            .run();
-    });
+    // As if the bank account had been verified and a first deposit made long ago. The server writes all the
+    // while, and SQLite's busy wait is not a queue: on a loaded machine this outside writer can lose its turn
+    // for longer than the wait, so it tries again rather than ending the test.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            storage_.transaction(api::Storage::TransactionKind::Write, [&](api::SqlSession& session) {
+                session
+                    .query(
+                        "UPDATE users SET bank_verify = 1, account_name = $2, account_number = $3, ifsc = $4, "
+                        "bank_name = $5, "
+                        "first_payment = 1 WHERE id = $1")
+                    .bind(1, player.id)
+                    .bind(2, player.accountName)
+                    .bind(3, player.accountNumber)
+                    .bind(4, player.ifsc)
+                    .bind(5, "Money Test Bank")
+                    .run();
+            });
+            return;
+        } catch (const api::StorageError&) {
+            if (attempt == 20) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
 }
 
 std::string MoneyWorkload::prepare(int players, int withdrawing, int referred) {
