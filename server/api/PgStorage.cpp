@@ -10,6 +10,7 @@
 #include "server/api/LedgerWriter.h"
 #include "server/api/PgSession.h"
 #include "server/api/StorageError.h"
+#include "server/api/UserRows.h"
 
 namespace api {
 namespace {
@@ -309,52 +310,8 @@ CREATE INDEX api_sessions_by_end ON api_sessions (ends_at);
 // Taken by every server migrating the database, so two starting together migrate it once.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7295004213467071)";
 
-const std::string kUserColumns =
-    "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, parent_id, "
-    "first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, aadhar_number, "
-    "kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, email_v, prime, image, "
-    "bank_name, referable, parent_register";
-
 // Both sides of an e-mail comparison the way the unique index folds them.
 const std::string kEmailIs = "lower(email COLLATE \"C\") = lower($1 COLLATE \"C\")";
-
-UserRecord readUser(const SqlQuery& row) {
-    UserRecord user;
-    int c = 0;
-    user.id = row.integer(c++);
-    user.name = row.text(c++);
-    user.email = row.text(c++);
-    user.mobile = row.text(c++);
-    user.passwordHash = row.text(c++);
-    user.state = row.text(c++);
-    user.coinPaise = row.integer(c++);
-    user.depositPaise = row.integer(c++);
-    user.bonusPaise = row.integer(c++);
-    user.referralCode = row.text(c++);
-    user.parentId = row.integer(c++);
-    user.firstPayment = static_cast<int>(row.integer(c++));
-    user.active = row.integer(c++) == 1;
-    user.fcmToken = row.text(c++);
-    user.icardVerify = static_cast<int>(row.integer(c++));
-    user.bankVerify = static_cast<int>(row.integer(c++));
-    user.aadharVerification = static_cast<int>(row.integer(c++));
-    user.panNumber = row.text(c++);
-    user.aadharNumber = row.text(c++);
-    user.kycName = row.text(c++);
-    user.accountName = row.text(c++);
-    user.accountNumber = row.text(c++);
-    user.ifsc = row.text(c++);
-    user.bankDocument = row.text(c++);
-    user.icardDocument = row.text(c++);
-    user.mobileVerified = row.integer(c++) == 1;
-    user.emailVerified = row.integer(c++) == 1;
-    user.prime = static_cast<int>(row.integer(c++));
-    user.image = row.text(c++);
-    user.bankName = row.text(c++);
-    user.referable = row.integer(c++) == 1;
-    user.parentRegister = row.integer(c++) == 1;
-    return user;
-}
 
 PreRoom readPreRoom(const SqlQuery& row, bool withActive) {
     PreRoom room;
@@ -590,20 +547,20 @@ int PgStorage::schemaVersion() {
 // ---- accounts ----------------------------------------------------------------------------------------
 
 std::optional<UserRecord> PgStorage::findUser(const std::string& where, const std::string& key) {
-    const auto sql = "SELECT " + pg::kUserColumns + " FROM users WHERE " + where;
+    const auto sql = "SELECT " + UserRows::columns() + " FROM users WHERE " + where;
     return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, key).step()) return std::nullopt;
-        return pg::readUser(query);
+        return UserRows::read(query);
     });
 }
 
 std::optional<UserRecord> PgStorage::findUserById(std::int64_t id) {
-    static const std::string sql = "SELECT " + pg::kUserColumns + " FROM users WHERE id = $1";
+    static const std::string sql = "SELECT " + UserRows::columns() + " FROM users WHERE id = $1";
     return single([&](SqlSession& s) -> std::optional<UserRecord> {
         auto query = s.query(sql);
         if (!query.bind(1, id).step()) return std::nullopt;
-        return pg::readUser(query);
+        return UserRows::read(query);
     });
 }
 

@@ -2,12 +2,17 @@
 
 namespace api {
 
-std::optional<UserRecord> UserRows::byId(SqlSession& session, std::int64_t id) {
-    static const std::string sql =
-        "SELECT id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, "
+const std::string& UserRows::columns() {
+    static const std::string columns =
+        "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, "
         "parent_id, first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, "
         "aadhar_number, kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, "
-        "email_v, prime, image, bank_name, referable, parent_register FROM users WHERE id = $1";
+        "email_v, prime, image, bank_name, referable, parent_register";
+    return columns;
+}
+
+std::optional<UserRecord> UserRows::byId(SqlSession& session, std::int64_t id) {
+    static const std::string sql = "SELECT " + columns() + " FROM users WHERE id = $1";
     auto query = session.query(sql);
     if (!query.bind(1, id).step()) return std::nullopt;
     return read(query);

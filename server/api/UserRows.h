@@ -14,8 +14,9 @@ class UserRows {
 public:
     // The account with this id, or nothing when there is none.
     static std::optional<UserRecord> byId(SqlSession& session, std::int64_t id);
-
-private:
+    // The account columns in the order read() takes them, for a statement that selects accounts otherwise.
+    static const std::string& columns();
+    // One row of those columns.
     static UserRecord read(const SqlQuery& row);
 };
 
