@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -187,7 +188,13 @@ void crowdInTotal(ServerHarness& server) {
         held.push_back(std::make_unique<RawSocket>(server.port(), "127.0.0." + std::to_string(2 + i)));
     EXPECT_FALSE(admitted(server.port(), "127.0.0.9"));
     held.pop_back();
-    EXPECT_TRUE(admitted(server.port(), "127.0.0.9")) << "a freed place is given again";
+    // The server hears of the close a moment later; until then the place is still taken.
+    bool freed = false;
+    for (int tries = 0; tries < 40 && !freed; ++tries) {
+        freed = admitted(server.port(), "127.0.0.9");
+        if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(freed) << "a freed place is given again";
 }
 
 void largeAnonymousFrame(ServerHarness& server) {
