@@ -7,6 +7,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/LedgerWriter.h"
 #include "server/api/PgSession.h"
 #include "server/api/StorageError.h"
@@ -641,20 +642,7 @@ bool PgStorage::setUserActive(std::int64_t id, bool active) {
 }
 
 Storage::AppInfo PgStorage::appInfo() {
-    return single([](SqlSession& s) {
-        auto query = s.query("SELECT key, value FROM app_settings");
-        AppInfo info;
-        while (query.step()) {
-            const auto key = query.text(0);
-            if (key == "app_version")
-                info.appVersion = query.text(1);
-            else if (key == "app_url")
-                info.appUrl = query.text(1);
-            else if (key == "update_pop")
-                info.updatePopup = query.text(1) == "1";
-        }
-        return info;
-    });
+    return single([](SqlSession& s) { return ApiAppInfoCache::read(s); });
 }
 
 void PgStorage::setAppSetting(const std::string& key, const std::string& value) {

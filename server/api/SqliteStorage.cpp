@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "server/api/ApiAppInfoCache.h"
 #include "server/api/SqliteSession.h"
 #include "server/api/StorageError.h"
 
@@ -514,20 +515,8 @@ bool SqliteStorage::setUserActive(std::int64_t id, bool active) {
 }
 
 Storage::AppInfo SqliteStorage::appInfo() {
-    auto db = acquire();
-    // The table is a handful of rows; an IN list would make SQLite build a temporary index every time.
-    static const std::string sql = "SELECT key, value FROM app_settings";
-    auto query = db->query(sql);
     AppInfo info;
-    while (query.step()) {
-        const auto key = query.text(0);
-        if (key == "app_version")
-            info.appVersion = query.text(1);
-        else if (key == "app_url")
-            info.appUrl = query.text(1);
-        else if (key == "update_pop")
-            info.updatePopup = query.text(1) == "1";
-    }
+    transaction(TransactionKind::Read, [&](SqlSession& session) { info = ApiAppInfoCache::read(session); });
     return info;
 }
 
