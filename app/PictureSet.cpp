@@ -1,14 +1,13 @@
 #include "app/PictureSet.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include <SDL_image.h>
-
-#include <cmath>
-
 #include "app/CardPainter.h"
+#include "app/ImageLibrary.h"
 #include "app/UiPainter.h"
 #include "chrome/Palette.h"
+#include "engine/Debug.h"
 #include "engine/ReceivedPictures.h"
 #include "link/FaceCode.h"
 
@@ -56,7 +55,14 @@ SDL_Surface* PictureSet::decodeReceived(const std::string& name) {
     if (!received_ || !engine::ReceivedPictures::isReceived(name) || undecodable_.contains(name)) return nullptr;
     const std::string* bytes = received_->find(name);
     if (!bytes) return nullptr;
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    // SDL2_image is opened here, at the first received picture.
+    const ImageLibrary& images = ImageLibrary::shared();
+    if (!images.loaded()) {
+        engine::Debug::Log("cannot show " + name + ": " + images.error());
+        undecodable_[name] = true;
+        return nullptr;
+    }
+    SDL_Surface* decoded = images.loadRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     SDL_Surface* pixels = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!pixels) undecodable_[name] = true;

@@ -1,6 +1,5 @@
 #include "app/SdlFrontEnd.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "app/DesktopPlatform.h"
 #include "app/FontSet.h"
+#include "app/ImageLibrary.h"
 #include "app/InputBridge.h"
 #include "app/NodeRenderer.h"
 #include "app/PictureSet.h"
@@ -49,7 +49,6 @@ SdlFrontEnd::~SdlFrontEnd() {
     fonts_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (imageStarted_) IMG_Quit();
     if (ttfStarted_) TTF_Quit();
     if (sdlStarted_) SDL_Quit();
 }
@@ -69,8 +68,6 @@ void SdlFrontEnd::open(const FrontEndOptions& options) {
     sdlStarted_ = true;
     if (TTF_Init() != 0) fail("cannot start SDL_ttf");
     ttfStarted_ = true;
-    IMG_Init(IMG_INIT_PNG);
-    imageStarted_ = true;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -255,7 +252,13 @@ void SdlFrontEnd::savePng(const std::filesystem::path& file) const {
         SDL_FreeSurface(shot);
         fail("cannot read the picture back");
     }
-    const int written = IMG_SavePNG(shot, file.c_str());
+    // SDL2_image is opened here, the first time a picture is written.
+    const ImageLibrary& images = ImageLibrary::shared();
+    if (!images.loaded()) {
+        SDL_FreeSurface(shot);
+        throw std::runtime_error("cannot write " + file.string() + ": " + images.error());
+    }
+    const int written = images.savePng(shot, file.c_str());
     SDL_FreeSurface(shot);
     if (written != 0) fail("cannot write " + file.string());
 }
