@@ -154,7 +154,7 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     if (auto found = tinted_.find(key); found != tinted_.end()) return found->second;
     SDL_Surface* base = nullptr;
     if (UiPainter::paints(name)) {
-        base = UiPainter::paint(name, width, height, unit_);
+        base = UiPainter::paintTinted(name, width, height, unit_, tint);
     } else if (const Picture* painted = picture(name)) {
         base = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (base && SDL_SoftStretchLinear(painted->surface, nullptr, base, nullptr) != 0) {
@@ -170,7 +170,7 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
         SDL_FreeSurface(base);
     }
     if (!pixels) return nullptr;
-    multiply(*pixels, tint);
+    if (!UiPainter::paints(name)) UiPainter::multiply(*pixels, tint);
     // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.
     if (tinted_.size() >= kMaxScaled) dropTinted();
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
@@ -179,22 +179,6 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     tinted_[key] = texture;
     return texture;
-}
-
-void PictureSet::multiply(SDL_Surface& surface, SDL_Color tint) {
-    SDL_LockSurface(&surface);
-    for (int y = 0; y < surface.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
-        for (int x = 0; x < surface.w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 a = ((p >> 24) & 0xff) * tint.a / 255;
-            const Uint32 r = ((p >> 16) & 0xff) * tint.r / 255;
-            const Uint32 g = ((p >> 8) & 0xff) * tint.g / 255;
-            const Uint32 b = (p & 0xff) * tint.b / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    SDL_UnlockSurface(&surface);
 }
 
 void PictureSet::dropTinted() {

@@ -46,8 +46,6 @@ public:
     std::size_t size() const { return painters_.size(); }
     std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
-    // Multiplies every pixel of an ARGB8888 surface by the colour, alpha included.
-    static void multiply(SDL_Surface& surface, SDL_Color tint);
 
     static constexpr std::size_t kMaxScaled = 400;
     static constexpr int kSizedDefault = 64;

@@ -1,6 +1,6 @@
 #include "app/TextCache.h"
 
-#include "app/PictureSet.h"
+#include "app/UiPainter.h"
 
 #include <SDL_ttf.h>
 
@@ -40,7 +40,7 @@ const TextCache::Entry* TextCache::get(const Request& request) {
         SDL_Surface* coloured = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (!coloured) return nullptr;
-        PictureSet::multiply(*coloured, c);
+        UiPainter::multiply(*coloured, c);
         surface = coloured;
     }
     Entry entry;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "chrome/Palette.h"
 #include "chrome/Pictures.h"
@@ -53,12 +54,38 @@ float noise(int x, int y) {
 
 float radiusFor(float wanted, int width, int height) { return std::min({wanted, width / 2.0f, height / 2.0f}); }
 
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+Uint32 tinted(Uint32 p, SDL_Color tint) {
+    const Uint32 a = ((p >> 24) & 0xff) * tint.a / 255;
+    const Uint32 r = ((p >> 16) & 0xff) * tint.r / 255;
+    const Uint32 g = ((p >> 8) & 0xff) * tint.g / 255;
+    const Uint32 b = (p & 0xff) * tint.b / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 }  // namespace
 
 bool UiPainter::paints(std::string_view name) { return name.substr(0, 3) == "ui/"; }
 
+SDL_Surface* UiPainter::paintTinted(std::string_view name, int width, int height, float unit, SDL_Color tint) {
+    if (name == Pictures::felt) return felt(width, height, tint);
+    SDL_Surface* painted = paint(name, width, height, unit);
+    if (painted) multiply(*painted, tint);
+    return painted;
+}
+
+void UiPainter::multiply(SDL_Surface& surface, SDL_Color tint) {
+    SDL_LockSurface(&surface);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) row[x] = tinted(row[x], tint);
+    }
+    SDL_UnlockSurface(&surface);
+}
+
 SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, float unit) {
-    if (name == Pictures::felt) return felt(width, height);
+    if (name == Pictures::felt) return felt(width, height, kWhite);
     if (name == Pictures::bar) return bar(width, height, unit);
     if (name == Pictures::panel || name == Pictures::raised) return panel(width, height, unit);
     if (name == Pictures::inset) return inset(width, height, unit);
@@ -73,20 +100,32 @@ SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, floa
     return nullptr;
 }
 
-SDL_Surface* UiPainter::felt(int width, int height) {
+SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
     SDL_Surface* s = newSurface(width, height);
+    if (!s) return nullptr;
+    // The cloth fills the window and is painted before the first picture, so its loop does the least per
+    // pixel: every pixel is an opaque grey, whose 256 tinted colours are worked out first, and the
+    // divisions that depend on the column or the row alone are made once per column or row.
+    Uint32 colourOf[256];
+    for (Uint32 shade = 0; shade < 256; ++shade)
+        colourOf[shade] = tinted(0xff000000u | (shade << 16) | (shade << 8) | shade, tint);
     const float cx = width / 2.0f;
     const float cy = height * 0.42f;
-    shade(s, [&](float x, float y) {
+    std::vector<float> across(static_cast<std::size_t>(width));
+    for (int ix = 0; ix < width; ++ix) across[ix] = (ix + 0.5f - cx) / (width * 0.62f);
+    auto* pixels = static_cast<Uint32*>(s->pixels);
+    const int pitch = s->pitch / 4;
+    for (int iy = 0; iy < height; ++iy) {
         // A lamp over the table: lit in the middle, falling off to the rails, with a fine weave.
-        const float dx = (x - cx) / (width * 0.62f);
-        const float dy = (y - cy) / (height * 0.75f);
-        const float d = std::min(1.0f, dx * dx + dy * dy);
-        const int ix = static_cast<int>(x);
-        const int iy = static_cast<int>(y);
-        const float weave = (noise(ix, iy) - 0.5f) * 0.05f + ((ix + iy) % 3 == 0 ? 0.012f : 0.0f);
-        return grey(1.0f - 0.5f * d + weave, 1);
-    });
+        const float dy = (iy + 0.5f - cy) / (height * 0.75f);
+        Uint32* row = pixels + iy * pitch;
+        for (int ix = 0; ix < width; ++ix) {
+            const float dx = across[ix];
+            const float d = std::min(1.0f, dx * dx + dy * dy);
+            const float weave = (noise(ix, iy) - 0.5f) * 0.05f + ((ix + iy) % 3 == 0 ? 0.012f : 0.0f);
+            row[ix] = colourOf[byte(1.0f - 0.5f * d + weave)];
+        }
+    }
     return s;
 }
 
