@@ -1,13 +1,14 @@
 #pragma once
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
-// The app's two faces (DejaVu Sans regular and bold), read from disk once and opened from memory once
-// per pixel size, then kept.
+// The app's two faces (DejaVu Sans regular and bold), mapped from disk once and opened from memory once
+// per pixel size, then kept. Mapped rather than read: a face is some 700 KB of which a screen touches a
+// few tables and glyphs, and reading and copying both files was a good part of the first picture.
 class FontSet {
 public:
     static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -24,9 +25,14 @@ public:
     TTF_Font* get(int pixelSize, bool bold);
 
 private:
-    const std::vector<char>& fileOf(bool bold);
+    // A font file mapped read-only; empty when it cannot be opened.
+    struct Mapping {
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+    };
+    const Mapping& fileOf(bool bold);
 
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::vector<char> regular_;
-    std::vector<char> bold_;
+    Mapping regular_;
+    Mapping bold_;
 };

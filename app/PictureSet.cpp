@@ -7,6 +7,7 @@
 #include "app/ImageLibrary.h"
 #include "app/UiPainter.h"
 #include "chrome/Palette.h"
+#include "chrome/Pictures.h"
 #include "engine/Debug.h"
 #include "engine/ReceivedPictures.h"
 #include "link/FaceCode.h"
@@ -152,6 +153,7 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     std::string key(name);
     key += '@' + std::to_string(width) + 'x' + std::to_string(height) + colour;
     if (auto found = tinted_.find(key); found != tinted_.end()) return found->second;
+    if (name == Pictures::felt) return keepTinted(key, feltTexture(width, height, tint));
     SDL_Surface* base = nullptr;
     if (UiPainter::paints(name)) {
         base = UiPainter::paintTinted(name, width, height, unit_, tint);
@@ -171,13 +173,31 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     }
     if (!pixels) return nullptr;
     if (!UiPainter::paints(name)) UiPainter::multiply(*pixels, tint);
-    // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.
-    if (tinted_.size() >= kMaxScaled) dropTinted();
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
     SDL_FreeSurface(pixels);
+    return keepTinted(key, texture);
+}
+
+SDL_Texture* PictureSet::keepTinted(const std::string& key, SDL_Texture* texture) {
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.
+    if (tinted_.size() >= kMaxScaled) dropTinted();
     tinted_[key] = texture;
+    return texture;
+}
+
+SDL_Texture* PictureSet::feltTexture(int width, int height, SDL_Color tint) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    UiPainter::paintFelt(static_cast<Uint32*>(pixels), pitch, width, height, tint);
+    SDL_UnlockTexture(texture);
     return texture;
 }
 

@@ -60,6 +60,10 @@ private:
     void add(const std::string& name, SDL_Surface* surface);
     void dropScaled();
     void dropTinted();
+    // Keeps a tinted texture under its key (nullptr passes through).
+    SDL_Texture* keepTinted(const std::string& key, SDL_Texture* texture);
+    // The cloth painted straight into a texture's pixels.
+    SDL_Texture* feltTexture(int width, int height, SDL_Color tint);
 
     SDL_Texture* findSized(std::string_view name, int width, int height);
 

@@ -102,7 +102,11 @@ SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, floa
 
 SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
     SDL_Surface* s = newSurface(width, height);
-    if (!s) return nullptr;
+    if (s) paintFelt(static_cast<Uint32*>(s->pixels), s->pitch, width, height, tint);
+    return s;
+}
+
+void UiPainter::paintFelt(Uint32* pixels, int pitch, int width, int height, SDL_Color tint) {
     // The cloth fills the window and is painted before the first picture, so its loop does the least per
     // pixel: every pixel is an opaque grey, whose 256 tinted colours are worked out first, and the
     // divisions that depend on the column or the row alone are made once per column or row.
@@ -111,14 +115,12 @@ SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
         colourOf[shade] = tinted(0xff000000u | (shade << 16) | (shade << 8) | shade, tint);
     const float cx = width / 2.0f;
     const float cy = height * 0.42f;
-    std::vector<float> across(static_cast<std::size_t>(width));
+    std::vector<float> across(static_cast<std::size_t>(std::max(width, 0)));
     for (int ix = 0; ix < width; ++ix) across[ix] = (ix + 0.5f - cx) / (width * 0.62f);
-    auto* pixels = static_cast<Uint32*>(s->pixels);
-    const int pitch = s->pitch / 4;
     for (int iy = 0; iy < height; ++iy) {
         // A lamp over the table: lit in the middle, falling off to the rails, with a fine weave.
         const float dy = (iy + 0.5f - cy) / (height * 0.75f);
-        Uint32* row = pixels + iy * pitch;
+        Uint32* row = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) + iy * pitch);
         for (int ix = 0; ix < width; ++ix) {
             const float dx = across[ix];
             const float d = std::min(1.0f, dx * dx + dy * dy);
@@ -126,7 +128,6 @@ SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
             row[ix] = colourOf[byte(1.0f - 0.5f * d + weave)];
         }
     }
-    return s;
 }
 
 SDL_Surface* UiPainter::bar(int width, int height, float unit) {

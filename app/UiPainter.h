@@ -16,6 +16,9 @@ public:
     // cloth is tinted as it is painted instead of in a second pass over its pixels.
     static SDL_Surface* paintTinted(std::string_view name, int width, int height, float unit, SDL_Color tint);
     static bool paints(std::string_view name);
+    // The window-sized cloth tinted, painted straight into ARGB8888 pixels (a locked texture), so it needs
+    // no surface of its own and no copy into its texture.
+    static void paintFelt(Uint32* pixels, int pitch, int width, int height, SDL_Color tint);
     // Multiplies every pixel of an ARGB8888 surface by the colour (red, green, blue, alpha from 0 to 255).
     static void multiply(SDL_Surface& surface, SDL_Color tint);
     // A round light in a fixed colour with a soft highlight, for the connection indicators and badges.
