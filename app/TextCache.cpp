@@ -54,14 +54,17 @@ const TextCache::Entry* TextCache::get(const Request& request) {
     return &(entries_[key] = entry);
 }
 
+bool TextCache::wraps(const Request& r, int width) {
+    return r.wrap && r.boxWidth > 0 && (width > r.boxWidth || r.text->find('\n') != std::string::npos);
+}
+
 SDL_Surface* TextCache::renderAt(const Request& r, int pixelSize) const {
     TTF_Font* font = fonts_.get(pixelSize, r.bold);
     const SDL_Color white{255, 255, 255, 255};
     int width = 0;
     int height = 0;
     TTF_SizeUTF8(font, r.text->c_str(), &width, &height);
-    const bool multiLine = r.text->find('\n') != std::string::npos;
-    if (r.wrap && (width > r.boxWidth || multiLine) && r.boxWidth > 0) {
+    if (wraps(r, width)) {
         const int align = r.align == engine::Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                           : r.align == engine::Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER;
@@ -71,26 +74,35 @@ SDL_Surface* TextCache::renderAt(const Request& r, int pixelSize) const {
     return TTF_RenderUTF8_Blended(font, r.text->c_str(), white);
 }
 
+bool TextCache::fitsAt(const Request& r, int pixelSize) const {
+    // A text on one line is as large as SDL_ttf measures it, so only a wrapped one has to be rendered to
+    // be measured; rendering every size the search tries made the start screen's titles slow to appear.
+    int width = 0;
+    int height = 0;
+    const bool measured = TTF_SizeUTF8(fonts_.get(pixelSize, r.bold), r.text->c_str(), &width, &height) == 0;
+    if (measured && width > 0 && !wraps(r, width)) return width <= r.boxWidth && height <= r.boxHeight;
+    SDL_Surface* candidate = renderAt(r, pixelSize);
+    const bool fits = candidate && candidate->w <= r.boxWidth && candidate->h <= r.boxHeight;
+    SDL_FreeSurface(candidate);
+    return fits;
+}
+
 SDL_Surface* TextCache::render(const Request& r) const {
     if (!r.bestFit) return renderAt(r, r.pixelSize);
     // The largest size, not above the wanted one, whose picture fits the box.
     int low = FontSet::kMinSize;
     int high = std::max(low, r.pixelSize);
-    SDL_Surface* best = nullptr;
+    int best = 0;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        SDL_Surface* candidate = renderAt(r, middle);
-        const bool fits = candidate && candidate->w <= r.boxWidth && candidate->h <= r.boxHeight;
-        if (fits) {
-            SDL_FreeSurface(best);
-            best = candidate;
+        if (fitsAt(r, middle)) {
+            best = middle;
             low = middle + 1;
         } else {
-            SDL_FreeSurface(candidate);
             high = middle - 1;
         }
     }
-    return best ? best : renderAt(r, FontSet::kMinSize);
+    return renderAt(r, best > 0 ? best : FontSet::kMinSize);
 }
 
 void TextCache::endFrame() {

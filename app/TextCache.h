@@ -48,6 +48,10 @@ public:
 private:
     SDL_Surface* render(const Request& request) const;
     SDL_Surface* renderAt(const Request& request, int pixelSize) const;
+    // Whether the text at this size fits its box, measured without rendering where that gives the same answer.
+    bool fitsAt(const Request& request, int pixelSize) const;
+    // Whether the text of this width is broken into lines at the box width.
+    static bool wraps(const Request& request, int width);
     static std::string keyOf(const Request& request);
 
     SDL_Renderer* renderer_;
