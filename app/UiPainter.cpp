@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -106,27 +108,80 @@ SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
     return s;
 }
 
+namespace {
+
+// Four lanes of the cloth's arithmetic (SSE2 on x86-64, NEON on ARM): the same operations in the same
+// order as for one pixel, so every lane gives exactly the bytes the one-pixel formula gives.
+using Floats = float __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+Floats select(Ints mask, Floats yes, Floats no) {
+    return reinterpret_cast<Floats>((mask & reinterpret_cast<Ints>(yes)) | (~mask & reinterpret_cast<Ints>(no)));
+}
+
+// noise() of four pixels whose first hashing sums are given.
+Floats noise4(Words h) {
+    h = (h ^ (h >> 13)) * 1274126177u;
+    const Ints low = reinterpret_cast<Ints>((h ^ (h >> 16)) & 0xffffu);
+    return __builtin_convertvector(low, Floats) / 65536.0f;
+}
+
+// The grey of one pixel of the cloth (as a byte), from its dx, dy, noise and whether it is on a weave line.
+float feltShade(float dx, float dy, float fibre, bool line) {
+    const float d = std::min(1.0f, dx * dx + dy * dy);
+    const float weave = (fibre - 0.5f) * 0.05f + (line ? 0.012f : 0.0f);
+    return 1.0f - 0.5f * d + weave;
+}
+
+}  // namespace
+
 void UiPainter::paintFelt(Uint32* pixels, int pitch, int width, int height, SDL_Color tint) {
     // The cloth fills the window and is painted before the first picture, so its loop does the least per
-    // pixel: every pixel is an opaque grey, whose 256 tinted colours are worked out first, and the
-    // divisions that depend on the column or the row alone are made once per column or row.
+    // pixel: every pixel is an opaque grey, whose 256 tinted colours are worked out first; what depends on
+    // the column or the row alone is worked out once per column or row; four pixels go at a time.
     Uint32 colourOf[256];
     for (Uint32 shade = 0; shade < 256; ++shade)
         colourOf[shade] = tinted(0xff000000u | (shade << 16) | (shade << 8) | shade, tint);
     const float cx = width / 2.0f;
     const float cy = height * 0.42f;
-    std::vector<float> across(static_cast<std::size_t>(std::max(width, 0)));
-    for (int ix = 0; ix < width; ++ix) across[ix] = (ix + 0.5f - cx) / (width * 0.62f);
+    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
+    std::vector<float> across(columns);
+    std::vector<std::uint32_t> columnHash(columns);
+    std::vector<std::int32_t> columnThird(columns);
+    for (int ix = 0; ix < width; ++ix) {
+        across[ix] = (ix + 0.5f - cx) / (width * 0.62f);
+        columnHash[ix] = static_cast<std::uint32_t>(ix) * 374761393u;
+        columnThird[ix] = ix % 3;
+    }
+    const int whole = width - width % 4;
     for (int iy = 0; iy < height; ++iy) {
         // A lamp over the table: lit in the middle, falling off to the rails, with a fine weave.
         const float dy = (iy + 0.5f - cy) / (height * 0.75f);
+        const std::uint32_t rowHash = static_cast<std::uint32_t>(iy) * 668265263u;
+        // (ix + iy) % 3 == 0 exactly where ix % 3 is this row's phase.
+        const std::int32_t phase = (3 - iy % 3) % 3;
         Uint32* row = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) + iy * pitch);
-        for (int ix = 0; ix < width; ++ix) {
-            const float dx = across[ix];
-            const float d = std::min(1.0f, dx * dx + dy * dy);
-            const float weave = (noise(ix, iy) - 0.5f) * 0.05f + ((ix + iy) % 3 == 0 ? 0.012f : 0.0f);
-            row[ix] = colourOf[byte(1.0f - 0.5f * d + weave)];
+        const Floats dy4 = {dy, dy, dy, dy};
+        for (int ix = 0; ix < whole; ix += 4) {
+            Floats dx;
+            Words h;
+            Ints third;
+            std::memcpy(&dx, &across[ix], sizeof dx);
+            std::memcpy(&h, &columnHash[ix], sizeof h);
+            std::memcpy(&third, &columnThird[ix], sizeof third);
+            const Floats sum = dx * dx + dy4 * dy4;
+            const Floats one = {1.0f, 1.0f, 1.0f, 1.0f};
+            const Floats d = select(sum < one, sum, one);
+            const Floats line = select(third == phase, Floats{0.012f, 0.012f, 0.012f, 0.012f}, Floats{});
+            const Floats weave = (noise4(h + rowHash) - 0.5f) * 0.05f + line;
+            Floats v = 1.0f - 0.5f * d + weave;
+            v = select(v < 0.0f, Floats{}, select(1.0f < v, one, v));
+            const Ints shade = __builtin_convertvector(v * 255.0f + 0.5f, Ints);
+            for (int lane = 0; lane < 4; ++lane) row[ix + lane] = colourOf[static_cast<Uint8>(shade[lane])];
         }
+        for (int ix = whole; ix < width; ++ix)
+            row[ix] = colourOf[byte(feltShade(across[ix], dy, noise(ix, iy), (ix + iy) % 3 == 0))];
     }
 }
 

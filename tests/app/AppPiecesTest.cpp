@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
+#include "app/UiPainter.h"
 #include "app/Viewport.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -133,4 +137,39 @@ TEST(Viewport, LetterboxesTheDesignCanvas) {
     const Viewport tall = Viewport::fit(1280, 1000);
     EXPECT_FLOAT_EQ(tall.scale, 1);
     EXPECT_FLOAT_EQ(tall.offsetY, 140);
+}
+
+// The cloth's four-pixels-at-a-time loop against the formula for one pixel, at widths that leave every
+// possible remainder, tinted and not.
+TEST(UiPainter, TheClothMatchesItsOnePixelFormulaAtEveryWidth) {
+    const auto expected = [](int x, int y, int width, int height, SDL_Color tint) {
+        const float px = x + 0.5f;
+        const float py = y + 0.5f;
+        const float dx = (px - width / 2.0f) / (width * 0.62f);
+        const float dy = (py - height * 0.42f) / (height * 0.75f);
+        const float d = std::min(1.0f, dx * dx + dy * dy);
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        const float fibre = ((h ^ (h >> 16)) & 0xffff) / 65536.0f;
+        const float weave = (fibre - 0.5f) * 0.05f + ((x + y) % 3 == 0 ? 0.012f : 0.0f);
+        const auto grey =
+            static_cast<Uint32>(static_cast<Uint8>(std::clamp(1.0f - 0.5f * d + weave, 0.0f, 1.0f) * 255.0f + 0.5f));
+        return (static_cast<Uint32>(tint.a) << 24) | ((grey * tint.r / 255) << 16) | ((grey * tint.g / 255) << 8) |
+               (grey * tint.b / 255);
+    };
+    for (const SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{31, 140, 82, 230}}) {
+        for (const int width : {1, 2, 3, 5, 8, 37, 130}) {
+            const int height = 23;
+            std::vector<Uint32> pixels(static_cast<std::size_t>(width + 3) * height, 0xdeadbeef);
+            // A pitch wider than the row: the spare pixels at the end of each row stay as they were.
+            const int pitch = (width + 3) * 4;
+            UiPainter::paintFelt(pixels.data(), pitch, width, height, tint);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(pixels[y * (width + 3) + x], expected(x, y, width, height, tint))
+                        << width << " wide, pixel " << x << "," << y;
+                ASSERT_EQ(pixels[y * (width + 3) + width], 0xdeadbeefu) << width << " wide, row " << y;
+            }
+        }
+    }
 }
