@@ -10,6 +10,7 @@
 
 TextCache::~TextCache() {
     for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+    SDL_FreeSurface(lastWhite_);
 }
 
 std::string TextCache::keyOf(const Request& r) {
@@ -32,23 +33,33 @@ const TextCache::Entry* TextCache::get(const Request& request) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    SDL_Surface* surface = render(request);
-    if (!surface) return nullptr;
+    // A text and its drop shadow differ only in colour: the white picture of the one is kept for the other,
+    // so the glyphs (and the search for a size that fits) are rendered once for both.
+    Request white = request;
+    white.color = SDL_Color{255, 255, 255, 255};
+    const std::string whiteKey = keyOf(white);
+    if (!lastWhite_ || whiteKey != lastWhiteKey_) {
+        SDL_FreeSurface(lastWhite_);
+        lastWhite_ = render(request);
+        lastWhiteKey_ = lastWhite_ ? whiteKey : std::string();
+    }
+    if (!lastWhite_) return nullptr;
     ++renders_;
+    // Coloured in a copy in the format the tint is worked in; a white text is the picture itself.
     const SDL_Color c = request.color;
+    SDL_Surface* coloured = nullptr;
     if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) {
-        SDL_Surface* coloured = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
+        coloured = SDL_ConvertSurfaceFormat(lastWhite_, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!coloured) return nullptr;
         UiPainter::multiply(*coloured, c);
-        surface = coloured;
     }
+    const SDL_Surface* surface = coloured ? coloured : lastWhite_;
     Entry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(surface));
     entry.width = surface->w;
     entry.height = surface->h;
     entry.lastUsed = frame_;
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(coloured);
     if (!entry.texture) return nullptr;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     return &(entries_[key] = entry);

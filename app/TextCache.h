@@ -57,6 +57,9 @@ private:
     SDL_Renderer* renderer_;
     FontSet& fonts_;
     std::unordered_map<std::string, Entry> entries_;
+    // The last text rendered, in white, and its key without the colour.
+    SDL_Surface* lastWhite_ = nullptr;
+    std::string lastWhiteKey_;
     long frame_ = 0;
     long renders_ = 0;
 };
