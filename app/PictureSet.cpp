@@ -153,7 +153,12 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     std::string key(name);
     key += '@' + std::to_string(width) + 'x' + std::to_string(height) + colour;
     if (auto found = tinted_.find(key); found != tinted_.end()) return found->second;
-    if (name == Pictures::felt) return keepTinted(key, feltTexture(width, height, tint));
+    if (name == Pictures::felt) {
+        SDL_Texture* cloth = keepTinted(key, feltTexture(width, height, tint));
+        // An opaque cloth covers what is under it: copied without blending, at half the cost a frame.
+        if (cloth && tint.a == 255) SDL_SetTextureBlendMode(cloth, SDL_BLENDMODE_NONE);
+        return cloth;
+    }
     SDL_Surface* base = nullptr;
     if (UiPainter::paints(name)) {
         base = UiPainter::paintTinted(name, width, height, unit_, tint);

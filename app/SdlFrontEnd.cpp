@@ -18,6 +18,7 @@
 #include "app/InputBridge.h"
 #include "app/NodeRenderer.h"
 #include "app/PictureSet.h"
+#include "app/PixelMemory.h"
 #include "app/TextCache.h"
 #include "engine/Engine.h"
 #include "engine/ReceivedPictures.h"
@@ -55,6 +56,7 @@ SdlFrontEnd::~SdlFrontEnd() {
 
 void SdlFrontEnd::open(const FrontEndOptions& options) {
     openedAt_ = SDL_GetPerformanceCounter();
+    PixelMemory::install();
     // The app draws its own pointer feedback; touches must not arrive twice as mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

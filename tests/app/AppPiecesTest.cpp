@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
+#include "app/PixelMemory.h"
 #include "app/UiPainter.h"
 #include "app/Viewport.h"
 #include "tests/support/TemporaryFolder.h"
@@ -172,4 +175,36 @@ TEST(UiPainter, TheClothMatchesItsOnePixelFormulaAtEveryWidth) {
             }
         }
     }
+}
+
+// SDL's allocator: blocks of every size are usable, zeroed when asked, keep their bytes across a
+// reallocation over and under the large-block size, and go back through the C library's free.
+TEST(PixelMemory, BlocksOfEverySizeBehaveAsTheCLibrarysDo) {
+    const std::size_t large = PixelMemory::kLargeBlock;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, large - 1, large, 5 * large + 3}) {
+        auto* zeroed = static_cast<unsigned char*>(PixelMemory::allocateZeroed(size, 1));
+        ASSERT_NE(zeroed, nullptr) << size;
+        EXPECT_EQ(std::count(zeroed, zeroed + size, 0), static_cast<long>(size)) << size;
+        if (size >= large) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(zeroed) % PixelMemory::kHugePage, 0u) << size;
+        }
+        std::memset(zeroed, 0x5a, size);
+        // Across the large-block size both ways: the bytes kept are the ones written.
+        for (const std::size_t resized : {size * 2 + large, std::size_t{16}}) {
+            const std::size_t kept = std::min(size, resized);
+            auto* moved = static_cast<unsigned char*>(PixelMemory::reallocate(zeroed, resized));
+            ASSERT_NE(moved, nullptr) << size << " to " << resized;
+            EXPECT_EQ(std::count(moved, moved + std::min(kept, std::size_t{16}), 0x5a),
+                      static_cast<long>(std::min(kept, std::size_t{16})))
+                << size << " to " << resized;
+            zeroed = moved;
+        }
+        std::free(zeroed);  // the C library's free takes every block
+        void* plain = PixelMemory::allocate(size);
+        ASSERT_NE(plain, nullptr) << size;
+        std::memset(plain, 1, size);
+        PixelMemory::release(plain);
+    }
+    // A count and size whose product does not fit is refused, not wrapped round.
+    EXPECT_EQ(PixelMemory::allocateZeroed(std::numeric_limits<std::size_t>::max() / 2, 3), nullptr);
 }
