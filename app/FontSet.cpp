@@ -11,7 +11,8 @@
 
 FontSet::~FontSet() {
     // The fonts read from the mappings until they are closed.
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (const Face* face : {&regularFace_, &boldFace_})
+        if (face->font) TTF_CloseFont(face->font);
     for (const Mapping* file : {&regular_, &bold_})
         if (file->bytes) munmap(const_cast<void*>(file->bytes), file->size);
 }
@@ -32,16 +33,19 @@ const FontSet::Mapping& FontSet::fileOf(bool bold) {
 
 TTF_Font* FontSet::get(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, kMinSize, kMaxSize);
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    auto openFrom = [pixelSize](const Mapping& file) -> TTF_Font* {
-        if (!file.bytes) return nullptr;
-        SDL_RWops* memory = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size));
-        return memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
-    };
-    TTF_Font* font = openFrom(fileOf(bold));
-    if (!font && bold) font = openFrom(fileOf(false));
-    if (!font) throw std::runtime_error(std::string("cannot open the font ") + kRegular + ": " + TTF_GetError());
-    fonts_[key] = font;
-    return font;
+    Face& face = bold ? boldFace_ : regularFace_;
+    if (!face.font) {
+        auto openFrom = [pixelSize](const Mapping& file) -> TTF_Font* {
+            if (!file.bytes) return nullptr;
+            SDL_RWops* memory = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size));
+            return memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
+        };
+        face.font = openFrom(fileOf(bold));
+        if (!face.font && bold) face.font = openFrom(fileOf(false));
+        if (!face.font)
+            throw std::runtime_error(std::string("cannot open the font ") + kRegular + ": " + TTF_GetError());
+        face.size = pixelSize;
+    }
+    if (face.size != pixelSize && TTF_SetFontSize(face.font, pixelSize) == 0) face.size = pixelSize;
+    return face.font;
 }

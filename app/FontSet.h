@@ -2,13 +2,13 @@
 #include <SDL_ttf.h>
 
 #include <cstddef>
-#include <map>
 #include <string>
-#include <utility>
 
-// The app's two faces (DejaVu Sans regular and bold), mapped from disk once and opened from memory once
-// per pixel size, then kept. Mapped rather than read: a face is some 700 KB of which a screen touches a
-// few tables and glyphs, and reading and copying both files was a good part of the first picture.
+// The app's two faces (DejaVu Sans regular and bold), each mapped from disk and opened once, then set to
+// the pixel size asked for. Mapped rather than read: a face is some 700 KB of which a screen touches a few
+// tables and glyphs. One font per face rather than one per size: each new font parsed the face and set up
+// its shaping again, a good part of the first picture. Main thread only; a font returned is good until the
+// next get().
 class FontSet {
 public:
     static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -21,7 +21,7 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // Throws when the regular face cannot be opened; the bold one falls back to it.
+    // The face at this size. Throws when the regular face cannot be opened; the bold one falls back to it.
     TTF_Font* get(int pixelSize, bool bold);
 
 private:
@@ -32,7 +32,12 @@ private:
     };
     const Mapping& fileOf(bool bold);
 
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    Face regularFace_;
+    Face boldFace_;
     Mapping regular_;
     Mapping bold_;
 };

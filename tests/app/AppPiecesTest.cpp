@@ -1,3 +1,4 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/DataFolder.h"
 #include "app/DesktopPlatform.h"
+#include "app/FontSet.h"
 #include "app/PixelMemory.h"
 #include "app/UiPainter.h"
 #include "app/Viewport.h"
@@ -207,4 +210,36 @@ TEST(PixelMemory, BlocksOfEverySizeBehaveAsTheCLibrarysDo) {
     }
     // A count and size whose product does not fit is refused, not wrapped round.
     EXPECT_EQ(PixelMemory::allocateZeroed(std::numeric_limits<std::size_t>::max() / 2, 3), nullptr);
+}
+
+// One font per face, set to each size asked for, draws every text exactly as a font opened at that size.
+TEST(FontSet, AFaceSetToASizeDrawsAsAFontOpenedAtThatSize) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    {
+        FontSet fonts;
+        const std::string text = "Rummy \u20b9 1,250.00 \u2665 Sign Up";
+        const auto pixels = [](SDL_Surface* s) {
+            std::string bytes;
+            for (int y = 0; s && y < s->h; ++y)
+                bytes.append(static_cast<const char*>(s->pixels) + y * s->pitch, static_cast<std::size_t>(s->w) * 4);
+            return bytes;
+        };
+        const SDL_Color white{255, 255, 255, 255};
+        for (const bool bold : {false, true}) {
+            for (const int size : {24, 61, 13, 110, 24, 7}) {
+                SDL_Surface* shared = TTF_RenderUTF8_Blended(fonts.get(size, bold), text.c_str(), white);
+                TTF_Font* own = TTF_OpenFont(bold ? FontSet::kBold : FontSet::kRegular, size);
+                ASSERT_NE(own, nullptr) << TTF_GetError();
+                SDL_Surface* fresh = TTF_RenderUTF8_Blended(own, text.c_str(), white);
+                ASSERT_TRUE(shared && fresh) << size;
+                EXPECT_EQ(shared->w, fresh->w) << size << (bold ? " bold" : "");
+                EXPECT_EQ(shared->h, fresh->h) << size << (bold ? " bold" : "");
+                EXPECT_TRUE(pixels(shared) == pixels(fresh)) << size << (bold ? " bold" : "");
+                SDL_FreeSurface(shared);
+                SDL_FreeSurface(fresh);
+                TTF_CloseFont(own);
+            }
+        }
+    }
+    TTF_Quit();
 }
