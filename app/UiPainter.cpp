@@ -116,7 +116,7 @@ using Floats = float __attribute__((vector_size(16)));
 using Words = std::uint32_t __attribute__((vector_size(16)));
 using Ints = std::int32_t __attribute__((vector_size(16)));
 
-Floats select(Ints mask, Floats yes, Floats no) {
+Floats choose(Ints mask, Floats yes, Floats no) {
     return reinterpret_cast<Floats>((mask & reinterpret_cast<Ints>(yes)) | (~mask & reinterpret_cast<Ints>(no)));
 }
 
@@ -172,11 +172,11 @@ void UiPainter::paintFelt(Uint32* pixels, int pitch, int width, int height, SDL_
             std::memcpy(&third, &columnThird[ix], sizeof third);
             const Floats sum = dx * dx + dy4 * dy4;
             const Floats one = {1.0f, 1.0f, 1.0f, 1.0f};
-            const Floats d = select(sum < one, sum, one);
-            const Floats line = select(third == phase, Floats{0.012f, 0.012f, 0.012f, 0.012f}, Floats{});
+            const Floats d = choose(sum < one, sum, one);
+            const Floats line = choose(third == phase, Floats{0.012f, 0.012f, 0.012f, 0.012f}, Floats{});
             const Floats weave = (noise4(h + rowHash) - 0.5f) * 0.05f + line;
             Floats v = 1.0f - 0.5f * d + weave;
-            v = select(v < 0.0f, Floats{}, select(1.0f < v, one, v));
+            v = choose(v < 0.0f, Floats{}, choose(1.0f < v, one, v));
             const Ints shade = __builtin_convertvector(v * 255.0f + 0.5f, Ints);
             for (int lane = 0; lane < 4; ++lane) row[ix + lane] = colourOf[static_cast<Uint8>(shade[lane])];
         }
