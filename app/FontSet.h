@@ -1,13 +1,14 @@
 #pragma once
 #include <SDL_ttf.h>
 
-#include <map>
+#include <cstddef>
 #include <string>
-#include <utility>
-#include <vector>
 
-// The app's two faces (DejaVu Sans regular and bold), read from disk once and opened from memory once
-// per pixel size, then kept.
+// The app's two faces (DejaVu Sans regular and bold), each mapped from disk and opened once, then set to
+// the pixel size asked for. Mapped rather than read: a face is some 700 KB of which a screen touches a few
+// tables and glyphs. One font per face rather than one per size: each new font parsed the face and set up
+// its shaping again, a good part of the first picture. Main thread only; a font returned is good until the
+// next get().
 class FontSet {
 public:
     static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -20,13 +21,23 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // Throws when the regular face cannot be opened; the bold one falls back to it.
+    // The face at this size. Throws when the regular face cannot be opened; the bold one falls back to it.
     TTF_Font* get(int pixelSize, bool bold);
 
 private:
-    const std::vector<char>& fileOf(bool bold);
+    // A font file mapped read-only; empty when it cannot be opened.
+    struct Mapping {
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+    };
+    const Mapping& fileOf(bool bold);
 
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::vector<char> regular_;
-    std::vector<char> bold_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    Face regularFace_;
+    Face boldFace_;
+    Mapping regular_;
+    Mapping bold_;
 };

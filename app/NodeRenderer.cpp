@@ -176,6 +176,16 @@ void NodeRenderer::drawShadow(const Node& node, const SDL_FRect& box, Color colo
 void NodeRenderer::drawPicture(const Node& node, const SDL_FRect& box, Color color, float rotation) {
     const std::string& name = node.image()->sprite;
     const SDL_Rect whole = snapped(box);
+    // The colour goes into the picture once, so the copy is a plain blend. Asked first: the plain picture
+    // is not needed then, and painting it too doubled the cost of the window-sized cloth.
+    if (rotation == 0 && !name.empty()) {
+        const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+        if (SDL_Texture* tinted = pictures_.findTinted(name, whole.w, whole.h, tint)) {
+            setModulation(tinted, Color{1, 1, 1, 1});
+            copy(tinted, nullptr, box, 0);
+            return;
+        }
+    }
     SDL_Texture* picture = name.empty() ? nullptr : pictures_.find(name, whole.w, whole.h);
     if (!picture) {
         fill(box, color, rotation);
@@ -190,15 +200,6 @@ void NodeRenderer::drawPicture(const Node& node, const SDL_FRect& box, Color col
                                    static_cast<float>(turnedWidth), static_cast<float>(turnedHeight)};
             setModulation(turned, color);
             copy(turned, nullptr, around, 0);
-            return;
-        }
-    }
-    // The colour goes into the picture once, so the copy is a plain blend.
-    if (rotation == 0) {
-        const SDL_Color tint{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-        if (SDL_Texture* tinted = pictures_.findTinted(name, whole.w, whole.h, tint)) {
-            setModulation(tinted, Color{1, 1, 1, 1});
-            copy(tinted, nullptr, box, 0);
             return;
         }
     }

@@ -1,14 +1,14 @@
 #include "app/PictureSet.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include <SDL_image.h>
-
-#include <cmath>
-
 #include "app/CardPainter.h"
+#include "app/ImageLibrary.h"
 #include "app/UiPainter.h"
 #include "chrome/Palette.h"
+#include "chrome/Pictures.h"
+#include "engine/Debug.h"
 #include "engine/ReceivedPictures.h"
 #include "link/FaceCode.h"
 
@@ -56,7 +56,14 @@ SDL_Surface* PictureSet::decodeReceived(const std::string& name) {
     if (!received_ || !engine::ReceivedPictures::isReceived(name) || undecodable_.contains(name)) return nullptr;
     const std::string* bytes = received_->find(name);
     if (!bytes) return nullptr;
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    // SDL2_image is opened here, at the first received picture.
+    const ImageLibrary& images = ImageLibrary::shared();
+    if (!images.loaded()) {
+        engine::Debug::Log("cannot show " + name + ": " + images.error());
+        undecodable_[name] = true;
+        return nullptr;
+    }
+    SDL_Surface* decoded = images.loadRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     SDL_Surface* pixels = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!pixels) undecodable_[name] = true;
@@ -146,9 +153,15 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
     std::string key(name);
     key += '@' + std::to_string(width) + 'x' + std::to_string(height) + colour;
     if (auto found = tinted_.find(key); found != tinted_.end()) return found->second;
+    if (name == Pictures::felt) {
+        SDL_Texture* cloth = keepTinted(key, feltTexture(width, height, tint));
+        // An opaque cloth covers what is under it: copied without blending, at half the cost a frame.
+        if (cloth && tint.a == 255) SDL_SetTextureBlendMode(cloth, SDL_BLENDMODE_NONE);
+        return cloth;
+    }
     SDL_Surface* base = nullptr;
     if (UiPainter::paints(name)) {
-        base = UiPainter::paint(name, width, height, unit_);
+        base = UiPainter::paintTinted(name, width, height, unit_, tint);
     } else if (const Picture* painted = picture(name)) {
         base = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (base && SDL_SoftStretchLinear(painted->surface, nullptr, base, nullptr) != 0) {
@@ -164,31 +177,33 @@ SDL_Texture* PictureSet::findTinted(std::string_view name, int width, int height
         SDL_FreeSurface(base);
     }
     if (!pixels) return nullptr;
-    multiply(*pixels, tint);
-    // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.
-    if (tinted_.size() >= kMaxScaled) dropTinted();
+    if (!UiPainter::paints(name)) UiPainter::multiply(*pixels, tint);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
     SDL_FreeSurface(pixels);
+    return keepTinted(key, texture);
+}
+
+SDL_Texture* PictureSet::keepTinted(const std::string& key, SDL_Texture* texture) {
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Tints that change every frame (a fade) would fill the cache; it is emptied as the scaled one is.
+    if (tinted_.size() >= kMaxScaled) dropTinted();
     tinted_[key] = texture;
     return texture;
 }
 
-void PictureSet::multiply(SDL_Surface& surface, SDL_Color tint) {
-    SDL_LockSurface(&surface);
-    for (int y = 0; y < surface.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
-        for (int x = 0; x < surface.w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 a = ((p >> 24) & 0xff) * tint.a / 255;
-            const Uint32 r = ((p >> 16) & 0xff) * tint.r / 255;
-            const Uint32 g = ((p >> 8) & 0xff) * tint.g / 255;
-            const Uint32 b = (p & 0xff) * tint.b / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
+SDL_Texture* PictureSet::feltTexture(int width, int height, SDL_Color tint) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return nullptr;
     }
-    SDL_UnlockSurface(&surface);
+    UiPainter::paintFelt(static_cast<Uint32*>(pixels), pitch, width, height, tint);
+    SDL_UnlockTexture(texture);
+    return texture;
 }
 
 void PictureSet::dropTinted() {

@@ -46,8 +46,6 @@ public:
     std::size_t size() const { return painters_.size(); }
     std::size_t paintedCount() const { return pictures_.size(); }
     std::size_t scaledCount() const { return scaled_.size(); }
-    // Multiplies every pixel of an ARGB8888 surface by the colour, alpha included.
-    static void multiply(SDL_Surface& surface, SDL_Color tint);
 
     static constexpr std::size_t kMaxScaled = 400;
     static constexpr int kSizedDefault = 64;
@@ -62,6 +60,10 @@ private:
     void add(const std::string& name, SDL_Surface* surface);
     void dropScaled();
     void dropTinted();
+    // Keeps a tinted texture under its key (nullptr passes through).
+    SDL_Texture* keepTinted(const std::string& key, SDL_Texture* texture);
+    // The cloth painted straight into a texture's pixels.
+    SDL_Texture* feltTexture(int width, int height, SDL_Color tint);
 
     SDL_Texture* findSized(std::string_view name, int width, int height);
 

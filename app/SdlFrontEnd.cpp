@@ -1,6 +1,5 @@
 #include "app/SdlFrontEnd.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -15,9 +14,11 @@
 
 #include "app/DesktopPlatform.h"
 #include "app/FontSet.h"
+#include "app/ImageLibrary.h"
 #include "app/InputBridge.h"
 #include "app/NodeRenderer.h"
 #include "app/PictureSet.h"
+#include "app/PixelMemory.h"
 #include "app/TextCache.h"
 #include "engine/Engine.h"
 #include "engine/ReceivedPictures.h"
@@ -49,13 +50,13 @@ SdlFrontEnd::~SdlFrontEnd() {
     fonts_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (imageStarted_) IMG_Quit();
     if (ttfStarted_) TTF_Quit();
     if (sdlStarted_) SDL_Quit();
 }
 
 void SdlFrontEnd::open(const FrontEndOptions& options) {
     openedAt_ = SDL_GetPerformanceCounter();
+    PixelMemory::install();
     // The app draws its own pointer feedback; touches must not arrive twice as mouse events too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -69,8 +70,6 @@ void SdlFrontEnd::open(const FrontEndOptions& options) {
     sdlStarted_ = true;
     if (TTF_Init() != 0) fail("cannot start SDL_ttf");
     ttfStarted_ = true;
-    IMG_Init(IMG_INIT_PNG);
-    imageStarted_ = true;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -255,7 +254,13 @@ void SdlFrontEnd::savePng(const std::filesystem::path& file) const {
         SDL_FreeSurface(shot);
         fail("cannot read the picture back");
     }
-    const int written = IMG_SavePNG(shot, file.c_str());
+    // SDL2_image is opened here, the first time a picture is written.
+    const ImageLibrary& images = ImageLibrary::shared();
+    if (!images.loaded()) {
+        SDL_FreeSurface(shot);
+        throw std::runtime_error("cannot write " + file.string() + ": " + images.error());
+    }
+    const int written = images.savePng(shot, file.c_str());
     SDL_FreeSurface(shot);
     if (written != 0) fail("cannot write " + file.string());
 }

@@ -92,7 +92,6 @@ private:
     DesktopPlatform* platform_;
     bool sdlStarted_ = false;
     bool ttfStarted_ = false;
-    bool imageStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FontSet> fonts_;

@@ -48,11 +48,18 @@ public:
 private:
     SDL_Surface* render(const Request& request) const;
     SDL_Surface* renderAt(const Request& request, int pixelSize) const;
+    // Whether the text at this size fits its box, measured without rendering where that gives the same answer.
+    bool fitsAt(const Request& request, int pixelSize) const;
+    // Whether the text of this width is broken into lines at the box width.
+    static bool wraps(const Request& request, int width);
     static std::string keyOf(const Request& request);
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
     std::unordered_map<std::string, Entry> entries_;
+    // The last text rendered, in white, and its key without the colour.
+    SDL_Surface* lastWhite_ = nullptr;
+    std::string lastWhiteKey_;
     long frame_ = 0;
     long renders_ = 0;
 };

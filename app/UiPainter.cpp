@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "chrome/Palette.h"
 #include "chrome/Pictures.h"
@@ -53,12 +56,38 @@ float noise(int x, int y) {
 
 float radiusFor(float wanted, int width, int height) { return std::min({wanted, width / 2.0f, height / 2.0f}); }
 
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+Uint32 tinted(Uint32 p, SDL_Color tint) {
+    const Uint32 a = ((p >> 24) & 0xff) * tint.a / 255;
+    const Uint32 r = ((p >> 16) & 0xff) * tint.r / 255;
+    const Uint32 g = ((p >> 8) & 0xff) * tint.g / 255;
+    const Uint32 b = (p & 0xff) * tint.b / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
 }  // namespace
 
 bool UiPainter::paints(std::string_view name) { return name.substr(0, 3) == "ui/"; }
 
+SDL_Surface* UiPainter::paintTinted(std::string_view name, int width, int height, float unit, SDL_Color tint) {
+    if (name == Pictures::felt) return felt(width, height, tint);
+    SDL_Surface* painted = paint(name, width, height, unit);
+    if (painted) multiply(*painted, tint);
+    return painted;
+}
+
+void UiPainter::multiply(SDL_Surface& surface, SDL_Color tint) {
+    SDL_LockSurface(&surface);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) row[x] = tinted(row[x], tint);
+    }
+    SDL_UnlockSurface(&surface);
+}
+
 SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, float unit) {
-    if (name == Pictures::felt) return felt(width, height);
+    if (name == Pictures::felt) return felt(width, height, kWhite);
     if (name == Pictures::bar) return bar(width, height, unit);
     if (name == Pictures::panel || name == Pictures::raised) return panel(width, height, unit);
     if (name == Pictures::inset) return inset(width, height, unit);
@@ -73,21 +102,87 @@ SDL_Surface* UiPainter::paint(std::string_view name, int width, int height, floa
     return nullptr;
 }
 
-SDL_Surface* UiPainter::felt(int width, int height) {
+SDL_Surface* UiPainter::felt(int width, int height, SDL_Color tint) {
     SDL_Surface* s = newSurface(width, height);
+    if (s) paintFelt(static_cast<Uint32*>(s->pixels), s->pitch, width, height, tint);
+    return s;
+}
+
+namespace {
+
+// Four lanes of the cloth's arithmetic (SSE2 on x86-64, NEON on ARM): the same operations in the same
+// order as for one pixel, so every lane gives exactly the bytes the one-pixel formula gives.
+using Floats = float __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+Floats choose(Ints mask, Floats yes, Floats no) {
+    return reinterpret_cast<Floats>((mask & reinterpret_cast<Ints>(yes)) | (~mask & reinterpret_cast<Ints>(no)));
+}
+
+// noise() of four pixels whose first hashing sums are given.
+Floats noise4(Words h) {
+    h = (h ^ (h >> 13)) * 1274126177u;
+    const Ints low = reinterpret_cast<Ints>((h ^ (h >> 16)) & 0xffffu);
+    return __builtin_convertvector(low, Floats) / 65536.0f;
+}
+
+// The grey of one pixel of the cloth (as a byte), from its dx, dy, noise and whether it is on a weave line.
+float feltShade(float dx, float dy, float fibre, bool line) {
+    const float d = std::min(1.0f, dx * dx + dy * dy);
+    const float weave = (fibre - 0.5f) * 0.05f + (line ? 0.012f : 0.0f);
+    return 1.0f - 0.5f * d + weave;
+}
+
+}  // namespace
+
+void UiPainter::paintFelt(Uint32* pixels, int pitch, int width, int height, SDL_Color tint) {
+    // The cloth fills the window and is painted before the first picture, so its loop does the least per
+    // pixel: every pixel is an opaque grey, whose 256 tinted colours are worked out first; what depends on
+    // the column or the row alone is worked out once per column or row; four pixels go at a time.
+    Uint32 colourOf[256];
+    for (Uint32 shade = 0; shade < 256; ++shade)
+        colourOf[shade] = tinted(0xff000000u | (shade << 16) | (shade << 8) | shade, tint);
     const float cx = width / 2.0f;
     const float cy = height * 0.42f;
-    shade(s, [&](float x, float y) {
+    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
+    std::vector<float> across(columns);
+    std::vector<std::uint32_t> columnHash(columns);
+    std::vector<std::int32_t> columnThird(columns);
+    for (int ix = 0; ix < width; ++ix) {
+        across[ix] = (ix + 0.5f - cx) / (width * 0.62f);
+        columnHash[ix] = static_cast<std::uint32_t>(ix) * 374761393u;
+        columnThird[ix] = ix % 3;
+    }
+    const int whole = width - width % 4;
+    for (int iy = 0; iy < height; ++iy) {
         // A lamp over the table: lit in the middle, falling off to the rails, with a fine weave.
-        const float dx = (x - cx) / (width * 0.62f);
-        const float dy = (y - cy) / (height * 0.75f);
-        const float d = std::min(1.0f, dx * dx + dy * dy);
-        const int ix = static_cast<int>(x);
-        const int iy = static_cast<int>(y);
-        const float weave = (noise(ix, iy) - 0.5f) * 0.05f + ((ix + iy) % 3 == 0 ? 0.012f : 0.0f);
-        return grey(1.0f - 0.5f * d + weave, 1);
-    });
-    return s;
+        const float dy = (iy + 0.5f - cy) / (height * 0.75f);
+        const std::uint32_t rowHash = static_cast<std::uint32_t>(iy) * 668265263u;
+        // (ix + iy) % 3 == 0 exactly where ix % 3 is this row's phase.
+        const std::int32_t phase = (3 - iy % 3) % 3;
+        Uint32* row = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) + iy * pitch);
+        const Floats dy4 = {dy, dy, dy, dy};
+        for (int ix = 0; ix < whole; ix += 4) {
+            Floats dx;
+            Words h;
+            Ints third;
+            std::memcpy(&dx, &across[ix], sizeof dx);
+            std::memcpy(&h, &columnHash[ix], sizeof h);
+            std::memcpy(&third, &columnThird[ix], sizeof third);
+            const Floats sum = dx * dx + dy4 * dy4;
+            const Floats one = {1.0f, 1.0f, 1.0f, 1.0f};
+            const Floats d = choose(sum < one, sum, one);
+            const Floats line = choose(third == phase, Floats{0.012f, 0.012f, 0.012f, 0.012f}, Floats{});
+            const Floats weave = (noise4(h + rowHash) - 0.5f) * 0.05f + line;
+            Floats v = 1.0f - 0.5f * d + weave;
+            v = choose(v < 0.0f, Floats{}, choose(1.0f < v, one, v));
+            const Ints shade = __builtin_convertvector(v * 255.0f + 0.5f, Ints);
+            for (int lane = 0; lane < 4; ++lane) row[ix + lane] = colourOf[static_cast<Uint8>(shade[lane])];
+        }
+        for (int ix = whole; ix < width; ++ix)
+            row[ix] = colourOf[byte(feltShade(across[ix], dy, noise(ix, iy), (ix + iy) % 3 == 0))];
+    }
 }
 
 SDL_Surface* UiPainter::bar(int width, int height, float unit) {

@@ -2,21 +2,17 @@
 
 #include <curl/curl.h>
 
+#include "engine/Debug.h"
 #include "engine/ServerAddress.h"
+#include "webclient/CurlLibrary.h"
 
+#include <chrono>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace webclient {
 namespace {
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl failed to start");
-    });
-}
 
 constexpr std::size_t kIdleEasyHandles = 8;
 
@@ -40,20 +36,20 @@ void appendEscaped(std::string& out, const std::string& text) {
 }
 
 // The fields in their order, then the files; libcurl copies every value.
-curl_mime* multipartForm(CURL* easy, const engine::HttpRequest& request) {
-    curl_mime* mime = curl_mime_init(easy);
+curl_mime* multipartForm(const CurlLibrary& curl, CURL* easy, const engine::HttpRequest& request) {
+    curl_mime* mime = curl.mimeInit(easy);
     if (mime == nullptr) throw std::runtime_error("libcurl could not build a multipart form");
     for (const auto& [name, value] : request.fields) {
-        curl_mimepart* part = curl_mime_addpart(mime);
-        curl_mime_name(part, name.c_str());
-        curl_mime_data(part, value.data(), value.size());
+        curl_mimepart* part = curl.mimeAddpart(mime);
+        curl.mimeName(part, name.c_str());
+        curl.mimeData(part, value.data(), value.size());
     }
     for (const engine::HttpFile& file : request.files) {
-        curl_mimepart* part = curl_mime_addpart(mime);
-        curl_mime_name(part, file.field.c_str());
-        curl_mime_filename(part, file.fileName.c_str());
-        curl_mime_type(part, file.contentType.c_str());
-        curl_mime_data(part, file.bytes.data(), file.bytes.size());
+        curl_mimepart* part = curl.mimeAddpart(mime);
+        curl.mimeName(part, file.field.c_str());
+        curl.mimeFilename(part, file.fileName.c_str());
+        curl.mimeType(part, file.contentType.c_str());
+        curl.mimeData(part, file.bytes.data(), file.bytes.size());
     }
     return mime;
 }
@@ -61,6 +57,8 @@ curl_mime* multipartForm(CURL* easy, const engine::HttpRequest& request) {
 }  // namespace
 
 struct CurlHttp::Transfer {
+    explicit Transfer(const CurlLibrary& library) : curl(library) {}
+    const CurlLibrary& curl;
     engine::HttpHandle handle = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -72,9 +70,9 @@ struct CurlHttp::Transfer {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy != nullptr) curl_easy_cleanup(easy);
-        curl_mime_free(mime);
-        curl_slist_free_all(headers);
+        if (easy != nullptr) curl.easyCleanup(easy);
+        curl.mimeFree(mime);
+        curl.slistFreeAll(headers);
     }
 
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -89,17 +87,37 @@ struct CurlHttp::Transfer {
     }
 };
 
-CurlHttp::CurlHttp() {
-    initialiseCurl();
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) throw std::runtime_error("libcurl could not create a multi handle");
-}
+CurlHttp::CurlHttp() = default;
+
+CurlHttp::CurlHttp(const CurlLibrary& library) : library_(&library) {}
 
 CurlHttp::~CurlHttp() {
-    for (auto& [handle, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    if (multi_ == nullptr) return;  // nothing was ever sent: libcurl was never opened
+    for (auto& [handle, transfer] : transfers_)
+        library_->multiRemoveHandle(static_cast<CURLM*>(multi_), transfer->easy);
     transfers_.clear();
-    for (void* easy : idleEasy_) curl_easy_cleanup(static_cast<CURL*>(easy));
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    for (void* easy : idleEasy_) library_->easyCleanup(static_cast<CURL*>(easy));
+    library_->multiCleanup(static_cast<CURLM*>(multi_));
+}
+
+const CurlLibrary* CurlHttp::openLibrary() {
+    if (multi_ != nullptr) return library_;
+    // The first request opens libcurl, so starting the app (and its first picture) does not wait for it.
+    if (library_ == nullptr) library_ = &CurlLibrary::shared();
+    if (!library_->loaded()) {
+        if (!reportedMissing_) engine::Debug::Log("no web requests: " + library_->error());
+        reportedMissing_ = true;
+        return nullptr;
+    }
+    multi_ = library_->multiInit();
+    if (multi_ == nullptr) throw std::runtime_error("libcurl could not create a multi handle");
+    return library_;
+}
+
+void CurlHttp::refuse(engine::HttpHandle handle, Completion done, std::string why) {
+    engine::HttpResponse refused;
+    refused.error = std::move(why);
+    ready_.push_back({handle, std::move(done), std::move(refused)});
 }
 
 std::string CurlHttp::encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -124,13 +142,18 @@ engine::HttpHandle CurlHttp::get(engine::HttpRequest request, Completion done) {
 engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done, bool isPost) {
     // The last guard whatever a screen or a setting asks for: nothing in plain text to another machine.
     if (auto why = engine::ServerAddress::plainTextRefusal(request.url)) {
-        engine::HttpResponse refused;
-        refused.error = *why;
         const engine::HttpHandle handle = nextHandle_++;
-        ready_.push_back({handle, std::move(done), std::move(refused)});
+        refuse(handle, std::move(done), *why);
         return handle;
     }
-    auto transfer = std::make_unique<Transfer>();
+    const CurlLibrary* library = openLibrary();
+    if (library == nullptr) {
+        const engine::HttpHandle handle = nextHandle_++;
+        refuse(handle, std::move(done), library_->error());
+        return handle;
+    }
+    const CurlLibrary& curl = *library;
+    auto transfer = std::make_unique<Transfer>(curl);
     transfer->handle = nextHandle_++;
     transfer->done = std::move(done);
     transfer->easy = static_cast<CURL*>(takeEasyHandle());
@@ -139,36 +162,36 @@ engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done,
 
     std::string url = request.url;
     if (isPost && !request.files.empty()) {
-        transfer->mime = multipartForm(easy, request);
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
+        transfer->mime = multipartForm(curl, easy, request);
+        curl.easySetopt(easy, CURLOPT_MIMEPOST, transfer->mime);
         // A picture is larger than libcurl's threshold for asking "100-continue" first, and waiting
         // for that answer costs a second against a server that does not send one.
-        transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        transfer->headers = curl.slistAppend(transfer->headers, "Expect:");
     } else if (isPost) {
         transfer->requestBody = encodeForm(request.fields);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
+        curl.easySetopt(easy, CURLOPT_POST, 1L);
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
     } else if (!request.fields.empty()) {
         url.push_back(url.find('?') == std::string::npos ? '?' : '&');
         url.append(encodeForm(request.fields));
     }
     for (const auto& [name, value] : request.headers)
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = curl.slistAppend(transfer->headers, (name + ": " + value).c_str());
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutSeconds));
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl.easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK)
+    if (curl.multiAddHandle(static_cast<CURLM*>(multi_), easy) != CURLM_OK)
         throw std::runtime_error("libcurl could not start a transfer");
     const auto handle = transfer->handle;
     transfers_.emplace(handle, std::move(transfer));
@@ -178,7 +201,7 @@ engine::HttpHandle CurlHttp::start(engine::HttpRequest request, Completion done,
 void CurlHttp::cancel(engine::HttpHandle handle) {
     const auto found = transfers_.find(handle);
     if (found != transfers_.end()) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), found->second->easy);
+        library_->multiRemoveHandle(static_cast<CURLM*>(multi_), found->second->easy);
         transfers_.erase(found);
     }
     // A transfer that finished in this poll but whose completion has not run yet is dropped too.
@@ -186,25 +209,27 @@ void CurlHttp::cancel(engine::HttpHandle handle) {
 }
 
 void CurlHttp::collectFinished() {
+    if (multi_ == nullptr) return;
+    const CurlLibrary& curl = *library_;
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    curl.multiPerform(static_cast<CURLM*>(multi_), &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+    while (CURLMsg* message = curl.multiInfoRead(static_cast<CURLM*>(multi_), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+        curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
         const CURLcode result = message->data.result;
         engine::HttpResponse response;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &response.status);
+        curl.easyGetinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &response.status);
         response.completed = result == CURLE_OK && response.status > 0;
         if (response.completed) {
             response.body = std::move(transfer->responseBody);
         } else if (transfer->tooLarge) {
             response.error = "the answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes";
         } else {
-            response.error = transfer->error[0] != '\0' ? transfer->error : curl_easy_strerror(result);
+            response.error = transfer->error[0] != '\0' ? transfer->error : curl.easyStrerror(result);
         }
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), message->easy_handle);
+        curl.multiRemoveHandle(static_cast<CURLM*>(multi_), message->easy_handle);
         keepEasyHandle(transfer->easy);
         transfer->easy = nullptr;
         const auto found = transfers_.find(transfer->handle);
@@ -214,7 +239,7 @@ void CurlHttp::collectFinished() {
 }
 
 void* CurlHttp::takeEasyHandle() {
-    if (idleEasy_.empty()) return curl_easy_init();
+    if (idleEasy_.empty()) return library_->easyInit();
     void* easy = idleEasy_.back();
     idleEasy_.pop_back();
     return easy;
@@ -222,10 +247,10 @@ void* CurlHttp::takeEasyHandle() {
 
 void CurlHttp::keepEasyHandle(void* easy) {
     if (idleEasy_.size() >= kIdleEasyHandles) {
-        curl_easy_cleanup(static_cast<CURL*>(easy));
+        library_->easyCleanup(static_cast<CURL*>(easy));
         return;
     }
-    curl_easy_reset(static_cast<CURL*>(easy));
+    library_->easyReset(static_cast<CURL*>(easy));
     idleEasy_.push_back(easy);
 }
 
@@ -246,8 +271,13 @@ void CurlHttp::poll() {
 }
 
 void CurlHttp::wait(int milliseconds) {
+    if (multi_ == nullptr) {
+        // Nothing can be on its way; a refused request is ready at the next poll().
+        if (ready_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
     int events = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, milliseconds, &events);
+    library_->multiPoll(static_cast<CURLM*>(multi_), nullptr, 0, milliseconds, &events);
 }
 
 }  // namespace webclient

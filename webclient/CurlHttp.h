@@ -11,17 +11,22 @@
 
 namespace webclient {
 
+class CurlLibrary;
+
 // The real engine::Http: libcurl's multi interface with one multi handle for the whole run, so
 // connections (and their TLS sessions) are kept alive and reused. Nothing blocks: poll(), which the
 // engine calls at the start of every frame, moves the transfers on and runs the completions of those
 // that finished, on the calling (main) thread. Certificates and host names are verified (libcurl's
-// default, never switched off). Main thread only.
+// default, never switched off). libcurl itself is opened at the first request (CurlLibrary); when it
+// cannot be, every request completes with the reason as its transport error. Main thread only.
 class CurlHttp : public engine::Http {
 public:
     // A larger answer is cut off and reported as a transport error.
     static constexpr std::size_t kMaxResponseBytes = 16 * 1024 * 1024;
 
     CurlHttp();
+    // Uses this library instead of the program's shared one (which may not be loadable).
+    explicit CurlHttp(const CurlLibrary& library);
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
@@ -51,10 +56,15 @@ private:
     };
 
     engine::HttpHandle start(engine::HttpRequest request, Completion done, bool isPost);
+    // The library with the multi handle made, opening both on first use; nullptr when it cannot be loaded.
+    const CurlLibrary* openLibrary();
+    void refuse(engine::HttpHandle handle, Completion done, std::string why);
     void collectFinished();
     void* takeEasyHandle();
     void keepEasyHandle(void* easy);
 
+    const CurlLibrary* library_ = nullptr;
+    bool reportedMissing_ = false;
     void* multi_ = nullptr;
     std::map<engine::HttpHandle, std::unique_ptr<Transfer>> transfers_;
     std::deque<Finished> ready_;

@@ -243,13 +243,20 @@ void runProgram(benchmark::State& state, std::vector<std::string> args, const st
     if (runs > 0) state.counters["launch_to_first_frame_ms"] = firstFrame * 1000 / runs;
 }
 
+// RUMMY_BENCH_APP names another build of the app to start instead (an older one, for before and after
+// figures taken in the same run).
+std::string appPath() {
+    const char* other = std::getenv("RUMMY_BENCH_APP");
+    return other && *other ? other : RUMMY_APP_PATH;
+}
+
 void BM_LaunchAppToFirstFrame(benchmark::State& state) {
-    runProgram(state, {RUMMY_APP_PATH, "--frames", "1", "--software"});
+    runProgram(state, {appPath(), "--frames", "1", "--software"});
 }
 void BM_LaunchBareWindow(benchmark::State& state) { runProgram(state, {RUMMY_BARE_WINDOW_PATH}); }
 // The same two under SDL's offscreen driver.
 void BM_LaunchAppToFirstFrameOffscreen(benchmark::State& state) {
-    runProgram(state, {RUMMY_APP_PATH, "--frames", "1", "--software"}, "offscreen");
+    runProgram(state, {appPath(), "--frames", "1", "--software"}, "offscreen");
 }
 void BM_LaunchBareWindowOffscreen(benchmark::State& state) { runProgram(state, {RUMMY_BARE_WINDOW_PATH}, "offscreen"); }
 

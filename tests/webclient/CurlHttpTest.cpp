@@ -7,10 +7,12 @@
 
 #include "server/api/FormParser.h"
 #include "tests/support/ApiServerFixture.h"
+#include "webclient/CurlLibrary.h"
 
 namespace {
 
 using webclient::CurlHttp;
+using webclient::CurlLibrary;
 
 TEST(CurlHttpEncodingTest, FieldsAreFormEncodedInTheirGivenOrder) {
     EXPECT_EQ(CurlHttp::encodeForm({}), "");
@@ -133,6 +135,51 @@ TEST(CurlHttpMultipartTest, APostWithAFileGoesAsMultipartWithItsFieldsInOrderThe
     EXPECT_EQ(form.files()[0].fileName, "File.png");
     EXPECT_EQ(form.files()[0].contentType, "image/png");
     EXPECT_TRUE(form.files()[0].content == picture) << "the picture's bytes arrive as they were";
+}
+
+TEST(CurlLibraryTest, OpensTheBuildsLibraryAndNamesWhatIsMissing) {
+    struct Case {
+        std::vector<std::string> names;
+        bool loads;
+    };
+    for (const auto& c : std::vector<Case>{{{CurlLibrary::kBuiltName}, true},
+                                           {{"libcurl-missing.so.4", CurlLibrary::kBuiltName}, true},
+                                           {{"libcurl-missing.so.4"}, false},
+                                           // A library that is there but is not libcurl.
+                                           {{"libm.so.6"}, false}}) {
+        const CurlLibrary library(c.names);
+        EXPECT_EQ(library.loaded(), c.loads) << c.names.front() << ": " << library.error();
+        if (c.loads) {
+            EXPECT_TRUE(library.error().empty()) << library.error();
+        } else {
+            EXPECT_NE(library.error().find("libcurl"), std::string::npos) << library.error();
+        }
+    }
+}
+
+TEST(CurlLibraryTest, WithoutLibcurlEveryRequestCompletesWithTheReason) {
+    const CurlLibrary missing({"libcurl-missing.so.4"});
+    CurlHttp http(missing);
+    engine::HttpRequest request;
+    request.url = "http://127.0.0.1:9/api/index.php";
+    request.fields = {{"TAG", "PRE_ROOMS"}};
+    std::vector<engine::HttpResponse> answers;
+    const auto keep = [&](const engine::HttpResponse& response) { answers.push_back(response); };
+    http.post(request, keep);
+    http.get(request, keep);
+    const auto cancelled = http.post(request, [&](const engine::HttpResponse&) { ADD_FAILURE() << "cancelled ran"; });
+    http.cancel(cancelled);
+    EXPECT_TRUE(answers.empty()) << "completions run only inside poll()";
+    EXPECT_EQ(http.pending(), 2u);
+    http.wait(1);
+    http.poll();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& answer : answers) {
+        EXPECT_FALSE(answer.completed);
+        EXPECT_EQ(answer.error, missing.error());
+        EXPECT_NE(answer.error.find("libcurl-missing.so.4"), std::string::npos) << answer.error;
+    }
+    EXPECT_EQ(http.pending(), 0u);
 }
 
 class CurlHttpTest : public ApiServerFixture {};
