@@ -103,6 +103,10 @@ struct RoomServerSettings {
     // On stop, how long the close frames ("going away") may take before the connections are cut.
     int shutdownGraceMillis = 1'000;
 
+    // How the server uses the machine's cores. Event loops, each on a thread of its own, that the
+    // connections and the rooms' ticks are spread over; 0: one per core the process may run on.
+    std::size_t threads = 0;
+
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.
     static RoomServerSettings fromEnvironment(

@@ -50,6 +50,7 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_MAX_CONNECTIONS     connections at once (20000; kept below the descriptor limit, whose\n"
     "                                 soft value the server raises to the hard one)\n"
     "  RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS  connections at once from one address (256)\n"
+    "  RUMMY_ROOM_THREADS             event loops, one thread each (0: one per core the process may use)\n"
     "\n"
     "The rummy tables (docs/room-protocol.md, The table):\n"
     "  RUMMY_ROOM_TURN_SECONDS        a turn's normal time (30)\n"
