@@ -93,6 +93,11 @@ std::size_t usableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
+// How often a lane without tables is ticked, and how far past a step of the wall clock a tick is set so
+// that the step has surely turned over when the rooms read the clock.
+constexpr std::chrono::milliseconds kIdleTick{100};
+constexpr std::chrono::microseconds kPastTheTurn{20};
+
 constexpr std::chrono::milliseconds kFirstAcceptPause{100};
 constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
 
@@ -158,7 +163,7 @@ struct RoomServer::Impl {
         accept();
         for (auto& loop : loops) {
             loop->tickDue = std::chrono::steady_clock::now();
-            scheduleTick(*loop);
+            scheduleTick(*loop, true);
             loop->watch.start();
         }
     }
@@ -240,16 +245,23 @@ struct RoomServer::Impl {
                       << " so far)\n";
     }
 
-    // Each loop ticks its own lane of rooms, at steady due times so a late tick does not push back the
-    // next.
-    void scheduleTick(Loop& loop) {
-        const auto step = std::chrono::milliseconds(settings.tickMillis);
-        loop.tickDue = std::max(loop.tickDue + step, std::chrono::steady_clock::now());
-        loop.tickTimer.expires_at(loop.tickDue);
+    // Each loop ticks its own lane of rooms just after each step of the wall clock turns over: a room's
+    // slot falls due on a millisecond of that clock, so a tick that comes at once keeps the wait short.
+    // A lane without tables to tick is looked at only often enough to expire what fell due.
+    void scheduleTick(Loop& loop, bool tables) {
+        using namespace std::chrono;
+        const auto step = tables ? milliseconds(settings.tickMillis) : kIdleTick;
+        const auto wall = system_clock::now().time_since_epoch();
+        const auto untilNext = step - wall % step + kPastTheTurn;
+        loop.tickTimer.expires_after(duration_cast<steady_clock::duration>(untilNext));
         loop.tickTimer.async_wait([this, &loop](boost::system::error_code ec) {
             if (ec || stopped) return;
-            gate.run([&] { service.tick(loop.index); });
-            scheduleTick(loop);
+            bool busy = false;
+            gate.run([&] {
+                service.tick(loop.index);
+                busy = service.laneHasTables(loop.index);
+            });
+            scheduleTick(loop, busy);
         });
     }
 

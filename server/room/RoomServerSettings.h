@@ -61,7 +61,7 @@ struct RoomServerSettings {
     int defaultRecoveryAllowanceSeconds = 120;
     std::int64_t emptyRoomLifetimeMillis = 60'000;  // a room nobody joined is dropped after this
     std::size_t maxRooms = 100'000;
-    int tickMillis = 2;                       // the server's clock step for the rooms
+    int tickMillis = 1;                       // the server's clock step for the rooms
     std::int64_t keepAliveMillis = 5'000;     // "CONNECTION" from the table logic
     bool benchRooms = false;                  // rooms named "load" run the load-test logic
     std::int64_t benchIntervalMillis = 1000;  // how often a load-test room broadcasts

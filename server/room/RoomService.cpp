@@ -476,6 +476,7 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     room->setPropertyListener([this](Room& changed) { onRoomPropertiesChanged(changed); });
     Room& created = *room;
     slotOf(created).push_back(&created);
+    if (created.logic()) ++laneOf(created).tables;
     rooms_.emplace(created.roomId(), std::move(room));
     remindRoom(created);
     ++roomsByCreator_[session.userId];
@@ -620,11 +621,16 @@ void RoomService::setLanes(std::size_t lanes) {
     const std::int64_t now = clock_.nowMillis();
     lanes_.assign(std::max<std::size_t>(lanes, 1), Lane{});
     for (Lane& lane : lanes_) lane.lastTickMillis = now;
-    for (const auto& [id, room] : rooms_) slotOf(*room).push_back(room.get());
+    for (const auto& [id, room] : rooms_) {
+        slotOf(*room).push_back(room.get());
+        if (room->logic()) ++laneOf(*room).tables;
+    }
 }
 
+RoomService::Lane& RoomService::laneOf(const Room& room) { return lanes_[room.sequence() % lanes_.size()]; }
+
 std::vector<Room*>& RoomService::slotOf(const Room& room) {
-    return lanes_[room.sequence() % lanes_.size()].slots[room.sequence() % kSlots];
+    return laneOf(room).slots[room.sequence() % kSlots];
 }
 
 void RoomService::tick() {
@@ -733,6 +739,7 @@ void RoomService::removeRoom(Room& room) {
     if (auto it = roomsByCreator_.find(room.creatorId()); it != roomsByCreator_.end() && --it->second == 0)
         roomsByCreator_.erase(it);
     std::erase(slotOf(room), &room);
+    if (room.logic()) --laneOf(room).tables;
     rooms_.erase(room.roomId());
 }
 

@@ -63,6 +63,8 @@ public:
     // ticks it from that loop. Every lane's tick also expires what fell due.
     void setLanes(std::size_t lanes);
     void tick(std::size_t lane);
+    // Whether the lane holds any room with game logic, which its ticks drive.
+    bool laneHasTables(std::size_t lane) const { return lanes_.at(lane).tables > 0; }
 
     std::size_t sessionCount() const { return sessions_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }
@@ -165,8 +167,10 @@ private:
     struct Lane {
         std::vector<std::vector<Room*>> slots = std::vector<std::vector<Room*>>(kSlots);
         std::int64_t lastTickMillis = 0;
+        std::size_t tables = 0;  // rooms with game logic
     };
     std::vector<Lane> lanes_;
+    Lane& laneOf(const Room& room);
     std::vector<Room*>& slotOf(const Room& room);
     ExpiryQueue expiries_;
 };

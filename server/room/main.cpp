@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "  RUMMY_ROOM_ROOMS_PER_USER      rooms one user may hold at once (20)\n"
     "  RUMMY_ROOM_CHAT_BYTES_PER_SECOND  each user's chat budget in rooms without a table, refilled (2048)\n"
     "  RUMMY_ROOM_ROOMS_PER_PAGE      room ids in one page of the room list (500)\n"
-    "  RUMMY_ROOM_TICK_MS             the tables' clock step in milliseconds (2)\n"
+    "  RUMMY_ROOM_TICK_MS             the tables' clock step in milliseconds (1)\n"
     "  RUMMY_ROOM_BENCH_INTERVAL_MS   how often the load generator's rooms broadcast\n"
     "  RUMMY_ROOM_CLOCK_SCALE         with --bench-rooms: the clock runs this many times faster (1)\n"
     "  RUMMY_ROOM_BOT_TABLES          with --bench-rooms, 1: practice tables seat bots only and play alone\n"
