@@ -629,9 +629,7 @@ void RoomService::setLanes(std::size_t lanes) {
 
 RoomService::Lane& RoomService::laneOf(const Room& room) { return lanes_[room.sequence() % lanes_.size()]; }
 
-std::vector<Room*>& RoomService::slotOf(const Room& room) {
-    return laneOf(room).slots[room.sequence() % kSlots];
-}
+std::vector<Room*>& RoomService::slotOf(const Room& room) { return laneOf(room).slots[room.sequence() % kSlots]; }
 
 void RoomService::tick() {
     for (std::size_t lane = 0; lane < lanes_.size(); ++lane) tick(lane);
