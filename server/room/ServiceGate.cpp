@@ -4,6 +4,9 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
+#include <iterator>
+
 namespace roomserver {
 
 namespace {
@@ -16,6 +19,7 @@ ServiceGate::ServiceGate(std::vector<boost::asio::io_context*> loops) {
         box->io = io;
         boxes_.push_back(std::move(box));
     }
+    staged_.resize(boxes_.size());
 }
 
 std::size_t ServiceGate::currentLoop() { return tCurrentLoop; }
@@ -23,12 +27,26 @@ std::size_t ServiceGate::currentLoop() { return tCurrentLoop; }
 void ServiceGate::enterLoop(std::size_t loop) { tCurrentLoop = loop; }
 
 void ServiceGate::post(std::size_t loop, Mail mail) {
-    Box& box = *boxes_[loop];
-    std::lock_guard lock(box.mutex);
-    box.mail.push_back(std::move(mail));
-    if (box.scheduled) return;
-    box.scheduled = true;
-    woken_.push_back(loop);
+    std::vector<Mail>& staged = staged_[loop];
+    if (staged.empty()) touched_.push_back(loop);
+    staged.push_back(std::move(mail));
+}
+
+void ServiceGate::handOver(std::vector<std::size_t>& woken) {
+    for (std::size_t loop : touched_) {
+        std::vector<Mail>& staged = staged_[loop];
+        Box& box = *boxes_[loop];
+        std::lock_guard lock(box.mutex);
+        if (box.mail.empty())
+            box.mail.swap(staged);  // the box's empty vector comes back with its capacity
+        else
+            std::move(staged.begin(), staged.end(), std::back_inserter(box.mail));
+        staged.clear();
+        if (box.scheduled) continue;
+        box.scheduled = true;
+        woken.push_back(loop);
+    }
+    touched_.clear();
 }
 
 void ServiceGate::wake(const std::vector<std::size_t>& loops) {
@@ -44,14 +62,22 @@ void ServiceGate::wake(const std::vector<std::size_t>& loops) {
     }
 }
 
+// Only on the box's own loop, so `delivering` is that thread's alone.
 void ServiceGate::deliver(Box& box) {
-    std::vector<Mail> batch;
+    // Mail that a delivery itself caused waits for the next turn of the loop rather than cutting in.
+    if (box.inDelivery) {
+        boost::asio::post(*box.io, [this, &box] { deliver(box); });
+        return;
+    }
+    box.inDelivery = true;
     {
         std::lock_guard lock(box.mutex);
-        batch.swap(box.mail);
+        box.delivering.swap(box.mail);
         box.scheduled = false;
     }
-    for (Mail& mail : batch) mail.to->receive(mail);
+    for (Mail& mail : box.delivering) mail.to->receive(mail);
+    box.delivering.clear();
+    box.inDelivery = false;
 }
 
 }  // namespace roomserver

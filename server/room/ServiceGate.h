@@ -44,7 +44,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             call();
-            woken.swap(woken_);
+            handOver(woken);
         }
         wake(woken);
     }
@@ -63,15 +63,22 @@ private:
         boost::asio::io_context* io = nullptr;
         std::mutex mutex;
         std::vector<Mail> mail;
-        bool scheduled = false;  // a delivery is posted or about to be
+        bool scheduled = false;        // a delivery is posted or about to be
+        std::vector<Mail> delivering;  // the loop's own, kept for its capacity
+        bool inDelivery = false;
     };
 
+    // Under the lock: moves this call's mail into the loops' boxes, one box lock per loop, and names the
+    // loops that need waking.
+    void handOver(std::vector<std::size_t>& woken);
     void wake(const std::vector<std::size_t>& loops);
     void deliver(Box& box);
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Box>> boxes_;
-    std::vector<std::size_t> woken_;  // under mutex_: loops whose mailbox this call filled first
+    // Under mutex_: this call's mail per loop, and the loops it went to.
+    std::vector<std::vector<Mail>> staged_;
+    std::vector<std::size_t> touched_;
 };
 
 }  // namespace roomserver
