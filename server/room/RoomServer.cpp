@@ -110,7 +110,6 @@ struct Loop {
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
     asio::steady_timer tickTimer;
-    std::chrono::steady_clock::time_point tickDue;
     LinkWatch watch;
     ConnectionHome home;
     std::thread thread;
@@ -162,7 +161,6 @@ struct RoomServer::Impl {
         port = acceptor.local_endpoint().port();
         accept();
         for (auto& loop : loops) {
-            loop->tickDue = std::chrono::steady_clock::now();
             scheduleTick(*loop, true);
             loop->watch.start();
         }
