@@ -7,6 +7,7 @@ namespace roomserver {
 // message goes to every member, and member chat is relayed to all. The message carries "DUE", the server
 // clock's millisecond (Unix epoch) at which the tick that sent it was due, so a load generator on the same
 // machine times it from that moment to delivery: the wait for the tick and every queue after it count.
+// An interval shorter than the rooms' tick of 100 ms sends that many messages at each tick.
 class BenchTableLogic final : public TableLogic {
 public:
     BenchTableLogic(std::int64_t phaseMillis, std::int64_t intervalMillis)
@@ -19,6 +20,7 @@ public:
     void onTick(TableRoom& room, std::int64_t nowMillis) override;
 
 private:
+    static constexpr std::int64_t kTickMillis = 100;  // how often the service ticks a room
     std::int64_t phaseMillis_;
     std::int64_t intervalMillis_;
     std::int64_t lastPeriod_ = -1;

@@ -1,6 +1,7 @@
 #include "server/room/RoomChatBudget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace roomserver {
 
@@ -20,6 +21,12 @@ bool RoomChatBudget::take(std::size_t bytes, std::int64_t nowMillis) {
 bool RoomChatBudget::refilledBy(std::int64_t nowMillis) const {
     const double elapsed = static_cast<double>(std::max<std::int64_t>(0, nowMillis - refilledAtMillis_)) / 1000.0;
     return available_ + elapsed * bytesPerSecond_ >= burstBytes_;
+}
+
+std::int64_t RoomChatBudget::fullAtMillis() const {
+    if (available_ >= burstBytes_ || bytesPerSecond_ <= 0) return refilledAtMillis_;
+    return refilledAtMillis_ +
+           static_cast<std::int64_t>(std::ceil((burstBytes_ - available_) * 1000.0 / bytesPerSecond_));
 }
 
 }  // namespace roomserver

@@ -16,6 +16,8 @@ public:
     bool take(std::size_t bytes, std::int64_t nowMillis);
     // The bucket would be full again by then: forgetting it changes nothing.
     bool refilledBy(std::int64_t nowMillis) const;
+    // The first millisecond at which refilledBy holds.
+    std::int64_t fullAtMillis() const;
 
 private:
     double bytesPerSecond_ = 0;

@@ -3,19 +3,25 @@
 #include "server/room/ApiSettlement.h"
 #include "server/room/PreRoomsClient.h"
 
+#include "server/room/LinkWatch.h"
 #include "server/room/RoomService.h"
+#include "server/room/SerializedSettlement.h"
 #include "server/room/ServerConnection.h"
+#include "server/room/ServiceGate.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -79,22 +85,69 @@ asio::ip::address limitKey(const asio::ip::address& address) {
     return asio::ip::address_v6(bytes);
 }
 
+// The cores this process may run on (its affinity mask), at least one.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// How often a lane without tables is ticked, and how far past a step of the wall clock a tick is set so
+// that the step has surely turned over when the rooms read the clock.
+constexpr std::chrono::milliseconds kIdleTick{100};
+constexpr std::chrono::microseconds kPastTheTurn{20};
+
 constexpr std::chrono::milliseconds kFirstAcceptPause{100};
 constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
+
+// One event loop: its thread, its share of the connections and rooms, its tick and its keep-alive watch.
+struct Loop {
+    Loop(std::size_t i, const RoomServerSettings& settings)
+        : index(i), tickTimer(io), watch(io, std::chrono::seconds(settings.idleTimeoutSeconds)) {}
+
+    std::size_t index;
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    asio::steady_timer tickTimer;
+    LinkWatch watch;
+    ConnectionHome home;
+    std::thread thread;
+};
+
+std::vector<std::unique_ptr<Loop>> makeLoops(const RoomServerSettings& settings) {
+    std::vector<std::unique_ptr<Loop>> loops;
+    const std::size_t count = settings.threads > 0 ? settings.threads : usableCores();
+    for (std::size_t i = 0; i < count; ++i) loops.push_back(std::make_unique<Loop>(i, settings));
+    return loops;
+}
+
+std::vector<asio::io_context*> contextsOf(const std::vector<std::unique_ptr<Loop>>& loops) {
+    std::vector<asio::io_context*> contexts;
+    for (const auto& loop : loops) contexts.push_back(&loop->io);
+    return contexts;
+}
 
 }  // namespace
 
 struct RoomServer::Impl {
     Impl(RoomServerSettings s, const ServerClock& clock)
         : settings(std::move(s)),
-          settlement(makeSettlement(io, settings)),
-          service(settings, clock, RoomService::defaultLogicFactory(settings, clock, settlement)),
-          acceptor(io),
-          timer(io),
-          acceptPause(io),
-          graceTimer(io),
+          loops(makeLoops(settings)),
+          gate(contextsOf(loops)),
+          settlement(makeSettlement(home(), settings)),
+          tableSettlement(settlement
+                              ? std::make_shared<SerializedSettlement>(
+                                    settlement, home(), [this](std::function<void()> call) { underService(call); })
+                              : nullptr),
+          service(settings, clock, RoomService::defaultLogicFactory(settings, clock, tableSettlement)),
+          acceptor(home()),
+          acceptPause(home()),
+          graceTimer(home()),
           maxConnections(connectionCap(settings)),
-          offersClient(makeOffersClient(io, settings, offers)) {
+          offersClient(makeOffersClient(home(), settings, offers)) {
+        service.setLanes(loops.size());
+        for (auto& loop : loops) loop->home = ConnectionHome{&gate, loop->index, &loop->watch};
         if (offersClient) {
             service.setOffers(offers);
             offersClient->start();
@@ -107,17 +160,27 @@ struct RoomServer::Impl {
         acceptor.listen(asio::socket_base::max_listen_connections);
         port = acceptor.local_endpoint().port();
         accept();
-        scheduleTick();
+        for (auto& loop : loops) {
+            scheduleTick(*loop, true);
+            loop->watch.start();
+        }
     }
 
+    // The web API's clients and the acceptor live on the first loop.
+    asio::io_context& home() { return loops.front()->io; }
+
+    void underService(const std::function<void()>& call) { gate.run(call); }
+
     void accept() {
-        acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+        // Each new connection goes to the next loop in turn, its socket made on that loop.
+        Loop& target = *loops[nextLoop++ % loops.size()];
+        acceptor.async_accept(target.io, [this, &target](boost::system::error_code ec, tcp::socket socket) {
             if (ec) {
                 if (acceptor.is_open() && ec != asio::error::operation_aborted) pauseAccepting(ec);
                 return;
             }
             acceptFailures = 0;
-            admit(std::move(socket));
+            admit(std::move(socket), target);
             accept();
         });
     }
@@ -137,29 +200,40 @@ struct RoomServer::Impl {
         });
     }
 
-    void admit(tcp::socket socket) {
+    void admit(tcp::socket socket, Loop& loop) {
         boost::system::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
         if (ec) return;  // gone already
         const asio::ip::address address = limitKey(remote.address());
-        std::size_t& fromAddress = connectionsByAddress[address];
-        if (connections.size() >= maxConnections || fromAddress >= settings.maxConnectionsPerAddress) {
-            if (fromAddress == 0) connectionsByAddress.erase(address);
-            noteRefusal();
-            return refuseOverLimit(socket);
+        std::shared_ptr<ServerConnection> connection;
+        {
+            std::lock_guard lock(admission);
+            std::size_t& fromAddress = connectionsByAddress[address];
+            if (connections.size() >= maxConnections || fromAddress >= settings.maxConnectionsPerAddress) {
+                if (fromAddress == 0) connectionsByAddress.erase(address);
+                noteRefusal();
+                return refuseOverLimit(socket);
+            }
+            ++fromAddress;
+            connection = ServerConnection::create(
+                std::move(socket), service, settings, [this, address](ServerConnection* c) { release(c, address); },
+                &loop.home);
+            connections.emplace(connection.get(), Admitted{connection, &loop});
         }
-        ++fromAddress;
-        auto connection = ServerConnection::create(std::move(socket), service, settings,
-                                                   [this, address](ServerConnection* c) { release(c, address); });
-        connections.emplace(connection.get(), connection);
-        connection->start();
+        asio::post(loop.io, [connection] { connection->start(); });
     }
 
+    // On the connection's loop, when it has ended.
     void release(ServerConnection* connection, const asio::ip::address& address) {
-        connections.erase(connection);
-        if (auto it = connectionsByAddress.find(address); it != connectionsByAddress.end() && --it->second == 0)
-            connectionsByAddress.erase(it);
-        if (stopping && connections.empty()) io.stop();
+        bool last = false;
+        {
+            std::lock_guard lock(admission);
+            connections.erase(connection);
+            if (auto it = connectionsByAddress.find(address); it != connectionsByAddress.end() && --it->second == 0)
+                connectionsByAddress.erase(it);
+            last = stopping && connections.empty();
+        }
+        if (last) stopLoops();
     }
 
     // One line per thousand refusals: an operator sees a flood without the log growing with it.
@@ -169,62 +243,116 @@ struct RoomServer::Impl {
                       << " so far)\n";
     }
 
-    void scheduleTick() {
-        timer.expires_after(std::chrono::milliseconds(settings.tickMillis));
-        timer.async_wait([this](boost::system::error_code ec) {
-            if (ec) return;
-            service.tick();
-            scheduleTick();
+    // Each loop ticks its own lane of rooms just after each step of the wall clock turns over: a room's
+    // slot falls due on a millisecond of that clock, so a tick that comes at once keeps the wait short.
+    // A lane without tables to tick is looked at only often enough to expire what fell due.
+    void scheduleTick(Loop& loop, bool tables) {
+        using namespace std::chrono;
+        const auto step = tables ? milliseconds(settings.tickMillis) : kIdleTick;
+        const auto wall = system_clock::now().time_since_epoch();
+        const auto untilNext = step - wall % step + kPastTheTurn;
+        loop.tickTimer.expires_after(duration_cast<steady_clock::duration>(untilNext));
+        loop.tickTimer.async_wait([this, &loop](boost::system::error_code ec) {
+            if (ec || stopped) return;
+            bool busy = false;
+            gate.run([&] {
+                service.tick(loop.index);
+                busy = service.laneHasTables(loop.index);
+            });
+            scheduleTick(loop, busy);
         });
     }
 
     // Every client is told the server is going away (close 1001); run() ends when they all are closed,
-    // or after the grace period, which cuts the rest.
+    // or after the grace period, which cuts the rest. On the first loop.
     void shutdown() {
         if (stopping) return;
-        stopping = true;
         boost::system::error_code ignored;
         acceptor.close(ignored);
-        timer.cancel();
         acceptPause.cancel();
         if (offersClient) offersClient->stop();
-        if (connections.empty()) return io.stop();
-        for (auto& connection : liveConnections()) connection->goingAway();
+        stopped = true;
+        for (auto& loop : loops)
+            asio::post(loop->io, [&loop = *loop] {
+                loop.tickTimer.cancel();
+                loop.watch.stop();
+            });
+        const auto live = liveConnections();
+        {
+            std::lock_guard lock(admission);
+            stopping = true;
+            if (connections.empty()) return stopLoops();
+        }
+        for (const auto& [connection, loop] : live) asio::post(loop->io, [c = connection] { c->goingAway(); });
         graceTimer.expires_after(std::chrono::milliseconds(settings.shutdownGraceMillis));
         graceTimer.async_wait([this](boost::system::error_code) {
-            for (auto& connection : liveConnections()) connection->abort();
-            io.stop();
+            for (const auto& [connection, loop] : liveConnections())
+                asio::post(loop->io, [c = connection] { c->abort(); });
+            // After the aborts: each loop runs its own before it sees the stop.
+            for (auto& loop : loops) asio::post(loop->io, [&loop = *loop] { loop.io.stop(); });
         });
     }
 
-    std::vector<std::shared_ptr<ServerConnection>> liveConnections() const {
-        std::vector<std::shared_ptr<ServerConnection>> live;
-        for (const auto& [raw, weak] : connections)
-            if (auto connection = weak.lock()) live.push_back(std::move(connection));
+    void stopLoops() {
+        for (auto& loop : loops) {
+            loop->work.reset();
+            loop->io.stop();
+        }
+    }
+
+    std::vector<std::pair<std::shared_ptr<ServerConnection>, Loop*>> liveConnections() {
+        std::lock_guard lock(admission);
+        std::vector<std::pair<std::shared_ptr<ServerConnection>, Loop*>> live;
+        for (const auto& [raw, admitted] : connections)
+            if (auto connection = admitted.connection.lock()) live.emplace_back(std::move(connection), admitted.loop);
         return live;
     }
 
+    void run() {
+        for (std::size_t i = 1; i < loops.size(); ++i)
+            loops[i]->thread = std::thread([&loop = *loops[i]] { runLoop(loop); });
+        runLoop(*loops.front());
+        for (auto& loop : loops)
+            if (loop->thread.joinable()) loop->thread.join();
+    }
+
+    static void runLoop(Loop& loop) {
+        ServiceGate::enterLoop(loop.index);
+        loop.io.run();
+        ServiceGate::enterLoop(ServiceGate::kNoLoop);
+    }
+
+    struct Admitted {
+        std::weak_ptr<ServerConnection> connection;
+        Loop* loop;
+    };
+
     RoomServerSettings settings;
-    asio::io_context io{1};
-    // Before the service, which its tables use it from, and after io, whose thread it answers on.
+    // First: every socket, timer and client below lives on one of them.
+    std::vector<std::unique_ptr<Loop>> loops;
+    ServiceGate gate;
+    // Before the service, which its tables use it from.
     std::shared_ptr<Settlement> settlement;
+    std::shared_ptr<Settlement> tableSettlement;
     RoomService service;
     tcp::acceptor acceptor;
-    asio::steady_timer timer;
     asio::steady_timer acceptPause;
     asio::steady_timer graceTimer;
     std::size_t maxConnections;
+    std::size_t nextLoop = 0;
     int acceptFailures = 0;
     std::uint64_t refusals = 0;
+    std::atomic<bool> stopped{false};
+    // The connections, from any loop.
+    std::mutex admission;
     bool stopping = false;
-    std::unordered_map<ServerConnection*, std::weak_ptr<ServerConnection>> connections;
+    std::unordered_map<ServerConnection*, Admitted> connections;
     std::map<asio::ip::address, std::size_t> connectionsByAddress;
     std::shared_ptr<TableOffers> offers = std::make_shared<TableOffers>();
     std::unique_ptr<PreRoomsClient> offersClient;
     int port = 0;
     std::thread thread;
 };
-
 RoomServer::RoomServer(RoomServerSettings settings, const ServerClock& clock)
     : impl_(std::make_unique<Impl>(std::move(settings), clock)) {}
 
@@ -247,14 +375,14 @@ bool RoomServer::waitForOffers(std::chrono::milliseconds limit) const {
     return true;
 }
 
-void RoomServer::run() { impl_->io.run(); }
+void RoomServer::run() { impl_->run(); }
 
 void RoomServer::start() {
     impl_->thread = std::thread([this] { run(); });
 }
 
 void RoomServer::stop() {
-    asio::post(impl_->io, [impl = impl_.get()] { impl->shutdown(); });
+    asio::post(impl_->home(), [impl = impl_.get()] { impl->shutdown(); });
 }
 
 }  // namespace roomserver

@@ -8,8 +8,11 @@
 
 namespace roomserver {
 
-// The room server on one thread: a WebSocket listener in front of the room service, plus the tick
-// timer. run() blocks; start() runs it on a thread of its own (for tests and embedding).
+// The room server: a WebSocket listener in front of the room service, on one event loop per core it may
+// use (or as the settings say). Connections and the rooms' ticks are spread over the loops; each
+// connection's reads and writes stay on its own loop. run() blocks, running the first loop on the calling
+// thread and the others on threads of their own; start() runs it on a thread of its own (for tests and
+// embedding).
 class RoomServer {
 public:
     RoomServer(RoomServerSettings settings, const ServerClock& clock);

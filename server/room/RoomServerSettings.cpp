@@ -90,6 +90,10 @@ RoomServerSettings RoomServerSettings::fromEnvironment(
     if (auto v = get("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS"))
         settings.maxConnectionsPerAddress =
             static_cast<std::size_t>(parseInteger("RUMMY_ROOM_MAX_CONNECTIONS_PER_ADDRESS", *v, 1, 10'000'000));
+
+    // The cores.
+    if (auto v = get("RUMMY_ROOM_THREADS"))
+        settings.threads = static_cast<std::size_t>(parseInteger("RUMMY_ROOM_THREADS", *v, 0, 1024));
     return settings;
 }
 

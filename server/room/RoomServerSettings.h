@@ -61,7 +61,7 @@ struct RoomServerSettings {
     int defaultRecoveryAllowanceSeconds = 120;
     std::int64_t emptyRoomLifetimeMillis = 60'000;  // a room nobody joined is dropped after this
     std::size_t maxRooms = 100'000;
-    int tickMillis = 2;                       // the server's clock step for the rooms
+    int tickMillis = 1;                       // the server's clock step for the rooms
     std::int64_t keepAliveMillis = 5'000;     // "CONNECTION" from the table logic
     bool benchRooms = false;                  // rooms named "load" run the load-test logic
     std::int64_t benchIntervalMillis = 1000;  // how often a load-test room broadcasts
@@ -102,6 +102,10 @@ struct RoomServerSettings {
     int queueStallMillis = 5'000;
     // On stop, how long the close frames ("going away") may take before the connections are cut.
     int shutdownGraceMillis = 1'000;
+
+    // How the server uses the machine's cores. Event loops, each on a thread of its own, that the
+    // connections and the rooms' ticks are spread over; 0: one per core the process may run on.
+    std::size_t threads = 0;
 
     // Reads RUMMY_ROOM_* through `lookup` (the process environment by default). Throws
     // std::invalid_argument when a value does not parse or the secret or key is missing.

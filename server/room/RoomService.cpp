@@ -66,9 +66,9 @@ RoomService::RoomService(RoomServerSettings settings, const ServerClock& clock, 
     : settings_(std::move(settings)),
       clock_(clock),
       logicFactory_(std::move(logicFactory)),
-      random_(std::random_device{}()),
-      lastTickMillis_(clock.nowMillis()) {
+      random_(std::random_device{}()) {
     settings_.validate();
+    setLanes(1);
     // Private tables' codes come from libsodium's random source.
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
@@ -111,6 +111,7 @@ void RoomService::onClosed(Peer* peer) {
     if (Session* session = it->second.session) {
         session->peer = nullptr;
         session->brokenAtMillis = clock_.nowMillis();
+        remindSession(*session);
     }
     connections_.erase(it);
 }
@@ -369,7 +370,10 @@ bool RoomService::missesExhausted(const Session& session) {
 
 void RoomService::noteMiss(const Session& session) {
     Misses& misses = missesByUser_[session.userId];
-    if (misses.count == 0) misses.sinceMillis = clock_.nowMillis();
+    if (misses.count == 0) {
+        misses.sinceMillis = clock_.nowMillis();
+        expiries_.add({misses.sinceMillis + kMissWindowMillis, ExpiryQueue::Kind::Misses, 0, session.userId});
+    }
     ++misses.count;
 }
 
@@ -471,8 +475,10 @@ void RoomService::handleCreateRoom(Session& session, const Request& request) {
     if (logicFactory_) room->setLogic(logicFactory_(*room));
     room->setPropertyListener([this](Room& changed) { onRoomPropertiesChanged(changed); });
     Room& created = *room;
-    slots_[created.sequence() % kSlots].push_back(&created);
+    slotOf(created).push_back(&created);
+    if (created.logic()) ++laneOf(created).tables;
     rooms_.emplace(created.roomId(), std::move(room));
+    remindRoom(created);
     ++roomsByCreator_[session.userId];
     searchIndex_.add(created);
     const bool listed = listedInLobby(created);
@@ -529,7 +535,10 @@ void RoomService::leaveRoom(Session& session) {
     if (!room) return;
     room->removeMember(&session);
     session.room = nullptr;
-    if (room->memberCount() == 0) room->setEmptySince(clock_.nowMillis());
+    if (room->memberCount() == 0) {
+        room->setEmptySince(clock_.nowMillis());
+        remindRoom(*room);
+    }
     if (listedInLobby(*room))
         notifyLobbyLatest(memberKey(*room, session.userId),
                           ProtocolFrames::userRoomEvent(Push::UserLeftRoom, *room, session.userId));
@@ -586,9 +595,12 @@ void RoomService::handleChat(Session& session, const Request& request) {
 void RoomService::relayChat(Session& session, Room& room, const Request& request, const std::string& text) {
     const std::int64_t now = clock_.nowMillis();
     const Frame frame = ProtocolFrames::chat(room.roomId(), session.userId, text);
-    auto budget =
-        chatBudgets_.try_emplace(session.userId, settings_.chatBytesPerSecond, settings_.chatBurstBytes, now).first;
-    if (!budget->second.take(frame->size(), now))
+    auto [budget, fresh] =
+        chatBudgets_.try_emplace(session.userId, settings_.chatBytesPerSecond, settings_.chatBurstBytes, now);
+    const bool taken = budget->second.take(frame->size(), now);
+    // A budget is forgotten once it is full again: one reminder each, entered again while it is in use.
+    if (fresh) expiries_.add({budget->second.fullAtMillis(), ExpiryQueue::Kind::ChatBudget, 0, session.userId});
+    if (!taken)
         return reply(session, request, Result::RateLimited,
                      json{{"error", "you are chatting faster than the room allows; wait a moment"}});
     reply(session, request, Result::Success, json::object());
@@ -605,21 +617,44 @@ void RoomService::replyError(Peer* peer, std::optional<std::int64_t> id, int res
     peer->send(ProtocolFrames::error(id, result, why));
 }
 
-void RoomService::tick() {
+void RoomService::setLanes(std::size_t lanes) {
     const std::int64_t now = clock_.nowMillis();
-    // Every slot whose millisecond passed since the last tick, each at most once.
-    const std::int64_t due = std::min<std::int64_t>(now - lastTickMillis_, static_cast<std::int64_t>(kSlots));
-    for (std::int64_t ms = now - due + 1; ms <= now; ++ms) tickSlot(static_cast<std::size_t>(ms % kSlots), ms);
-    if (due > 0) lastTickMillis_ = now;
-    if (now - lastSweepMillis_ >= 250) sweep(now);
+    lanes_.assign(std::max<std::size_t>(lanes, 1), Lane{});
+    for (Lane& lane : lanes_) lane.lastTickMillis = now;
+    for (const auto& [id, room] : rooms_) {
+        slotOf(*room).push_back(room.get());
+        if (room->logic()) ++laneOf(*room).tables;
+    }
 }
 
-void RoomService::tickSlot(std::size_t slot, std::int64_t now) {
-    // Copied: a logic may end its room's life from inside its tick in the future.
-    const std::vector<Room*> rooms = slots_[slot];
-    for (Room* room : rooms)
-        if (TableLogic* logic = room->logic(); logic && room->memberCount() > 0)
-            guarded(*room, "tick", [&] { logic->onTick(*room, now); });
+RoomService::Lane& RoomService::laneOf(const Room& room) { return lanes_[room.sequence() % lanes_.size()]; }
+
+std::vector<Room*>& RoomService::slotOf(const Room& room) { return laneOf(room).slots[room.sequence() % kSlots]; }
+
+void RoomService::tick() {
+    for (std::size_t lane = 0; lane < lanes_.size(); ++lane) tick(lane);
+}
+
+void RoomService::tick(std::size_t laneIndex) {
+    Lane& lane = lanes_.at(laneIndex);
+    const std::int64_t now = clock_.nowMillis();
+    // Every slot whose millisecond passed since the lane's last tick, each at most once.
+    const std::int64_t due = std::min<std::int64_t>(now - lane.lastTickMillis, static_cast<std::int64_t>(kSlots));
+    for (std::int64_t ms = now - due + 1; ms <= now; ++ms)
+        tickSlot(laneIndex, static_cast<std::size_t>(ms % kSlots), ms);
+    if (due > 0) lane.lastTickMillis = now;
+    expire(now);
+}
+
+void RoomService::tickSlot(std::size_t lane, std::size_t slot, std::int64_t now) {
+    // By index, without a copy: a room ends only by expiring, never from inside a tick, and an index stays
+    // valid should that change.
+    const std::vector<Room*>& rooms = lanes_[lane].slots[slot];
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        Room& room = *rooms[i];
+        if (TableLogic* logic = room.logic(); logic && room.memberCount() > 0)
+            guarded(room, "tick", [&] { logic->onTick(room, now); });
+    }
 }
 
 template <class Call>
@@ -632,20 +667,67 @@ void RoomService::guarded(Room& room, const char* what, Call&& call) {
     }
 }
 
-void RoomService::sweep(std::int64_t now) {
-    lastSweepMillis_ = now;
-    std::vector<Session*> expired;
-    for (const auto& [id, session] : sessions_)
-        if (!session->peer && now - session->brokenAtMillis > session->allowanceSeconds * 1000LL)
-            expired.push_back(session.get());
-    for (Session* session : expired) endSession(*session);
+// ---- expiry --------------------------------------------------------------------------------------
 
-    std::vector<Room*> idle;
-    for (const auto& [id, room] : rooms_)
-        if (room->memberCount() == 0 && now - room->emptySinceMillis() > settings_.emptyRoomLifetimeMillis)
-            idle.push_back(room.get());
-    for (Room* room : idle) removeRoom(*room);
-    std::erase_if(chatBudgets_, [now](const auto& entry) { return entry.second.refilledBy(now); });
+void RoomService::remindSession(const Session& session) {
+    expiries_.add(
+        {session.brokenAtMillis + session.allowanceSeconds * 1000LL + 1, ExpiryQueue::Kind::Session, session.id, {}});
+}
+
+void RoomService::remindRoom(const Room& room) {
+    expiries_.add({room.emptySinceMillis() + settings_.emptyRoomLifetimeMillis + 1, ExpiryQueue::Kind::Room,
+                   static_cast<std::int64_t>(room.sequence()), room.roomId()});
+}
+
+void RoomService::expire(std::int64_t now) {
+    while (auto entry = expiries_.popDue(now)) {
+        switch (entry->kind) {
+            case ExpiryQueue::Kind::Session:
+                expireSession(*entry, now);
+                break;
+            case ExpiryQueue::Kind::Room:
+                expireRoom(*entry, now);
+                break;
+            case ExpiryQueue::Kind::ChatBudget:
+                expireChatBudget(*entry, now);
+                break;
+            case ExpiryQueue::Kind::Misses:
+                expireMisses(*entry, now);
+                break;
+        }
+    }
+}
+
+// A reminder that finds its session resumed, or broken again later (which entered a later reminder),
+// changes nothing.
+void RoomService::expireSession(const ExpiryQueue::Entry& entry, std::int64_t now) {
+    auto it = sessions_.find(entry.number);
+    if (it == sessions_.end()) return;
+    Session& session = *it->second;
+    if (!session.peer && now - session.brokenAtMillis > session.allowanceSeconds * 1000LL) endSession(session);
+}
+
+void RoomService::expireRoom(const ExpiryQueue::Entry& entry, std::int64_t now) {
+    auto it = rooms_.find(entry.name);
+    if (it == rooms_.end()) return;
+    Room& room = *it->second;
+    // The id may have been given to a newer room since.
+    if (static_cast<std::int64_t>(room.sequence()) != entry.number) return;
+    if (room.memberCount() == 0 && now - room.emptySinceMillis() > settings_.emptyRoomLifetimeMillis) removeRoom(room);
+}
+
+void RoomService::expireChatBudget(const ExpiryQueue::Entry& entry, std::int64_t now) {
+    auto it = chatBudgets_.find(entry.name);
+    if (it == chatBudgets_.end()) return;
+    if (it->second.refilledBy(now))
+        chatBudgets_.erase(it);
+    else
+        expiries_.add({std::max(it->second.fullAtMillis(), now + 1), ExpiryQueue::Kind::ChatBudget, 0, entry.name});
+}
+
+void RoomService::expireMisses(const ExpiryQueue::Entry& entry, std::int64_t now) {
+    auto it = missesByUser_.find(entry.name);
+    if (it != missesByUser_.end() && now - it->second.sinceMillis >= kMissWindowMillis) missesByUser_.erase(it);
 }
 
 void RoomService::removeRoom(Room& room) {
@@ -654,7 +736,8 @@ void RoomService::removeRoom(Room& room) {
     listedRooms_.erase(room.sequence());
     if (auto it = roomsByCreator_.find(room.creatorId()); it != roomsByCreator_.end() && --it->second == 0)
         roomsByCreator_.erase(it);
-    std::erase(slots_[room.sequence() % kSlots], &room);
+    std::erase(slotOf(room), &room);
+    if (room.logic()) --laneOf(room).tables;
     rooms_.erase(room.roomId());
 }
 

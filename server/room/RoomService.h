@@ -1,4 +1,5 @@
 #pragma once
+#include "server/room/ExpiryQueue.h"
 #include "server/room/Peer.h"
 #include "server/room/Room.h"
 #include "server/room/RoomChatBudget.h"
@@ -24,7 +25,8 @@
 namespace roomserver {
 
 // The room server's protocol and state, apart from the sockets: connections hand it their frames and
-// their end, it answers through Peer. Everything runs on the one server thread.
+// their end, it answers through Peer. It is not thread-safe: a server with several event loops calls it
+// under one lock (ServiceGate), and its rooms' ticks are spread over lanes, one per loop.
 class RoomService {
 public:
     // Makes the game logic of a new room from its name; null for a room without logic.
@@ -49,7 +51,7 @@ public:
     void onFrame(Peer* peer, std::string_view text);
     // The connection ended (any cause). The session, if any, stays resumable.
     void onClosed(Peer* peer);
-    // Drives the rooms' logic clocks and, every quarter second, expires sessions and idle rooms. Each room
+    // Drives the rooms' logic clocks and expires the sessions, idle rooms and budgets that fell due. Each room
     // belongs to one of a hundred millisecond slots and is ticked every 100 ms in its slot, so the rooms'
     // once-a-second messages spread over the second instead of leaving in one burst that would hold up
     // every other connection's requests.
@@ -57,6 +59,12 @@ public:
     // one phase: a turn a tick starts then has each of its seconds fall due exactly on a later tick of
     // the room instead of up to 100 ms before it, however late or uneven the server's timer runs.
     void tick();
+    // The same for the rooms of one lane: a server with several event loops gives each loop a lane and
+    // ticks it from that loop. Every lane's tick also expires what fell due.
+    void setLanes(std::size_t lanes);
+    void tick(std::size_t lane);
+    // Whether the lane holds any room with game logic, which its ticks drive.
+    bool laneHasTables(std::size_t lane) const { return lanes_.at(lane).tables > 0; }
 
     std::size_t sessionCount() const { return sessions_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }
@@ -106,8 +114,14 @@ private:
     // queued frame per subscriber.
     void notifyLobbyLatest(const std::string& key, const Frame& frame);
     void relayChat(Session& session, Room& room, const Request& request, const std::string& text);
-    void sweep(std::int64_t now);
-    void tickSlot(std::size_t slot, std::int64_t now);
+    void expire(std::int64_t now);
+    void expireSession(const ExpiryQueue::Entry& entry, std::int64_t now);
+    void expireRoom(const ExpiryQueue::Entry& entry, std::int64_t now);
+    void expireChatBudget(const ExpiryQueue::Entry& entry, std::int64_t now);
+    void expireMisses(const ExpiryQueue::Entry& entry, std::int64_t now);
+    void remindSession(const Session& session);
+    void remindRoom(const Room& room);
+    void tickSlot(std::size_t lane, std::size_t slot, std::int64_t now);
     void removeRoom(Room& room);
     void onRoomPropertiesChanged(Room& room);
     std::int64_t newSessionId();
@@ -150,9 +164,15 @@ private:
     std::unordered_map<std::string, std::size_t> roomsByCreator_;
     std::unordered_map<std::string, RoomChatBudget> chatBudgets_;
     static constexpr std::size_t kSlots = 100;
-    std::vector<std::vector<Room*>> slots_ = std::vector<std::vector<Room*>>(kSlots);
-    std::int64_t lastTickMillis_;
-    std::int64_t lastSweepMillis_ = 0;
+    struct Lane {
+        std::vector<std::vector<Room*>> slots = std::vector<std::vector<Room*>>(kSlots);
+        std::int64_t lastTickMillis = 0;
+        std::size_t tables = 0;  // rooms with game logic
+    };
+    std::vector<Lane> lanes_;
+    Lane& laneOf(const Room& room);
+    std::vector<Room*>& slotOf(const Room& room);
+    ExpiryQueue expiries_;
 };
 
 }  // namespace roomserver

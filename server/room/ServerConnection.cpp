@@ -1,9 +1,11 @@
 #include "server/room/ServerConnection.h"
 
 #include "protocol/ResultCode.h"
+#include "server/room/LinkWatch.h"
 #include "server/room/ProtocolFrames.h"
 #include "server/room/RoomServerSettings.h"
 #include "server/room/RoomService.h"
+#include "server/room/ServiceGate.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -50,52 +52,85 @@ class BeastServerConnection final : public ServerConnection,
                                     public std::enable_shared_from_this<BeastServerConnection> {
 public:
     BeastServerConnection(tcp::socket socket, RoomService& service, const RoomServerSettings& settings,
-                          std::function<void(ServerConnection*)> onFinished)
+                          std::function<void(ServerConnection*)> onFinished, const ConnectionHome* home)
         : ws_(std::move(socket)),
           authTimer_(ws_.get_executor()),
           service_(service),
           settings_(settings),
-          onFinished_(std::move(onFinished)) {}
+          onFinished_(std::move(onFinished)),
+          home_(home ? *home : ConnectionHome{}) {}
 
     void start() override {
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
         websocket::stream_base::timeout timeouts;
         timeouts.handshake_timeout = std::chrono::seconds(10);
-        timeouts.idle_timeout = std::chrono::seconds(settings_.idleTimeoutSeconds);
-        timeouts.keep_alive_pings = true;
+        if (home_.watch) {
+            // The loop's watch keeps the link alive: no timer of its own.
+            timeouts.idle_timeout = websocket::stream_base::none();
+            timeouts.keep_alive_pings = false;
+            ws_.control_callback(
+                [this](websocket::frame_type, beast::string_view) { lastHeard_ = SteadyClock::now(); });
+            home_.watch->watch(shared_from_this());
+        } else {
+            timeouts.idle_timeout = std::chrono::seconds(settings_.idleTimeoutSeconds);
+            timeouts.keep_alive_pings = true;
+        }
         ws_.set_option(timeouts);
         ws_.text(true);
         startAuthDeadline();
         ws_.async_accept([self = shared_from_this()](beast::error_code ec) { self->onAccepted(ec); });
     }
 
-    void send(Frame frame) override { enqueue(std::move(frame), {}); }
+    // The service's requests: mail to this connection's loop when it has one.
+    void send(Frame frame) override {
+        if (home_.gate) return mail(Mail::Kind::Send, std::move(frame));
+        enqueue(std::move(frame), {});
+    }
 
     void sendLatest(const std::string& key, Frame frame) override {
-        auto known = latestByKey_.find(key);
-        if (known != latestByKey_.end() && frame->size() <= settings_.maxFrameBytes) {
-            const std::size_t index = static_cast<std::size_t>(known->second - frontSequence_);
-            // The front entry may be on the wire already; any later one has not left yet.
-            if (index > 0 || !writing_) {
-                Entry& entry = queue_[index];
-                queuedBytes_ = queuedBytes_ - entry.frame->size() + frame->size();
-                entry.frame = std::move(frame);
-                return;
-            }
-        }
-        enqueue(std::move(frame), key);
+        if (home_.gate) return mail(Mail::Kind::SendLatest, std::move(frame), key);
+        replaceOrEnqueue(key, std::move(frame));
     }
 
     void close() override {
-        if (closeRequested_) return;
-        closeRequested_ = true;
-        if (open_ && queue_.empty()) startClose(websocket::close_code::normal);
+        if (home_.gate) return mail(Mail::Kind::Close);
+        closeAfterQueue();
     }
 
     void markAuthenticated() override {
-        authenticated_ = true;
-        authTimer_.cancel();
+        if (home_.gate) return mail(Mail::Kind::Authenticated);
+        endAuthDeadline();
+    }
+
+    void receive(Mail& mail) override {
+        switch (mail.kind) {
+            case Mail::Kind::Send:
+                return enqueue(std::move(mail.frame), {});
+            case Mail::Kind::SendLatest:
+                return replaceOrEnqueue(mail.key, std::move(mail.frame));
+            case Mail::Kind::Close:
+                return closeAfterQueue();
+            case Mail::Kind::Authenticated:
+                return endAuthDeadline();
+        }
+    }
+
+    bool keepAlive(SteadyClock::time_point now, std::chrono::nanoseconds pingAfter,
+                   std::chrono::nanoseconds cutAfter) override {
+        if (finished_) return false;
+        if (!open_ || closing_) return true;  // the handshake and the close have deadlines of their own
+        const auto silent = now - lastHeard_;
+        if (silent >= cutAfter && pingSentAt_ > lastHeard_) {
+            abort();  // a dead link: the ping went unanswered
+            return false;
+        }
+        if (silent >= pingAfter && pingSentAt_ <= lastHeard_ && !pinging_) {
+            pingSentAt_ = now;
+            pinging_ = true;
+            ws_.async_ping({}, [self = shared_from_this()](beast::error_code) { self->pinging_ = false; });
+        }
+        return true;
     }
 
     void goingAway() override { closeNow(websocket::close_code::going_away); }
@@ -114,6 +149,45 @@ private:
         std::string key;  // empty: an ordinary frame
     };
 
+    void mail(Mail::Kind kind, Frame frame = {}, const std::string& key = {}) {
+        home_.gate->post(home_.loop, Mail{shared_from_this(), kind, std::move(frame), key});
+    }
+
+    // Calls the service, through the gate when there is one.
+    template <class Call>
+    void withService(Call&& call) {
+        if (home_.gate)
+            home_.gate->run(std::forward<Call>(call));
+        else
+            call();
+    }
+
+    void replaceOrEnqueue(const std::string& key, Frame frame) {
+        auto known = latestByKey_.find(key);
+        if (known != latestByKey_.end() && frame->size() <= settings_.maxFrameBytes) {
+            const std::size_t index = static_cast<std::size_t>(known->second - frontSequence_);
+            // The front entry may be on the wire already; any later one has not left yet.
+            if (index > 0 || !writing_) {
+                Entry& entry = queue_[index];
+                queuedBytes_ = queuedBytes_ - entry.frame->size() + frame->size();
+                entry.frame = std::move(frame);
+                return;
+            }
+        }
+        enqueue(std::move(frame), key);
+    }
+
+    void closeAfterQueue() {
+        if (closeRequested_) return;
+        closeRequested_ = true;
+        if (open_ && queue_.empty()) startClose(websocket::close_code::normal);
+    }
+
+    void endAuthDeadline() {
+        authenticated_ = true;
+        authTimer_.cancel();
+    }
+
     void startAuthDeadline() {
         authTimer_.expires_after(std::chrono::milliseconds(settings_.authDeadlineMillis));
         authTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -128,7 +202,8 @@ private:
     void onAccepted(beast::error_code ec) {
         if (ec || finished_) return finish();
         open_ = true;
-        service_.onOpen(this);
+        lastHeard_ = SteadyClock::now();
+        withService([this] { service_.onOpen(this); });
         readNext();
     }
 
@@ -146,6 +221,7 @@ private:
 
     void onRead(beast::error_code ec) {
         if (ec || finished_) return finish();
+        lastHeard_ = SteadyClock::now();
         if (closeRequested_) {
             // Closing: what the peer still sends is not carried out.
             buffer_.consume(buffer_.size());
@@ -157,7 +233,8 @@ private:
             anonymousBytes_ += data.size();
             if (++anonymousFrames_ > settings_.anonymousFrames) return closeNow(websocket::close_code::policy_error);
         }
-        service_.onFrame(this, std::string_view(static_cast<const char*>(data.data()), data.size()));
+        const std::string_view text(static_cast<const char*>(data.data()), data.size());
+        withService([this, text] { service_.onFrame(this, text); });
         buffer_.consume(buffer_.size());
         if (!finished_) readNext();
     }
@@ -251,7 +328,7 @@ private:
         open_ = false;
         queue_.clear();
         latestByKey_.clear();
-        if (wasOpen) service_.onClosed(this);
+        if (wasOpen) withService([this] { service_.onClosed(this); });
         if (onFinished_) onFinished_(this);
     }
 
@@ -260,6 +337,10 @@ private:
     RoomService& service_;
     const RoomServerSettings& settings_;
     std::function<void(ServerConnection*)> onFinished_;
+    ConnectionHome home_;
+    SteadyClock::time_point lastHeard_ = SteadyClock::now();
+    SteadyClock::time_point pingSentAt_{};
+    bool pinging_ = false;
     beast::flat_buffer buffer_;
     std::deque<Entry> queue_;
     // Where the unsent frame of each key stands: its sequence number, the front entry's being
@@ -285,8 +366,9 @@ private:
 
 std::shared_ptr<ServerConnection> ServerConnection::create(tcp::socket socket, RoomService& service,
                                                            const RoomServerSettings& settings,
-                                                           std::function<void(ServerConnection*)> onFinished) {
-    return std::make_shared<BeastServerConnection>(std::move(socket), service, settings, std::move(onFinished));
+                                                           std::function<void(ServerConnection*)> onFinished,
+                                                           const ConnectionHome* home) {
+    return std::make_shared<BeastServerConnection>(std::move(socket), service, settings, std::move(onFinished), home);
 }
 
 }  // namespace roomserver

@@ -59,6 +59,11 @@ std::optional<TableOffers::Offer> readOffer(const nlohmann::json& record) {
 
 std::optional<std::int64_t> TableOffers::stakePaise(const std::string& text) { return paise(text); }
 
+std::vector<TableOffers::Offer> TableOffers::offers() const {
+    std::lock_guard lock(mutex_);
+    return offers_;
+}
+
 bool TableOffers::update(const nlohmann::json& answer) {
     if (!answer.is_object() || answer.value("status", std::string()) != "OK") return false;
     const auto data = answer.find("data");
@@ -69,7 +74,10 @@ bool TableOffers::update(const nlohmann::json& answer) {
         if (!offer) return false;
         read.push_back(*offer);
     }
-    offers_ = std::move(read);
+    {
+        std::lock_guard lock(mutex_);
+        offers_ = std::move(read);
+    }
     loaded_ = true;
     return true;
 }
@@ -87,6 +95,7 @@ std::optional<std::string> TableOffers::refusal(const std::map<std::string, std:
         return "a table needs whole numbers for GameType, Verient, VerientType and Table and a decimal Price";
     if (*type != kCash && *type != kPractice && *type != kPrivate)
         return "GameType " + std::to_string(*type) + " is not a game this server plays";
+    std::lock_guard lock(mutex_);
     for (const Offer& offer : offers_)
         if ((offer.gameType == *type || offer.gameType == kCash) && offer.variant == *variant &&
             offer.variantType == *variantType && offer.seats == *seats && offer.pricePaise == *price)

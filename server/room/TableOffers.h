@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     // when the answer is not a successful one or a record cannot be read.
     bool update(const nlohmann::json& answer);
     bool loaded() const { return loaded_; }
-    const std::vector<Offer>& offers() const { return offers_; }
+    std::vector<Offer> offers() const;
 
     // Why a table room with these properties may not be made, or nothing when an offer matches it. A
     // cash offer also covers the same table played for chips (practice) or among friends (private).
@@ -37,6 +38,8 @@ public:
     static std::optional<std::int64_t> stakePaise(const std::string& text);
 
 private:
+    // Updated on the web API client's loop while tables are checked from every loop.
+    mutable std::mutex mutex_;
     std::vector<Offer> offers_;
     // Read from other threads too: the server waits for the first offers before it says it listens.
     std::atomic<bool> loaded_{false};

@@ -1,4 +1,5 @@
 // The service's tick slots: what times a room's logic is ticked at when the server's timer runs unevenly.
+#include "protocol/ResultCode.h"
 #include "server/auth/SessionToken.h"
 #include "server/room/RoomService.h"
 
@@ -133,6 +134,82 @@ TEST(RoomServiceTick, AGameThatThrowsLosesOnlyThatReactionAndTheServiceGoesOn) {
     EXPECT_GE(logic->ticks, 4) << "a room keeps being ticked after its game threw";
     EXPECT_EQ(send({{"id", 5}, {"op", "leaveRoom"}, {"room", room}})["result"], 0);
     EXPECT_EQ(send({{"id", 6}, {"op", "getAllRooms"}})["id"], 6) << "the service still answers";
+}
+
+// Sessions and empty rooms expire at their own due time, counted from their last break or emptying: a
+// reminder entered for an earlier one must not end them early.
+class RoomServiceExpiry : public ::testing::Test {
+public:
+    RoomServiceExpiry() : service(makeSettings(), clock) {}
+
+    static RoomServerSettings makeSettings() {
+        RoomServerSettings settings;
+        settings.tokenSecret = kSecret;
+        settings.apiKey = "key";
+        settings.emptyRoomLifetimeMillis = 10'000;
+        return settings;
+    }
+
+    // The answer to the request, whatever pushes came after it.
+    nlohmann::json ask(KeepingPeer& peer, nlohmann::json request) {
+        request["id"] = ++lastId;
+        service.onFrame(&peer, request.dump());
+        for (const auto& frame : peer.frames)
+            if (frame.contains("id") && frame["id"] == lastId) return frame;
+        return nlohmann::json();
+    }
+
+    nlohmann::json connect(KeepingPeer& peer, const std::string& op, std::int64_t session = 0) {
+        service.onOpen(&peer);
+        nlohmann::json request{{"op", op},
+                               {"user", "7"},
+                               {"auth", SessionToken::issue("7", clock.nowSeconds() + 3600, kSecret)},
+                               {"appKey", "key"},
+                               {"recoveryAllowance", 10}};
+        if (session) request["session"] = session;
+        return ask(peer, request);
+    }
+
+    void advance(std::int64_t millis) {
+        clock.advanceMillis(millis);
+        service.tick();
+    }
+
+    ManualClock clock;
+    RoomService service;
+    int lastId = 0;
+};
+
+TEST_F(RoomServiceExpiry, ABrokenSessionEndsItsAllowanceAfterItsLastBreakNotItsFirst) {
+    KeepingPeer first, second;
+    const std::int64_t session = connect(first, "connect")["session"];
+    service.onClosed(&first);
+    advance(6'000);
+    ASSERT_EQ(connect(second, "resume", session)["result"], protocol::ResultCode::Resumed);
+    advance(2'000);
+    service.onClosed(&second);
+
+    advance(3'000);  // past the first break's allowance
+    EXPECT_EQ(service.sessionCount(), 1U) << "the session ended by its first break's allowance";
+    advance(7'001);  // past the second's
+    EXPECT_EQ(service.sessionCount(), 0U) << "the session outlived its allowance";
+}
+
+TEST_F(RoomServiceExpiry, AnEmptyRoomGoesALifetimeAfterItLastEmptiedNotAfterItWasMade) {
+    KeepingPeer peer;
+    connect(peer, "connect");
+    const std::string room = ask(
+        peer,
+        {{"op", "createRoom"}, {"name", "t"}, {"maxUsers", 2}, {"properties", nlohmann::json::object()}})["room"]["id"];
+    advance(4'000);
+    ASSERT_EQ(ask(peer, {{"op", "joinRoom"}, {"room", room}})["result"], 0);
+    advance(4'000);
+    ASSERT_EQ(ask(peer, {{"op", "leaveRoom"}, {"room", room}})["result"], 0);
+
+    advance(4'000);  // a lifetime after it was made
+    EXPECT_EQ(service.roomCount(), 1U) << "the room went by the lifetime that began when it was made";
+    advance(6'001);  // a lifetime after it emptied
+    EXPECT_EQ(service.roomCount(), 0U) << "the empty room stayed past its lifetime";
 }
 
 }  // namespace

@@ -32,9 +32,11 @@ struct TickCase {
     const char* what;
     std::vector<std::int64_t> ticks;  // the slot milliseconds the room is ticked with, in order
     std::vector<std::int64_t> due;    // the stamps of the broadcasts they send
+    std::int64_t interval = 1000;
 };
 
-// Phase 300 ms, a broadcast every 1000 ms; the room's slot comes round every 100 ms.
+// Phase 300 ms, a broadcast every 1000 ms unless the case says otherwise; the room's slot comes round every
+// 100 ms.
 TEST(BenchTableLogic, StampsEachBroadcastWithTheMillisecondItsTickWasDue) {
     const TickCase cases[] = {
         {"the first tick sends", {1'000'050}, {1'000'050}},
@@ -42,11 +44,16 @@ TEST(BenchTableLogic, StampsEachBroadcastWithTheMillisecondItsTickWasDue) {
          {1'000'250, 1'000'350, 1'000'450, 1'001'350},
          {1'000'250, 1'000'350, 1'001'350}},
         {"a late tick is stamped with its slot, not with when it ran", {2'000'350, 2'005'350}, {2'000'350, 2'005'350}},
+        {"an interval of half the tick sends two at each tick, both due then",
+         {1'000'050, 1'000'150},
+         {1'000'050, 1'000'050, 1'000'150, 1'000'150},
+         50},
+        {"an interval of a third sends three", {1'000'050}, {1'000'050, 1'000'050, 1'000'050}, 33},
     };
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.what);
         SentMessages room;
-        BenchTableLogic logic(300, 1000);
+        BenchTableLogic logic(300, c.interval);
         for (std::int64_t ms : c.ticks) logic.onTick(room, ms);
         std::vector<std::int64_t> due;
         for (const auto& message : room.broadcasts) {

@@ -31,6 +31,8 @@ ServerHarness::ServerHarness(std::function<void(roomserver::RoomServerSettings&)
     settings.apiKey = kApiKey;
     settings.tickMillis = 20;
     settings.requestBurst = 1000;  // only the rate-limit test lowers it: the manual clock never refills
+    // Several event loops, whatever cores the test may use: the players of a test meet across loops.
+    settings.threads = 3;
     if (tune) tune(settings);
 }
 

@@ -73,6 +73,7 @@ constexpr const char* kUsage =
     "       rummy-roomload tables --port P --server-pid PID [--rooms 200] [--clock-scale 100] [--seconds 20]\n"
     "       rummy-roomload echo --port P --server-pid PID [--connections 12000] [--interval-ms 720] [--seconds 20]\n"
     "       rummy-roomload fanout --port P --server-pid PID [--rooms 2000] [--seats 6] [--seconds 20]\n"
+    "       rummy-roomload quiet --port P --server-pid PID [--connections 12000] [--seconds 20]\n"
     "\n"
     "Puts a load on a room server (room, tables) or on the bare yardstick rummy-room-echo (echo, fanout) on\n"
     "127.0.0.1 and reports the delivery latency per kind, the CPU of the server and of the load generator,\n"
@@ -88,10 +89,11 @@ constexpr const char* kUsage =
     "  echo              each connection sends a stamped frame every --interval-ms\n"
     "  fanout            the room load without the protocol, against rummy-room-echo --fanout --every-ms\n"
     "                    (the room server's RUMMY_ROOM_BENCH_INTERVAL_MS): the bare cost of the same writes\n"
+    "  quiet             connections sign in as in room and then stay silent: what idle links cost the server\n"
     "  --port P          the server's port on 127.0.0.1\n"
     "  --server-pid PID  the server's process, for its CPU and memory figures (0: none)\n"
     "  --rooms N         rooms, each of --seats connections (room and fanout modes)\n"
-    "  --connections N   connections (echo mode)\n"
+    "  --connections N   connections (echo and quiet modes)\n"
     "  --clock-scale K   the server's clock scale (tables mode)\n"
     "  --seconds N       how long the measured window lasts (default 20)\n"
     "  --warmup N        seconds of load before the window opens (default 5)\n"
@@ -111,10 +113,10 @@ int number(const std::string& key, const std::string& value) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    if (argc < 2) throw std::invalid_argument("say which load: room, tables, echo or fanout");
+    if (argc < 2) throw std::invalid_argument("say which load: room, tables, echo, fanout or quiet");
     o.mode = argv[1];
-    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables" && o.mode != "fanout")
-        throw std::invalid_argument("the load is room, tables, echo or fanout, not \"" + o.mode + "\"");
+    if (o.mode != "room" && o.mode != "echo" && o.mode != "tables" && o.mode != "fanout" && o.mode != "quiet")
+        throw std::invalid_argument("the load is room, tables, echo, fanout or quiet, not \"" + o.mode + "\"");
     if (argc % 2 != 0) throw std::invalid_argument(std::string(argv[argc - 1]) + " needs a value");
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -171,7 +173,7 @@ public:
     }
 
     int run() {
-        const bool rooms = options_.mode != "echo";
+        const bool rooms = options_.mode != "echo" && options_.mode != "quiet";
         const int total = rooms ? options_.rooms * options_.seats : options_.connections;
         if (!descriptorsSuffice(static_cast<std::uint64_t>(total))) return 1;
         const int server = options_.serverPid;
@@ -380,7 +382,7 @@ private:
         } else if (options_.mode == "room" || options_.mode == "fanout") {
             report.addKind("broadcast", all.broadcast);
             report.addKind("chat", all.chat);
-        } else {
+        } else if (options_.mode == "echo") {
             report.addKind("echo", all.echo);
         }
         report.addNote("socket errors " + std::to_string(all.errors));

@@ -9,7 +9,9 @@
 # SERVER_CORE (default: the first usable core), LOAD_CORES (default: the others), LOAD_THREADS (default:
 # one per load core, at most 8), BENCH_INTERVAL_MS (how often each room broadcasts, default 1000), WARMUP
 # (seconds, default 5), NICE=-10 (root: a larger share of busy cores for the server and the load), REALTIME=1
-# (root: FIFO priority for them; only on an otherwise quiet machine, a saturated server then starves its core).
+# (root: FIFO priority for them; only on an otherwise quiet machine, a saturated server then starves its core),
+# ECHO=0 (leave out the echo harness). SERVER_CORE may be a list (1-4): the room server then runs one event
+# loop per core of it unless RUMMY_ROOM_THREADS says otherwise; the yardsticks run on one thread.
 # Whatever it starts it stops again, when it ends, fails or is interrupted.
 set -euo pipefail
 build=${1:?usage: run-load.sh BUILD_DIR [ROOMS] [SECONDS]}
@@ -113,7 +115,7 @@ load() {  # mode options... ; the load generator's report goes to the terminal a
 cpu_of() { sed -n "s/^cpu $1 (pid [0-9]*): \([0-9.]*\) %.*/\1/p" "$log"; }
 
 echo "== room server: $rooms rooms, $connections connections, a broadcast per room every $interval ms;" \
-     "server on core $server_core, load on $load_cores ($load_threads threads)"
+     "server on core $server_core (${RUMMY_ROOM_THREADS:-one per core} threads), load on $load_cores ($load_threads threads)"
 start_server "$build/server/room/rummy-room-server" --bench-rooms
 load room --rooms "$rooms"
 room_cpu=$(cpu_of server)
@@ -127,12 +129,14 @@ stop "$pid"
 
 # Frames the room server delivers: 6 broadcasts per room per interval, plus 6 relayed chats and one answer
 # every 3 s. The echo harness gets as many deliveries per second from as many connections.
-echo_ms=$(( connections * 3000 * interval / (rooms * (18000 + 7 * interval)) ))
-echo "== echo harness: $connections connections, one frame each every $echo_ms ms"
-start_server "$build/tools/roomload/rummy-room-echo"
-load echo --connections "$connections" --interval-ms "$echo_ms"
-echo_cpu=$(cpu_of "echo server")
-stop "$pid"
+if [ "${ECHO:-1}" = 1 ]; then
+    echo_ms=$(( connections * 3000 * interval / (rooms * (18000 + 7 * interval)) ))
+    echo "== echo harness: $connections connections, one frame each every $echo_ms ms"
+    start_server "$build/tools/roomload/rummy-room-echo"
+    load echo --connections "$connections" --interval-ms "$echo_ms"
+    echo_cpu=$(cpu_of "echo server")
+    stop "$pid"
+fi
 
 ratio() {  # name cpu: the room server's CPU over a yardstick's
     awk -v r="$room_cpu" -v e="$2" -v name="$1" 'BEGIN {
@@ -141,4 +145,5 @@ ratio() {  # name cpu: the room server's CPU over a yardstick's
         else printf "no ratio, the %s used no measurable CPU (%.1f %% / %.1f %%)\n", name, r, e }'
 }
 ratio "fan-out harness" "$fanout_cpu"
-ratio "echo harness" "$echo_cpu"
+[ "${ECHO:-1}" = 1 ] && ratio "echo harness" "$echo_cpu"
+exit 0
