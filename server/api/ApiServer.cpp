@@ -125,22 +125,32 @@ private:
         if (ec == http::error::body_limit) return refuseTooLarge(11);
         if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
-        const auto& request = parser_->get();
-        auto apiRequest = std::make_shared<ApiRequest>(ApiRequest{
-            std::string(request.method_string()), std::string(request.target()),
-            std::string(request[http::field::content_type]), std::string(request[http::field::authorization]),
-            std::move(parser_->get().body()), std::string(request["X-Service-Key"]), address_});
+        auto& request = parser_->get();
+        ApiRequest apiRequest{std::string(request.method_string()),
+                              std::string(request.target()),
+                              std::string(request[http::field::content_type]),
+                              std::string(request[http::field::authorization]),
+                              std::move(request.body()),
+                              std::string(request["X-Service-Key"]),
+                              address_};
         const auto version = request.version();
         const bool keepAlive = request.keep_alive();
+        // A read that waits for nothing is answered here: handing it to a worker and the answer back
+        // would cost more than the read itself. Everything that may wait takes its turn in the queue.
+        if (auto answer = service_.answerAtOnce(apiRequest)) {
+            releaseBody();
+            return send(*answer, version, keepAlive);
+        }
         // No timer runs while the worker has the request: the client is waiting for us, not we for it.
         stream_.expires_never();
-        const bool queued = workers_.tryPost(addressKey_, [self = shared_from_this(), apiRequest, version, keepAlive] {
-            auto reply = std::make_shared<ApiReply>(self->service_.handle(*apiRequest));
-            net::post(self->stream_.get_executor(), [self, reply, version, keepAlive] {
-                self->releaseBody();
-                self->send(*reply, version, keepAlive);
+        const bool queued = workers_.tryPost(
+            addressKey_, [self = shared_from_this(), apiRequest = std::move(apiRequest), version, keepAlive] {
+                auto reply = std::make_shared<ApiReply>(self->service_.handle(apiRequest));
+                net::post(self->stream_.get_executor(), [self, reply, version, keepAlive] {
+                    self->releaseBody();
+                    self->send(*reply, version, keepAlive);
+                });
             });
-        });
         if (queued) return;
         releaseBody();
         send(ApiService::busy(), version, keepAlive);

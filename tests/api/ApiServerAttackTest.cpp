@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/api/ApiSessionStore.h"
 #include "server/api/ApiSettings.h"
+#include "server/auth/SessionToken.h"
 #include "tests/support/LocalApiServer.h"
 
 namespace {
@@ -289,6 +292,49 @@ TEST(ApiServerAttackTest, EachAttackIsHeldOffWhileANormalClientIsServed) {
         run.expectNormalAnswered("nothing");
         attack.run(run);
     }
+}
+
+// A signed-in player's own record is a read that waits for nothing on SQLite: it is answered while the
+// only worker waits for a writer's lock, and one that brings a push token to store waits its turn instead.
+TEST(ApiServerAttackTest, APlayersRecordIsReadWhileEveryWorkerWaitsForALock) {
+    LocalApiServer::Options options{kSecret};
+    options.adjust = [](api::ApiSettings& s) {
+        s.threads = 1;
+        s.workers = 1;
+    };
+    LocalApiServer server(options);
+    if (server.settings().databaseBackend != "sqlite") GTEST_SKIP() << "PostgreSQL reads go to the workers";
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    const auto user = server.storage().createUser({"Reader", "reader@example.in", "9000000001", "x", "READ1", 0, 0});
+    const auto session = api::ApiSessionStore(server.storage()).open(user.id, now, 3600);
+    const auto token = SessionToken::issue(std::to_string(user.id), now + 3600, kSecret, session.id);
+    const auto userInfo = [&](const std::string& extra) {
+        const auto body = "TAG=USER_INFO&id=" + std::to_string(user.id) + extra;
+        return "POST /api/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+
+    OutsideWriteLock lock(server.settings().databasePath);
+    ASSERT_TRUE(lock.held());
+    RawConnection writer(server.port(), "127.0.0.2");
+    writer.send(signUp(1));
+    settle();
+    RawConnection player(server.port(), "127.0.0.1");
+    player.send(userInfo(""));
+    EXPECT_TRUE(isOk(player.answer()));
+    EXPECT_FALSE(writer.hasAnswered()) << "the read waited until the write gave up";
+    player.send(userInfo("&token=push-1"));
+    settle();
+    // Were the push token written on the only network thread, that thread would wait for the lock too.
+    RawConnection again(server.port(), "127.0.0.3");
+    again.send(userInfo(""));
+    EXPECT_TRUE(isOk(again.answer()));
+    EXPECT_FALSE(player.hasAnswered()) << "the push token was written outside the workers' queue";
+    lock.release();
+    EXPECT_TRUE(isOk(player.answer()));
+    EXPECT_FALSE(writer.answer().empty());
+    EXPECT_EQ(server.storage().findUserById(user.id)->fcmToken, "push-1");
 }
 
 }  // namespace
