@@ -139,6 +139,8 @@ private:
         // would cost more than the read itself. Everything that may wait takes its turn in the queue.
         if (auto answer = service_.answerAtOnce(apiRequest)) {
             releaseBody();
+            // A client that does not read its answer is dropped after the idle time, as one that sends nothing.
+            stream_.expires_after(kIdleTimeout);
             return send(*answer, version, keepAlive);
         }
         // No timer runs while the worker has the request: the client is waiting for us, not we for it.
