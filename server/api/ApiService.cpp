@@ -147,8 +147,8 @@ ApiReply ApiService::handle(const ApiRequest& request) const {
     return guarded([&] { return dispatch(request); });
 }
 
-std::optional<ApiReply> ApiService::answerAtOnce(const ApiRequest& request) const {
-    if (!storage_.readsWaitForNothing() || request.method != "POST") return std::nullopt;
+std::optional<Form> ApiService::quickReadForm(const ApiRequest& request) const {
+    if (request.method != "POST") return std::nullopt;
     if (std::string_view(request.target).substr(0, request.target.find('?')) != kPath) return std::nullopt;
     if (request.body.size() > settings_.bodyLimit) return std::nullopt;
     Form form;
@@ -164,7 +164,16 @@ std::optional<ApiReply> ApiService::answerAtOnce(const ApiRequest& request) cons
         const auto given = form.get(entry->writesWith);
         if (given && !given->empty()) return std::nullopt;
     }
-    return guarded([&] { return dispatchForm(request, form); });
+    return form;
+}
+
+bool ApiService::isQuickRead(const ApiRequest& request) const { return quickReadForm(request).has_value(); }
+
+std::optional<ApiReply> ApiService::answerAtOnce(const ApiRequest& request) const {
+    if (!storage_.readsWaitForNothing()) return std::nullopt;
+    const auto form = quickReadForm(request);
+    if (!form) return std::nullopt;
+    return guarded([&] { return dispatchForm(request, *form); });
 }
 
 ApiReply ApiService::servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const {
