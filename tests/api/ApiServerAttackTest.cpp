@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -294,8 +295,39 @@ TEST(ApiServerAttackTest, EachAttackIsHeldOffWhileANormalClientIsServed) {
     }
 }
 
-// A signed-in player's own record is a read that waits for nothing on SQLite: it is answered while the
-// only worker waits for a writer's lock, and one that brings a push token to store waits its turn instead.
+// A write transaction of another storage on the server's database, held open until released: the write
+// lock of either database (SQLite's BEGIN IMMEDIATE, PostgreSQL's turn of the writers).
+class HeldWrite {
+public:
+    explicit HeldWrite(const TestDatabase& database) : storage_(database.open()) {
+        auto held = held_.get_future();
+        holder_ = std::thread([this] {
+            storage_->transaction(api::Storage::TransactionKind::Write, [this](api::SqlSession&) {
+                held_.set_value();
+                released_.get_future().wait();
+            });
+        });
+        held.wait();
+    }
+    ~HeldWrite() { release(); }
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+    void release() {
+        if (!holder_.joinable()) return;
+        released_.set_value();
+        holder_.join();
+    }
+
+private:
+    std::unique_ptr<api::Storage> storage_;
+    std::promise<void> held_;
+    std::promise<void> released_;
+    std::thread holder_;
+};
+
+// A signed-in player's own record is a read that waits neither for writes nor for hashing: it is answered
+// while the only worker waits for a writer's lock (on the network thread on SQLite, by the readers' own
+// workers on PostgreSQL), and one that brings a push token to store waits its turn instead.
 TEST(ApiServerAttackTest, APlayersRecordIsReadWhileEveryWorkerWaitsForALock) {
     LocalApiServer::Options options{kSecret};
     options.adjust = [](api::ApiSettings& s) {
@@ -303,7 +335,6 @@ TEST(ApiServerAttackTest, APlayersRecordIsReadWhileEveryWorkerWaitsForALock) {
         s.workers = 1;
     };
     LocalApiServer server(options);
-    if (server.settings().databaseBackend != "sqlite") GTEST_SKIP() << "PostgreSQL reads go to the workers";
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     const auto user = server.storage().createUser({"Reader", "reader@example.in", "9000000001", "x", "READ1", 0, 0});
     const auto session = api::ApiSessionStore(server.storage()).open(user.id, now, 3600);
@@ -315,8 +346,7 @@ TEST(ApiServerAttackTest, APlayersRecordIsReadWhileEveryWorkerWaitsForALock) {
                "\r\n\r\n" + body;
     };
 
-    OutsideWriteLock lock(server.settings().databasePath);
-    ASSERT_TRUE(lock.held());
+    HeldWrite lock(server.database());
     RawConnection writer(server.port(), "127.0.0.2");
     writer.send(signUp(1));
     settle();
