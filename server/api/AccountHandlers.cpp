@@ -81,7 +81,8 @@ void AccountHandlers::registerAll(HandlerTable& table) {
     table.add("LOGIN", {Access::Public, "", true, &login});
     table.add("FORM_VALIDATION", {Access::Public, "", true, &formValidation});
     table.add("SIGNUP", {Access::Public, "", true, &signup});
-    table.add("USER_INFO", {Access::User, "id", true, &userInfo, true});
+    // A push token that differs from the stored one is written; without one the answer only reads.
+    table.add("USER_INFO", {Access::User, "id", true, &userInfo, true, true, "token"});
     // Push registration may not know the user id on the device; the token says who it is.
     table.add("UPDATE_FCM", {Access::User, "user_id", false, &updateFcm});
     table.add("UPDATE_USER_STATUS", {Access::User, "user", true, &updateUserStatus});

@@ -39,11 +39,12 @@ constexpr std::size_t kDrainLimit = 64 * 1024 * 1024;
 // client keeps it alive. Only reading and writing happen on the network thread.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, const ApiService& service, ApiWorkQueue& workers, ApiConnectionLimits& limits,
-            std::string address)
+    Session(tcp::socket socket, const ApiService& service, ApiWorkQueue& workers, ApiWorkQueue* readers,
+            ApiConnectionLimits& limits, std::string address)
         : stream_(std::move(socket)),
           service_(service),
           workers_(workers),
+          readers_(readers),
           limits_(limits),
           address_(std::move(address)),
           addressKey_(ApiConnectionLimits::addressKey(address_)) {}
@@ -125,22 +126,35 @@ private:
         if (ec == http::error::body_limit) return refuseTooLarge(11);
         if (isParseError(ec)) return refuseAndClose(ApiService::badHttp());
         if (ec) return close();
-        const auto& request = parser_->get();
-        auto apiRequest = std::make_shared<ApiRequest>(ApiRequest{
-            std::string(request.method_string()), std::string(request.target()),
-            std::string(request[http::field::content_type]), std::string(request[http::field::authorization]),
-            std::move(parser_->get().body()), std::string(request["X-Service-Key"]), address_});
+        auto& request = parser_->get();
+        ApiRequest apiRequest{std::string(request.method_string()),
+                              std::string(request.target()),
+                              std::string(request[http::field::content_type]),
+                              std::string(request[http::field::authorization]),
+                              std::move(request.body()),
+                              std::string(request["X-Service-Key"]),
+                              address_};
         const auto version = request.version();
         const bool keepAlive = request.keep_alive();
+        // A read that waits for nothing is answered here: handing it to a worker and the answer back
+        // would cost more than the read itself. Everything that may wait takes its turn in the queue.
+        if (auto answer = service_.answerAtOnce(apiRequest)) {
+            releaseBody();
+            // A client that does not read its answer is dropped after the idle time, as one that sends nothing.
+            stream_.expires_after(kIdleTimeout);
+            return send(*answer, version, keepAlive);
+        }
         // No timer runs while the worker has the request: the client is waiting for us, not we for it.
         stream_.expires_never();
-        const bool queued = workers_.tryPost(addressKey_, [self = shared_from_this(), apiRequest, version, keepAlive] {
-            auto reply = std::make_shared<ApiReply>(self->service_.handle(*apiRequest));
-            net::post(self->stream_.get_executor(), [self, reply, version, keepAlive] {
-                self->releaseBody();
-                self->send(*reply, version, keepAlive);
+        auto& queue = readers_ != nullptr && service_.isQuickRead(apiRequest) ? *readers_ : workers_;
+        const bool queued = queue.tryPost(
+            addressKey_, [self = shared_from_this(), apiRequest = std::move(apiRequest), version, keepAlive] {
+                auto reply = std::make_shared<ApiReply>(self->service_.handle(apiRequest));
+                net::post(self->stream_.get_executor(), [self, reply, version, keepAlive] {
+                    self->releaseBody();
+                    self->send(*reply, version, keepAlive);
+                });
             });
-        });
         if (queued) return;
         releaseBody();
         send(ApiService::busy(), version, keepAlive);
@@ -212,6 +226,8 @@ private:
     beast::flat_buffer buffer_;
     const ApiService& service_;
     ApiWorkQueue& workers_;
+    // The quick reads' own workers, when the storage's reads wait (nullptr when they are answered at once).
+    ApiWorkQueue* readers_;
     ApiConnectionLimits& limits_;
     const std::string address_;
     const std::string addressKey_;
@@ -273,7 +289,7 @@ struct ApiServer::Impl {
         if (!limits.admit(ApiConnectionLimits::addressKey(address))) return refuseConnection(std::move(socket));
         ++accepted;
         socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<Session>(std::move(socket), service, *workers, limits, address)->start();
+        std::make_shared<Session>(std::move(socket), service, *workers, readers.get(), limits, address)->start();
     }
 
     // Over a connection limit: a short busy answer the kernel takes at once, then closed.
@@ -298,6 +314,7 @@ struct ApiServer::Impl {
     std::chrono::milliseconds pause = kAcceptPauseMin;
     std::uint64_t acceptFailures = 0;
     std::unique_ptr<ApiWorkQueue> workers;
+    std::unique_ptr<ApiWorkQueue> readers;
     std::vector<std::thread> threads;
     std::size_t next = 0;
     std::uint16_t port = 0;
@@ -321,8 +338,15 @@ std::uint16_t ApiServer::start() {
     const auto workers = settings.workerCount();
     // Each address may fill a quarter of the queue, so a flood from one leaves room for everyone else.
     const auto queueLimit = static_cast<std::size_t>(settings.queueLimit);
-    impl_->workers = std::make_unique<ApiWorkQueue>(workers, queueLimit, std::max<std::size_t>(1, queueLimit / 4),
-                                                    static_cast<std::size_t>(settings.addressWorkerCount()));
+    const auto perAddress = std::max<std::size_t>(1, queueLimit / 4);
+    const auto addressWorkers = static_cast<std::size_t>(settings.addressWorkerCount());
+    impl_->workers = std::make_unique<ApiWorkQueue>(workers, queueLimit, perAddress, addressWorkers);
+    // Where a read waits for the database (over the network), the quick reads get workers of their own: they
+    // wait neither behind hashing and writes nor on a network thread. Such a worker mostly waits for the
+    // database's answer and needs no memory for hashing, so there are two per worker core; one address may
+    // keep the same share of them busy.
+    if (!impl_->service.answersQuickReadsAtOnce())
+        impl_->readers = std::make_unique<ApiWorkQueue>(2 * workers, queueLimit, perAddress, 2 * addressWorkers);
     impl_->running = true;
     impl_->accept();
     for (auto& context : impl_->contexts) impl_->threads.emplace_back([&io = *context] { io.run(); });
@@ -338,6 +362,7 @@ void ApiServer::stop() {
     impl_->running = false;
     // The workers first: a running operation still posts its answer to a live network thread.
     impl_->workers->stop();
+    if (impl_->readers) impl_->readers->stop();
     for (auto& context : impl_->contexts) context->stop();
     for (auto& thread : impl_->threads) thread.join();
     impl_->threads.clear();

@@ -9,9 +9,9 @@ namespace api {
 // HTTP/1.1 with keep-alive on Boost.Beast, in front of an ApiService. Bodies are limited to what the
 // service allows the request (ApiService::bodyLimitFor: body_limit, or upload_limit for a multipart post
 // to the API): a larger declared length is answered 413 before the body is read (and an
-// "Expect: 100-continue" sender never sends it). The network threads (settings().threads) only read and
-// write HTTP; the operations run on workers (ApiWorkQueue) behind a bounded queue, answered "busy" (503)
-// when it is full. Connections (in all, per address), bodies in flight and the time a body may take are
+// "Expect: 100-continue" sender never sends it). The network threads (settings().threads) read and write
+// HTTP and answer the reads that wait for nothing themselves (ApiService::answerAtOnce); every other
+// operation runs on workers (ApiWorkQueue) behind a bounded queue, answered "busy" (503) when it is full. Connections (in all, per address), bodies in flight and the time a body may take are
 // limited (ApiConnectionLimits, settings). Beast stays out of this header on purpose.
 class ApiServer {
 public:

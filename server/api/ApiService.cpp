@@ -128,9 +128,10 @@ std::size_t ApiService::bodyLimitFor(std::string_view target, std::string_view c
     return isMultipart ? std::max(settings_.bodyLimit, settings_.uploadLimit) : settings_.bodyLimit;
 }
 
-ApiReply ApiService::handle(const ApiRequest& request) const {
+template <typename Dispatch>
+ApiReply ApiService::guarded(Dispatch&& dispatch) const {
     try {
-        return dispatch(request);
+        return dispatch();
     } catch (const HandlerContext::Refusal& refusal) {
         return refuse(refusal.what());
     } catch (const StorageError& error) {
@@ -140,6 +141,39 @@ ApiReply ApiService::handle(const ApiRequest& request) const {
         std::cerr << "rummy-api: request failed: " << error.what() << "\n";
         return refuse("Something went wrong on the server. Please try again.", 500);
     }
+}
+
+ApiReply ApiService::handle(const ApiRequest& request) const {
+    return guarded([&] { return dispatch(request); });
+}
+
+std::optional<Form> ApiService::quickReadForm(const ApiRequest& request) const {
+    if (request.method != "POST") return std::nullopt;
+    if (std::string_view(request.target).substr(0, request.target.find('?')) != kPath) return std::nullopt;
+    if (request.body.size() > settings_.bodyLimit) return std::nullopt;
+    Form form;
+    try {
+        form = FormParser::parse(request.contentType, request.body);
+    } catch (const FormError&) {
+        return std::nullopt;
+    }
+    const auto tag = form.get("TAG");
+    const auto* entry = tag ? handlers_.find(*tag) : nullptr;
+    if (!entry || !entry->quickRead) return std::nullopt;
+    if (!entry->writesWith.empty()) {
+        const auto given = form.get(entry->writesWith);
+        if (given && !given->empty()) return std::nullopt;
+    }
+    return form;
+}
+
+bool ApiService::isQuickRead(const ApiRequest& request) const { return quickReadForm(request).has_value(); }
+
+std::optional<ApiReply> ApiService::answerAtOnce(const ApiRequest& request) const {
+    if (!storage_.readsWaitForNothing()) return std::nullopt;
+    const auto form = quickReadForm(request);
+    if (!form) return std::nullopt;
+    return guarded([&] { return dispatchForm(request, *form); });
 }
 
 ApiReply ApiService::servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const {
@@ -175,6 +209,10 @@ ApiReply ApiService::dispatch(const ApiRequest& request) const {
     } catch (const FormError& error) {
         return refuse(error.what(), 400);
     }
+    return dispatchForm(request, form);
+}
+
+ApiReply ApiService::dispatchForm(const ApiRequest& request, const Form& form) const {
     const auto tag = form.get("TAG");
     if (request.body.size() > settings_.bodyLimit && !(tag && handlers_.takesLargeBody(*tag))) return tooLarge();
     if (!tag || tag->empty()) return refuse("Please fill in the field \"TAG\".");

@@ -53,6 +53,16 @@ public:
     ApiService(ApiSettings settings, Storage& storage, Clock clock = {});
 
     ApiReply handle(const ApiRequest& request) const;
+    // The answer, when this request may be answered on the caller's thread without waiting for a worker:
+    // an operation registered as a quick read (HandlerTable::Entry::quickRead) on a storage whose reads
+    // wait for nothing. Nothing, and nothing done, for every other request: the caller hands it to handle().
+    std::optional<ApiReply> answerAtOnce(const ApiRequest& request) const;
+    // Whether the request is such a quick read, whatever the storage: on one whose reads wait (for
+    // PostgreSQL, over the network) the transport runs it on workers of its own, so reads never wait
+    // behind password hashing and writes.
+    bool isQuickRead(const ApiRequest& request) const;
+    // Whether answerAtOnce answers the quick reads (the storage's reads wait for nothing).
+    bool answersQuickReadsAtOnce() const { return storage_.readsWaitForNothing(); }
     // The answer to a body over the size limit, for the transport to send.
     static ApiReply tooLarge();
     static ApiReply headerTooLarge();
@@ -83,6 +93,13 @@ private:
     // With confirm false only the signature and expiry are checked, for a handler that confirms the session.
     std::optional<SessionCaller> sessionCaller(std::string_view token, std::int64_t now, bool confirm = true) const;
     ApiReply dispatch(const ApiRequest& request) const;
+    // The parsed form of a quick read (HandlerTable::Entry::quickRead); nothing for any other request.
+    std::optional<Form> quickReadForm(const ApiRequest& request) const;
+    // The form posted to the API, parsed; the operation is looked up and run.
+    ApiReply dispatchForm(const ApiRequest& request, const Form& form) const;
+    // Runs the dispatch, turning refusals and failures into their answers.
+    template <typename Dispatch>
+    ApiReply guarded(Dispatch&& dispatch) const;
     ApiReply servePage(const PageTable::Page& page, const ApiRequest& request, std::string_view path) const;
 
     ApiSettings settings_;

@@ -78,7 +78,7 @@ int ApiSettings::usableCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-int ApiSettings::defaultThreads() { return std::max(1, usableCores() / 2); }
+int ApiSettings::defaultThreads() { return usableCores(); }
 
 int ApiSettings::workerCount() const { return workers > 0 ? workers : usableCores(); }
 

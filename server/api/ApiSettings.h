@@ -84,7 +84,8 @@ struct ApiSettings {
 
     // The cores this process may run on (its affinity mask, as taskset or a container sets it).
     static int usableCores();
-    // Network threads: half the usable cores, at least one; they only parse and write HTTP.
+    // Network threads: one per usable core. They read and write HTTP and answer the reads that wait for
+    // nothing (ApiService::answerAtOnce) themselves, so they do most of the work.
     static int defaultThreads();
     // workers, or one per usable core when it is 0.
     int workerCount() const;

@@ -31,6 +31,11 @@ public:
         // A signed-in operation that confirms the session is still open itself, inside its own read
         // transaction (HandlerContext::confirmSession), so the request reads the database once.
         bool confirmsSession = false;
+        // A read that hashes nothing and writes nothing, which the transport may answer on its own thread
+        // when the storage's reads wait for nothing (ApiService::answerAtOnce). When a field is named here
+        // and the form gives it, the operation may write and takes its turn with the workers.
+        bool quickRead = false;
+        std::string writesWith{};
     };
 
     void add(std::string tag, Entry entry);

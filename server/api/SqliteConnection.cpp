@@ -59,6 +59,8 @@ bool SqliteConnection::Query::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
+bool SqliteConnection::Query::readOnly() const { return sqlite3_stmt_readonly(statement_) != 0; }
+
 SqliteConnection::SqliteConnection(const std::string& path) {
     configureOnce();
     const int rc =
@@ -81,6 +83,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
 
 SqliteConnection::~SqliteConnection() {
     for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    for (auto& [sql, statement] : translated_) sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
@@ -93,16 +96,32 @@ void SqliteConnection::exec(const std::string& sql) {
     }
 }
 
+sqlite3_stmt* SqliteConnection::prepare(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK)
+        throw StorageError(sqlite3_errmsg(db_));
+    return statement;
+}
+
 SqliteConnection::Query SqliteConnection::query(const std::string& sql) {
     auto found = statements_.find(sql);
-    if (found == statements_.end()) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                               nullptr) != SQLITE_OK)
-            throw StorageError(sqlite3_errmsg(db_));
-        found = statements_.emplace(sql, statement).first;
-    }
+    if (found == statements_.end()) found = statements_.emplace(sql, prepare(sql)).first;
     return Query(found->second, db_);
+}
+
+SqliteConnection::Query SqliteConnection::query(const std::string& sql, std::string (*translate)(std::string_view)) {
+    auto found = translated_.find(sql);
+    if (found == translated_.end()) found = translated_.emplace(sql, prepare(translate(sql))).first;
+    return Query(found->second, db_);
+}
+
+void SqliteConnection::run(const std::string& sql) {
+    auto statement = query(sql);
+    while (statement.step()) {
+    }
+    // A COMMIT that a deferred constraint refuses is a failure, as it is from exec().
+    if (statement.constraintFailed()) throw StorageError(sqlite3_errmsg(db_));
 }
 
 int SqliteConnection::changes() const { return sqlite3_changes(db_); }

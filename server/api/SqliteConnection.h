@@ -30,6 +30,8 @@ public:
         std::string text(int column) const;
         bool isNull(int column) const;
         bool constraintFailed() const { return constraintFailed_; }
+        // Whether the statement leaves the database as it is (reads, and transaction control).
+        bool readOnly() const;
 
     private:
         sqlite3_stmt* statement_;
@@ -45,11 +47,21 @@ public:
     // Runs statements without parameters (pragmas, schema changes, transaction control).
     void exec(const std::string& sql);
     Query query(const std::string& sql);
+    // A statement written for every database, kept under its own text: `translate` turns it into SQLite's
+    // the first time only, so a request does not rewrite the same statements again and again.
+    Query query(const std::string& sql, std::string (*translate)(std::string_view));
+    // Runs a statement without parameters or rows (transaction control) from the kept statements, so it
+    // is not compiled again on every transaction as exec() would.
+    void run(const std::string& sql);
     int changes() const;
 
 private:
+    sqlite3_stmt* prepare(const std::string& sql);
+
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    // Statements kept under the text they were written in before translation.
+    std::unordered_map<std::string, sqlite3_stmt*> translated_;
 };
 
 }  // namespace api

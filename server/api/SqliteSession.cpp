@@ -10,8 +10,13 @@ namespace {
 
 class SqliteQueryImpl : public SqlQuery::Impl {
 public:
-    SqliteQueryImpl(SqliteConnection& connection, const std::string& sql, bool& failed)
-        : query_(connection.query(sql)), failed_(failed) {}
+    SqliteQueryImpl(SqliteConnection& connection, const std::string& sql, bool readOnly, bool& failed)
+        : query_(connection.query(sql, &SqliteSession::sqliteParameters)), failed_(failed) {
+        if (readOnly && !query_.readOnly()) {
+            failed_ = true;
+            throw StorageError("a read transaction cannot change the database");
+        }
+    }
 
     void bind(int index, std::int64_t value) override { query_.bind(index, value); }
     void bind(int index, std::string_view value) override { query_.bind(index, value); }
@@ -59,7 +64,7 @@ std::string SqliteSession::sqliteParameters(std::string_view sql) {
 }
 
 SqlQuery SqliteSession::query(const std::string& sql) {
-    return SqlQuery(std::make_unique<SqliteQueryImpl>(connection_, sqliteParameters(sql), failed_));
+    return SqlQuery(std::make_unique<SqliteQueryImpl>(connection_, sql, readOnly_, failed_));
 }
 
 std::int64_t SqliteSession::changes() { return connection_.changes(); }

@@ -12,7 +12,9 @@ class SqliteConnection;
 // $N parameters become SQLite's ?N.
 class SqliteSession : public SqlSession {
 public:
-    explicit SqliteSession(SqliteConnection& connection) : connection_(connection) {}
+    // A read-only session refuses every statement that would change the database.
+    explicit SqliteSession(SqliteConnection& connection, bool readOnly = false)
+        : connection_(connection), readOnly_(readOnly) {}
 
     SqlQuery query(const std::string& sql) override;
     std::int64_t changes() override;
@@ -25,6 +27,7 @@ public:
 
 private:
     SqliteConnection& connection_;
+    const bool readOnly_;
     bool failed_ = false;
 };
 

@@ -58,49 +58,27 @@ UserRecord readUser(const SqliteConnection::Query& row) {
 class Transaction {
 public:
     explicit Transaction(SqliteConnection& connection, bool write = true) : connection_(connection) {
-        connection_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+        connection_.run(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction() {
         if (!done_) {
             try {
-                connection_.exec("ROLLBACK");
+                connection_.run("ROLLBACK");
             } catch (const StorageError&) {
                 // The connection already rolled back on its own.
             }
         }
     }
     void commit() {
-        connection_.exec("COMMIT");
+        connection_.run("COMMIT");
         done_ = true;
     }
 
 private:
     SqliteConnection& connection_;
     bool done_ = false;
-};
-
-// Makes the connection refuse writes while it lives, when asked to; the connection goes back to the pool
-// writable whatever happens.
-class QueryOnly {
-public:
-    QueryOnly(SqliteConnection& connection, bool on) : connection_(on ? &connection : nullptr) {
-        if (connection_ != nullptr) connection_->exec("PRAGMA query_only = 1");
-    }
-    QueryOnly(const QueryOnly&) = delete;
-    QueryOnly& operator=(const QueryOnly&) = delete;
-    ~QueryOnly() {
-        if (connection_ == nullptr) return;
-        try {
-            connection_->exec("PRAGMA query_only = 0");
-        } catch (const StorageError&) {
-            // Only a connection that cannot run a pragma fails here, and it fails every statement after.
-        }
-    }
-
-private:
-    SqliteConnection* connection_;
 };
 
 // The players of a deal record (NEW in a trigger) into deal_players. Records are whatever the room server
@@ -400,9 +378,10 @@ void SqliteStorage::transaction(TransactionKind kind, const std::function<void(S
     // IMMEDIATE takes the write lock at the start, so a write transaction never fails half-way on
     // another's lock and never needs to run its body again.
     Transaction transaction(*db, kind == TransactionKind::Write);
-    // A read transaction only reads, here as on PostgreSQL (whose READ ONLY transaction refuses a write).
-    const QueryOnly readOnly(*db, kind == TransactionKind::Read);
-    SqliteSession session(*db);
+    // A read transaction only reads, here as on PostgreSQL (whose READ ONLY transaction refuses a write). The
+    // session checks each statement rather than switching the connection's query_only on and off: setting a
+    // pragma expires every kept statement, so each read would compile all its statements anew.
+    SqliteSession session(*db, kind == TransactionKind::Read);
     body(session);
     if (session.failed()) throw StorageError("a statement of the transaction failed");
     transaction.commit();

@@ -23,6 +23,8 @@ public:
     std::string backend() const override { return "sqlite"; }
     int schemaVersion() override;
     void transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) override;
+    // Every connection is in WAL mode, where a reader never waits for a writer.
+    bool readsWaitForNothing() const override { return true; }
     std::optional<UserRecord> findUserById(std::int64_t id) override;
     std::optional<UserRecord> findUserByLogin(const std::string& login) override;
     bool emailTaken(const std::string& email) override;

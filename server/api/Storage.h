@@ -51,6 +51,9 @@ public:
     // so the body must do nothing outside the session but compute what it returns.
     enum class TransactionKind { Read, Write };
     virtual void transaction(TransactionKind kind, const std::function<void(SqlSession&)>& body) = 0;
+    // Whether a read transaction runs without waiting for any writer or for the network (SQLite under WAL,
+    // in this process): such reads may be answered at once instead of waiting their turn for a worker.
+    virtual bool readsWaitForNothing() const { return false; }
     virtual std::optional<UserRecord> findUserById(std::int64_t id) = 0;
     // The login name is an e-mail address (any letter case) or a mobile number.
     virtual std::optional<UserRecord> findUserByLogin(const std::string& login) = 0;

@@ -10,13 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/api/ApiSessionStore.h"
 #include "server/api/ApiSettings.h"
+#include "server/auth/SessionToken.h"
 #include "tests/support/LocalApiServer.h"
 
 namespace {
@@ -289,6 +293,78 @@ TEST(ApiServerAttackTest, EachAttackIsHeldOffWhileANormalClientIsServed) {
         run.expectNormalAnswered("nothing");
         attack.run(run);
     }
+}
+
+// A write transaction of another storage on the server's database, held open until released: the write
+// lock of either database (SQLite's BEGIN IMMEDIATE, PostgreSQL's turn of the writers).
+class HeldWrite {
+public:
+    explicit HeldWrite(const TestDatabase& database) : storage_(database.open()) {
+        auto held = held_.get_future();
+        holder_ = std::thread([this] {
+            storage_->transaction(api::Storage::TransactionKind::Write, [this](api::SqlSession&) {
+                held_.set_value();
+                released_.get_future().wait();
+            });
+        });
+        held.wait();
+    }
+    ~HeldWrite() { release(); }
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+    void release() {
+        if (!holder_.joinable()) return;
+        released_.set_value();
+        holder_.join();
+    }
+
+private:
+    std::unique_ptr<api::Storage> storage_;
+    std::promise<void> held_;
+    std::promise<void> released_;
+    std::thread holder_;
+};
+
+// A signed-in player's own record is a read that waits neither for writes nor for hashing: it is answered
+// while the only worker waits for a writer's lock (on the network thread on SQLite, by the readers' own
+// workers on PostgreSQL), and one that brings a push token to store waits its turn instead.
+TEST(ApiServerAttackTest, APlayersRecordIsReadWhileEveryWorkerWaitsForALock) {
+    LocalApiServer::Options options{kSecret};
+    options.adjust = [](api::ApiSettings& s) {
+        s.threads = 1;
+        s.workers = 1;
+    };
+    LocalApiServer server(options);
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    const auto user = server.storage().createUser({"Reader", "reader@example.in", "9000000001", "x", "READ1", 0, 0});
+    const auto session = api::ApiSessionStore(server.storage()).open(user.id, now, 3600);
+    const auto token = SessionToken::issue(std::to_string(user.id), now + 3600, kSecret, session.id);
+    const auto userInfo = [&](const std::string& extra) {
+        const auto body = "TAG=USER_INFO&id=" + std::to_string(user.id) + extra;
+        return "POST /api/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+
+    HeldWrite lock(server.database());
+    RawConnection writer(server.port(), "127.0.0.2");
+    writer.send(signUp(1));
+    settle();
+    RawConnection player(server.port(), "127.0.0.1");
+    player.send(userInfo(""));
+    EXPECT_TRUE(isOk(player.answer()));
+    EXPECT_FALSE(writer.hasAnswered()) << "the read waited until the write gave up";
+    player.send(userInfo("&token=push-1"));
+    settle();
+    // Were the push token written on the only network thread, that thread would wait for the lock too.
+    RawConnection again(server.port(), "127.0.0.3");
+    again.send(userInfo(""));
+    EXPECT_TRUE(isOk(again.answer()));
+    EXPECT_FALSE(player.hasAnswered()) << "the push token was written outside the workers' queue";
+    lock.release();
+    EXPECT_TRUE(isOk(player.answer()));
+    EXPECT_FALSE(writer.answer().empty());
+    EXPECT_EQ(server.storage().findUserById(user.id)->fcmToken, "push-1");
 }
 
 }  // namespace

@@ -98,6 +98,62 @@ TEST_F(ApiServiceTest, UnreadableBodiesAreRefusedWithAReason) {
 
 namespace {
 
+// Which requests the network thread may answer itself: a signed-in player's own record read without a
+// push token to store, and only on a storage whose reads wait for nothing. Everything else, and every
+// request on PostgreSQL, is left for the workers, untouched.
+TEST_F(ApiServiceTest, OnlyReadsThatWaitForNothingAreAnsweredAtOnce) {
+    ASSERT_EQ(call("application/x-www-form-urlencoded",
+                   "TAG=SIGNUP&name=Quick&email=quick%40example.in&password=pass-word-1&mobile=9111111112&refralCode=")
+                  .second["status"],
+              "OK");
+    const auto login =
+        call("application/x-www-form-urlencoded", "TAG=LOGIN&email=quick%40example.in&password=pass-word-1").second;
+    ASSERT_EQ(login["status"], "OK") << login.dump();
+    const std::string id = login["data"][0]["id"];
+    const std::string bearer = "Bearer " + std::string(login["data"][0]["session_token"]);
+    const bool waitsForNothing = storage_->backend() == "sqlite";
+
+    struct Case {
+        const char* what;
+        std::string method;
+        std::string target;
+        std::string authorization;
+        std::string body;
+        bool atOnce;
+        const char* status;  // of the answer given at once
+    };
+    const std::string form = "application/x-www-form-urlencoded";
+    const std::vector<Case> cases = {
+        {"the player's own record", "POST", "/api/index.php", bearer, "TAG=USER_INFO&id=" + id, true, "OK"},
+        {"an empty push token", "POST", "/api/index.php", bearer, "TAG=USER_INFO&id=" + id + "&token=", true, "OK"},
+        {"someone else's record", "POST", "/api/index.php", bearer, "TAG=USER_INFO&id=" + id + "0", true, "FAILED"},
+        {"a token that does not verify", "POST", "/api/index.php", bearer + "x", "TAG=USER_INFO&id=" + id, true,
+         "FAILED"},
+        {"a push token to store", "POST", "/api/index.php", bearer, "TAG=USER_INFO&id=" + id + "&token=push-1", false,
+         ""},
+        {"a log-in, which hashes", "POST", "/api/index.php", "",
+         "TAG=LOGIN&email=quick%40example.in&password=pass-word-1", false, ""},
+        {"an operation not marked quick", "POST", "/api/index.php", "", "TAG=PRE_ROOMS", false, ""},
+        {"an unknown operation", "POST", "/api/index.php", bearer, "TAG=NOPE&id=" + id, false, ""},
+        {"an unreadable form", "POST", "/api/index.php", bearer, "TAG=USER_INFO&id=%zz", false, ""},
+        {"a GET", "GET", "/api/index.php", bearer, "TAG=USER_INFO&id=" + id, false, ""},
+        {"another path", "POST", "/api/other.php", bearer, "TAG=USER_INFO&id=" + id, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const api::ApiRequest request{c.method, c.target, form, c.authorization, c.body};
+        const auto answer = service_->answerAtOnce(request);
+        ASSERT_EQ(answer.has_value(), c.atOnce && waitsForNothing);
+        if (!answer) continue;
+        EXPECT_EQ(nlohmann::json::parse(answer->body)["status"], c.status);
+        // The same as the workers would have answered.
+        const auto handled = service_->handle(request);
+        EXPECT_EQ(answer->httpStatus, handled.httpStatus);
+        EXPECT_EQ(nlohmann::json::parse(answer->body)["message"], nlohmann::json::parse(handled.body)["message"]);
+    }
+    EXPECT_EQ(storage_->findUserById(std::stoll(id))->fcmToken, "") << "nothing answered at once wrote";
+}
+
 TEST(AnswerRecordsTest, PaiseAreWrittenAsRupeesWithTwoDecimals) {
     for (const auto& [paise, text] : std::vector<std::pair<std::int64_t, std::string>>{
              {0, "0.00"},

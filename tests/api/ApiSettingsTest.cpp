@@ -118,7 +118,7 @@ TEST(ApiSettingsTest, ThreadsFollowTheCoresTheProcessMayRunOn) {
         "", environment({{"RUMMY_API_TOKEN_SECRET", kSecret}, {"RUMMY_API_THREADS", "3"}, {"RUMMY_API_WORKERS", "5"}}));
     const auto pinnedWorkers = pinned.workerCount();
     sched_setaffinity(0, sizeof all, &all);
-    EXPECT_EQ(pinned.threads, 1);
+    EXPECT_EQ(pinned.threads, 2) << "a network thread per core: it answers the quick reads itself";
     EXPECT_EQ(pinnedWorkers, 2);
     EXPECT_EQ(named.threads, 3) << "a number in the settings wins";
     EXPECT_EQ(named.workerCount(), 5);

@@ -558,6 +558,38 @@ TEST_P(StorageTest, StatementsReadTheSameOnBothDatabases) {
     EXPECT_TRUE(storage->updateFcmToken(a, "after")) << "the connection writes again afterwards";
 }
 
+TEST_P(StorageTest, AReadTransactionRefusesEveryKindOfChangeAndKeepsReadingAfterwards) {
+    const auto storage = open();
+    const auto id = newUser(*storage, 1);
+    const std::string before = text(*storage, "SELECT name FROM users WHERE id = " + std::to_string(id));
+    const char* const changes[] = {
+        "INSERT INTO app_settings (key, value) VALUES ('read_only_probe', '1')",
+        "DELETE FROM users",
+        "UPDATE users SET name = 'Changed'",
+        "CREATE TABLE read_only_probe (a INTEGER)",
+        "DROP TABLE app_settings",
+    };
+    for (const char* change : changes) {
+        // Reads before the change in the same transaction; a connection that has run them keeps them.
+        EXPECT_THROW(storage->transaction(Kind::Read,
+                                          [&](api::SqlSession& s) {
+                                              auto count = s.query("SELECT COUNT(*) FROM users");
+                                              count.step();
+                                              s.query(change).run();
+                                          }),
+                     api::StorageError)
+            << change;
+        std::string name;
+        storage->transaction(Kind::Read, [&](api::SqlSession& s) {
+            auto row = s.query("SELECT name FROM users WHERE id = $1");
+            if (row.bind(1, id).step()) name = row.text(0);
+        });
+        EXPECT_EQ(name, before) << "after " << change;
+    }
+    EXPECT_EQ(text(*storage, "SELECT COUNT(*) FROM app_settings WHERE key = 'read_only_probe'"), "0");
+    EXPECT_TRUE(storage->updateFcmToken(id, "after")) << "the connections write again afterwards";
+}
+
 TEST_P(StorageTest, RacingReadThenWriteTransactionsLoseNoUpdate) {
     const auto storage = open();
     const auto id = newUser(*storage, 1);
