@@ -63,7 +63,11 @@ RummyApp::~RummyApp() {
 
 void RummyApp::installServices() {
     engine_.setLog(std::make_unique<FileLog>(dataFolder_ / "rummy.log"));
-    engine_.setPrefs(std::make_unique<engine::FilePrefs>(dataFolder_ / "prefs.json"));
+    auto prefs = std::make_unique<engine::FilePrefs>(dataFolder_ / "prefs.json");
+    // The first screen's start sets several values; they reach the disk together once its picture shows.
+    prefs->holdWrites();
+    prefs_ = prefs.get();
+    engine_.setPrefs(std::move(prefs));
     engine_.setHttp(std::make_unique<webclient::CurlHttp>());
     auto platform = std::make_unique<DesktopPlatform>(dataFolder_, kVersion);
     platform_ = platform.get();
@@ -130,7 +134,10 @@ int RummyApp::runWindow() {
     frontEnd_->open(window);
     // Only the window plays sound; without a device it stays silent and says so in the log. Opening the
     // device (probing the sound servers) waits until the first picture shows.
-    frontEnd_->afterFirstPicture([this] { engine_.setAudio(std::make_unique<MixerAudio>()); });
+    frontEnd_->afterFirstPicture([this] {
+        prefs_->releaseWrites();
+        engine_.setAudio(std::make_unique<MixerAudio>());
+    });
     frontEnd_->announceFirstFrame(options_.frames > 0);
     createLongLivedObjects();
     engine_.loadScreen(first);
@@ -158,6 +165,7 @@ int RummyApp::runScreenshot() {
     engine_.loadScreen(options_.screenshotScreen);
     // At least one frame is drawn, however short the wait.
     frontEnd_->run(std::max(options_.screenshotAfter, 1e-6));
+    prefs_->releaseWrites();
     frontEnd_->savePng(options_.screenshotOut);
     std::cout << "wrote " << options_.screenshotOut << "\n";
     return 0;

@@ -8,6 +8,9 @@
 #include "engine/Engine.h"
 
 class DesktopPlatform;
+namespace engine {
+class FilePrefs;
+}
 class SdlFrontEnd;
 
 // The app put together: the engine with the real services (preferences, log and device id in the
@@ -41,5 +44,6 @@ private:
     std::filesystem::path dataFolder_;
     engine::Engine engine_;
     DesktopPlatform* platform_ = nullptr;
+    engine::FilePrefs* prefs_ = nullptr;
     std::unique_ptr<SdlFrontEnd> frontEnd_;
 };

@@ -100,9 +100,13 @@ bool TextCache::fitsAt(const Request& r, int pixelSize) const {
 
 SDL_Surface* TextCache::render(const Request& r) const {
     if (!r.bestFit) return renderAt(r, r.pixelSize);
-    // The largest size, not above the wanted one, whose picture fits the box.
+    // The largest size, not above the wanted one, whose picture fits the box. Most texts fit at the size
+    // they ask for, so that is tried first: one measurement instead of a search, and the picture is then
+    // rendered at the size the font already has.
     int low = FontSet::kMinSize;
     int high = std::max(low, r.pixelSize);
+    if (fitsAt(r, high)) return renderAt(r, high);
+    --high;
     int best = 0;
     while (low <= high) {
         const int middle = (low + high) / 2;

@@ -78,10 +78,25 @@ SDL_Surface* UiPainter::paintTinted(std::string_view name, int width, int height
 }
 
 void UiPainter::multiply(SDL_Surface& surface, SDL_Color tint) {
+    // Each channel's 256 products are worked out once, so a pixel costs four look-ups instead of four
+    // multiplications and divisions: the same bytes as tinted() gives.
+    Uint32 alpha[256];
+    Uint32 red[256];
+    Uint32 green[256];
+    Uint32 blue[256];
+    for (Uint32 v = 0; v < 256; ++v) {
+        alpha[v] = (v * tint.a / 255) << 24;
+        red[v] = (v * tint.r / 255) << 16;
+        green[v] = (v * tint.g / 255) << 8;
+        blue[v] = v * tint.b / 255;
+    }
     SDL_LockSurface(&surface);
     for (int y = 0; y < surface.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
-        for (int x = 0; x < surface.w; ++x) row[x] = tinted(row[x], tint);
+        for (int x = 0; x < surface.w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = alpha[p >> 24] | red[(p >> 16) & 0xff] | green[(p >> 8) & 0xff] | blue[p & 0xff];
+        }
     }
     SDL_UnlockSurface(&surface);
 }

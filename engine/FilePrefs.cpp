@@ -51,6 +51,25 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 FilePrefs::FilePrefs(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
+FilePrefs::~FilePrefs() {
+    if (!unwritten_) return;
+    try {
+        Save();
+    } catch (const std::exception& error) {
+        Debug::Log(std::string("preferences changed at the end were not saved: ") + error.what());
+    }
+}
+
+void FilePrefs::changed() {
+    unwritten_ = true;
+    if (!held_) Save();
+}
+
+void FilePrefs::releaseWrites() {
+    held_ = false;
+    if (unwritten_) Save();
+}
+
 void FilePrefs::load() {
     std::ifstream in(file_);
     if (!in) return;
@@ -86,6 +105,7 @@ void FilePrefs::Save() {
     ::close(fd);
     std::filesystem::rename(temp, file_);
     syncDirectory(file_.parent_path());
+    unwritten_ = false;
 }
 
 }  // namespace engine

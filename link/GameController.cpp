@@ -1,8 +1,6 @@
 #include "link/GameController.h"
 
 #include <re2/re2.h>
-#include <unicode/unum.h>
-#include <unicode/ustring.h>
 
 #include <cctype>
 #include <charconv>
@@ -15,6 +13,7 @@
 #include "link/Game.h"
 #include "link/GameManager.h"
 #include "link/MessageFields.h"
+#include "link/NumberFormatLibrary.h"
 
 using engine::Debug;
 
@@ -58,19 +57,27 @@ double parseInvariantDecimal(const std::string& text) {
     return value;
 }
 
+// ICU, opened at the first amount; without it every amount fails with the reason.
+const NumberFormatLibrary& icu() {
+    const NumberFormatLibrary& library = NumberFormatLibrary::shared();
+    if (!library.loaded()) throw std::runtime_error("cannot format an amount: " + library.error());
+    return library;
+}
+
 struct NumberFormatCloser {
-    void operator()(UNumberFormat* format) const { unum_close(format); }
+    void operator()(UNumberFormat* format) const { icu().close(format); }
 };
 
 // ICU's currency format of the Indian culture: rupee sign, lakh grouping, two decimals.
 UNumberFormat& rupeeFormat() {
     static std::unique_ptr<UNumberFormat, NumberFormatCloser> format = [] {
+        const NumberFormatLibrary& library = icu();
         UErrorCode status = U_ZERO_ERROR;
-        UNumberFormat* f = unum_open(UNUM_CURRENCY, nullptr, 0, "hi_IN", nullptr, &status);
+        UNumberFormat* f = library.open(UNUM_CURRENCY, nullptr, 0, "hi_IN", nullptr, &status);
         // A fallback to default data is reported as a warning, which is not a failure.
         if (U_FAILURE(status)) throw std::runtime_error("ICU cannot format rupees for hi_IN");
-        unum_setAttribute(f, UNUM_MIN_FRACTION_DIGITS, 2);
-        unum_setAttribute(f, UNUM_MAX_FRACTION_DIGITS, 2);
+        library.setAttribute(f, UNUM_MIN_FRACTION_DIGITS, 2);
+        library.setAttribute(f, UNUM_MAX_FRACTION_DIGITS, 2);
         return std::unique_ptr<UNumberFormat, NumberFormatCloser>(f);
     }();
     return *format;
@@ -79,11 +86,11 @@ UNumberFormat& rupeeFormat() {
 std::string formatRupees(double amount) {
     UErrorCode status = U_ZERO_ERROR;
     UChar buffer[128];
-    const int32_t length = unum_formatDouble(&rupeeFormat(), amount, buffer, 128, nullptr, &status);
+    const int32_t length = icu().formatDouble(&rupeeFormat(), amount, buffer, 128, nullptr, &status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU failed to format an amount");
     char utf8[512];
     int32_t utf8Length = 0;
-    u_strToUTF8(utf8, sizeof utf8, &utf8Length, buffer, length, &status);
+    icu().toUtf8(utf8, sizeof utf8, &utf8Length, buffer, length, &status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU failed to convert an amount");
     return std::string(utf8, static_cast<std::size_t>(utf8Length));
 }

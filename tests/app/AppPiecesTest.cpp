@@ -180,6 +180,31 @@ TEST(UiPainter, TheClothMatchesItsOnePixelFormulaAtEveryWidth) {
     }
 }
 
+TEST(UiPainter, TintingMultipliesEveryChannelAsItsFormulaDoes) {
+    // Every value of every channel, under tints that keep, halve, darken and clear it.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (const SDL_Color tint :
+         {SDL_Color{255, 255, 255, 255}, SDL_Color{31, 140, 82, 230}, SDL_Color{0, 1, 254, 128}}) {
+        auto* pixels = static_cast<Uint32*>(surface->pixels);
+        const int pitch = surface->pitch / 4;
+        for (int y = 0; y < 4; ++y)
+            for (Uint32 v = 0; v < 256; ++v)
+                pixels[y * pitch + v] = (v << (8 * y)) | (~v & 0xffu) << (8 * ((y + 1) % 4));
+        std::vector<Uint32> before(pixels, pixels + pitch * 4);
+        UiPainter::multiply(*surface, tint);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Uint32 p = before[y * pitch + x];
+                const Uint32 expected = (((p >> 24) & 0xff) * tint.a / 255) << 24 |
+                                        (((p >> 16) & 0xff) * tint.r / 255) << 16 |
+                                        (((p >> 8) & 0xff) * tint.g / 255) << 8 | ((p & 0xff) * tint.b / 255);
+                ASSERT_EQ(pixels[y * pitch + x], expected) << "pixel " << x << "," << y;
+            }
+    }
+    SDL_FreeSurface(surface);
+}
+
 // SDL's allocator: blocks of every size are usable, zeroed when asked, keep their bytes across a
 // reallocation over and under the large-block size, and go back through the C library's free.
 TEST(PixelMemory, BlocksOfEverySizeBehaveAsTheCLibrarysDo) {

@@ -60,6 +60,39 @@ TEST(FilePrefsTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(engine::FilePrefs(file).GetInt("SOUND"), 1);
 }
 
+TEST(FilePrefsTest, HeldChangesReachTheFileTogetherOnReleaseOnSaveOrAtTheEnd) {
+    TemporaryFolder dir("rummy-prefs");
+    const fs::path file = dir.path() / "prefs.json";
+    {
+        engine::FilePrefs prefs(file);
+        prefs.holdWrites();
+        prefs.SetInt("POSTER", 1);
+        prefs.SetInt("VIBRATION", 1);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(prefs.unwritten());
+        prefs.releaseWrites();
+        EXPECT_FALSE(prefs.unwritten());
+        EXPECT_EQ(engine::FilePrefs(file).GetInt("VIBRATION"), 1);
+        // Released: every change is on disk when the call returns.
+        prefs.SetString("ConnectionId", "1042");
+        EXPECT_EQ(engine::FilePrefs(file).GetString("ConnectionId"), "1042");
+    }
+    {
+        // An explicit save writes at once, held or not.
+        engine::FilePrefs prefs(file);
+        prefs.holdWrites();
+        prefs.SetInt("SOUND", 0);
+        prefs.Save();
+        EXPECT_EQ(engine::FilePrefs(file).GetInt("SOUND", 7), 0);
+        // A change still held when the store goes away is not lost.
+        prefs.SetInt("MUSIC", 1);
+        EXPECT_EQ(engine::FilePrefs(file).GetInt("MUSIC"), 0);
+    }
+    const engine::FilePrefs reopened(file);
+    EXPECT_EQ(reopened.GetInt("MUSIC"), 1);
+    EXPECT_EQ(reopened.GetString("ConnectionId"), "1042");
+}
+
 TEST(LogRedactorTest, RemovesSecretsInEverySpelling) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(post TAG=LOGIN&mobile=98&password=hunter2&x=1)", "post TAG=LOGIN&mobile=98&password=[redacted]&x=1"},

@@ -1,14 +1,36 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "link/GameController.h"
 #include "link/GameManager.h"
+#include "link/NumberFormatLibrary.h"
 #include "tests/support/Harness.h"
 
 using Pellora::GameController;
 
 namespace {
+
+TEST(NumberFormatLibraryTest, OpensTheBuildsIcuAndNamesWhatIsMissing) {
+    struct Case {
+        std::vector<std::string> names;
+        bool loads;
+    };
+    for (const auto& c : std::vector<Case>{{{NumberFormatLibrary::kBuiltName}, true},
+                                           {{"libicui18n-missing.so", NumberFormatLibrary::kBuiltName}, true},
+                                           {{"libicui18n-missing.so"}, false},
+                                           // A library that is there but is not ICU.
+                                           {{"libm.so.6"}, false}}) {
+        const NumberFormatLibrary library(c.names);
+        EXPECT_EQ(library.loaded(), c.loads) << c.names.front() << ": " << library.error();
+        if (c.loads) {
+            EXPECT_TRUE(library.error().empty()) << library.error();
+        } else {
+            EXPECT_NE(library.error().find("ICU"), std::string::npos) << library.error();
+        }
+    }
+}
 
 TEST(GameControllerTest, ShortensBalancesToOneDecimal) {
     Harness h;
