@@ -12,24 +12,16 @@ const ImageLibrary& ImageLibrary::shared() {
     return library;
 }
 
-ImageLibrary::ImageLibrary(const std::vector<std::string>& names) {
-    void* library = nullptr;
-    std::string reasons;
-    for (const std::string& name : names) {
-        // Never unloaded: surfaces it decoded may carry its callbacks.
-        if ((library = SDL_LoadObject(name.c_str()))) break;
-        reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
-    }
-    if (!library) {
-        error_ = "SDL2_image could not be loaded (" + reasons + ")";
+ImageLibrary::ImageLibrary(const std::vector<std::string>& names) : library_(names) {
+    if (!library_.opened()) {
+        error_ = "SDL2_image could not be loaded (" + library_.reasons() + ")";
         return;
     }
-    loaded_ = lookUp(library, "IMG_Load_RW", loadRW) && lookUp(library, "IMG_SavePNG", savePng);
+    loaded_ = lookUp("IMG_Load_RW", loadRW) && lookUp("IMG_SavePNG", savePng);
 }
 
 template <class Function>
-bool ImageLibrary::lookUp(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
-    if (!into) error_ = std::string("SDL2_image has no ") + name;
+bool ImageLibrary::lookUp(const char* name, Function& into) {
+    if (!library_.lookUp(name, into)) error_ = std::string("SDL2_image has no ") + name;
     return into != nullptr;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/SharedLibrary.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -30,8 +32,9 @@ public:
 
 private:
     template <class Function>
-    bool lookUp(void* library, const char* name, Function& into);
+    bool lookUp(const char* name, Function& into);
 
+    SharedLibrary library_;
     bool loaded_ = false;
     std::string error_;
 };

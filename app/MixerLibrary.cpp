@@ -1,14 +1,15 @@
 #include "app/MixerLibrary.h"
 
+#include "engine/SharedLibrary.h"
+
 namespace {
 
 // The name Debian's runtime package installs, then the one an Android build packs into the app.
 constexpr const char* kLibraryNames[] = {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"};
 
 template <class Function>
-bool lookUp(void* library, const char* name, Function& into, std::string& whyNot) {
-    into = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
-    if (!into) whyNot = std::string("SDL2_mixer has no ") + name;
+bool lookUp(const SharedLibrary& library, const char* name, Function& into, std::string& whyNot) {
+    if (!library.lookUp(name, into)) whyNot = std::string("SDL2_mixer has no ") + name;
     return into != nullptr;
 }
 
@@ -24,11 +25,9 @@ const MixerLibrary* MixerLibrary::get(std::string& whyNot) {
 }
 
 bool MixerLibrary::load(std::string& whyNot) {
-    void* library = nullptr;
-    for (const char* name : kLibraryNames)
-        if ((library = SDL_LoadObject(name))) break;
-    if (!library) {
-        whyNot = std::string("SDL2_mixer not found: ") + SDL_GetError();
+    static const SharedLibrary library({kLibraryNames[0], kLibraryNames[1]});
+    if (!library.opened()) {
+        whyNot = "SDL2_mixer not found: " + library.reasons();
         return false;
     }
     return lookUp(library, "Mix_OpenAudio", openAudio, whyNot) &&

@@ -1,7 +1,5 @@
 #include "link/NumberFormatLibrary.h"
 
-#include <dlfcn.h>
-
 #ifndef RUMMY_ICU_I18N_SONAME
 #define RUMMY_ICU_I18N_SONAME "libicui18n.so"
 #endif
@@ -18,30 +16,20 @@ const NumberFormatLibrary& NumberFormatLibrary::shared() {
     return library;
 }
 
-NumberFormatLibrary::NumberFormatLibrary(const std::vector<std::string>& names) {
-    loaded_ = openFirst(names) && lookUpAll();
-}
-
-bool NumberFormatLibrary::openFirst(const std::vector<std::string>& names) {
-    std::string reasons;
-    for (const std::string& name : names) {
-        // RTLD_LOCAL: its symbols stay out of the lookups of everything loaded after it.
-        handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_) return true;
-        const char* why = dlerror();
-        reasons += reasons.empty() ? "" : "; ";
-        reasons += why ? why : name + ": cannot be opened";
+NumberFormatLibrary::NumberFormatLibrary(const std::vector<std::string>& names) : library_(names) {
+    if (!library_.opened()) {
+        error_ = "ICU could not be loaded (" + library_.reasons() +
+                 "); install the ICU package the app was built with (" + kBuiltName + ")";
+        return;
     }
-    error_ = "ICU could not be loaded (" + reasons + "); install the ICU package the app was built with (" +
-             kBuiltName + ")";
-    return false;
+    loaded_ = lookUpAll();
 }
 
 template <class Function>
 bool NumberFormatLibrary::lookUp(const char* name, Function& into) {
     // Looked up in the library and the libraries it loaded (u_strToUTF8 is in ICU's common library).
-    into = reinterpret_cast<Function>(dlsym(handle_, name));
-    if (!into) error_ = std::string("the loaded ICU has no ") + name + " (not the version this app was built with)";
+    if (!library_.lookUp(name, into))
+        error_ = std::string("the loaded ICU has no ") + name + " (not the version this app was built with)";
     return into != nullptr;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/SharedLibrary.h"
+
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
 
@@ -35,12 +37,11 @@ public:
     decltype(&u_strToUTF8) toUtf8 = nullptr;
 
 private:
-    bool openFirst(const std::vector<std::string>& names);
     bool lookUpAll();
     template <class Function>
     bool lookUp(const char* name, Function& into);
 
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     bool loaded_ = false;
     std::string error_;
 };

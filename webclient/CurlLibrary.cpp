@@ -1,7 +1,5 @@
 #include "webclient/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 namespace webclient {
 
 #ifndef RUMMY_CURL_SONAME
@@ -16,8 +14,13 @@ const CurlLibrary& CurlLibrary::shared() {
     return library;
 }
 
-CurlLibrary::CurlLibrary(const std::vector<std::string>& names) {
-    if (!open(names) || !lookUpAll()) return;
+CurlLibrary::CurlLibrary(const std::vector<std::string>& names) : library_(names) {
+    if (!library_.opened()) {
+        error_ = "libcurl could not be loaded (" + library_.reasons() +
+                 "); install the libcurl package the app was built with (" + kBuiltName + ")";
+        return;
+    }
+    if (!lookUpAll()) return;
     CURLcode (*globalInit)(long) = nullptr;
     if (!lookUp("curl_global_init", globalInit)) return;
     // Counted by libcurl itself, so a second library object (or a program linking libcurl too) is fine.
@@ -28,25 +31,10 @@ CurlLibrary::CurlLibrary(const std::vector<std::string>& names) {
     loaded_ = true;
 }
 
-bool CurlLibrary::open(const std::vector<std::string>& names) {
-    std::string reasons;
-    for (const std::string& name : names) {
-        // RTLD_LOCAL: its symbols stay out of the lookups of everything loaded after it.
-        handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_) return true;
-        const char* why = dlerror();
-        reasons += reasons.empty() ? "" : "; ";
-        reasons += why ? why : name + ": cannot be opened";
-    }
-    error_ = "libcurl could not be loaded (" + reasons + "); install the libcurl package the app was built with (" +
-             kBuiltName + ")";
-    return false;
-}
-
 template <class Function>
 bool CurlLibrary::lookUp(const char* name, Function& into) {
-    into = reinterpret_cast<Function>(dlsym(handle_, name));
-    if (!into) error_ = std::string("the loaded libcurl has no ") + name + " (too old for this app)";
+    if (!library_.lookUp(name, into))
+        error_ = std::string("the loaded libcurl has no ") + name + " (too old for this app)";
     return into != nullptr;
 }
 

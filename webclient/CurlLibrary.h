@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/SharedLibrary.h"
+
 #include <curl/curl.h>
 
 #include <string>
@@ -54,12 +56,11 @@ public:
     void (*slistFreeAll)(curl_slist*) = nullptr;
 
 private:
-    bool open(const std::vector<std::string>& names);
     bool lookUpAll();
     template <class Function>
     bool lookUp(const char* name, Function& into);
 
-    void* handle_ = nullptr;
+    SharedLibrary library_;
     bool loaded_ = false;
     std::string error_;
 };
