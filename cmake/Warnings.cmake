@@ -26,8 +26,17 @@ if(RUMMY_SANITIZE)
   # Sanitized code runs only the tests, which take seconds: -O0 with line tables compiles in little more than
   # half the time of -O1 (instrumented Beast and JSON templates are what costs) and still gives sanitizer
   # reports with file and line. Warnings that need the optimiser are checked by the normal build.
-  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
-  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG")
+  # RUMMY_SANITIZE_LINES=OFF (CI) leaves the line tables out as well, about a tenth less compile time: a
+  # report then names each function with its offset, and since -O0 code is the same with or without line
+  # tables, a build with them (the default) turns that offset into a line (llvm-symbolizer --obj=...).
+  option(RUMMY_SANITIZE_LINES "Sanitized build: line tables for file and line in reports" ON)
+  if(RUMMY_SANITIZE_LINES)
+    set(rummy_sanitize_debug -g1)
+  else()
+    set(rummy_sanitize_debug -g0)
+  endif()
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 ${rummy_sanitize_debug} -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O0 ${rummy_sanitize_debug} -DNDEBUG")
 endif()
 if(RUMMY_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
