@@ -38,6 +38,11 @@ function(rummy_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # A sanitized build only checks that a benchmark still compiles and links (it cannot tell speed): its own
+  # files skip the instrumentation, which costs most of their compile time; the libraries it links keep it.
+  if(RUMMY_SANITIZE OR RUMMY_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=all)
+  endif()
 endfunction()
 
 # rummy_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target, built only with -DRUMMY_FUZZ=ON and clang.
@@ -45,6 +50,7 @@ function(rummy_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY RUMMY_FUZZ_TARGETS ${name})
 endfunction()

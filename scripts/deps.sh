@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and runs with, only those missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config lld mold clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libre2-dev nlohmann-json3-dev libsimdjson-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev libssl-dev ca-certificates

@@ -173,11 +173,11 @@ bool Player::DistributeCard(const nlohmann::json& dealt) {
         Debug::Log("a second deal for this deal: ignored");
         return false;
     }
-    std::vector<CardSet> cards;
+    std::vector<CardSet> dealtCards;
     for (const nlohmann::json& object : dealt)
-        if (const auto card = CardRecord::read(object)) cards.push_back(*card);
-    if (cards.size() > static_cast<std::size_t>(kDealtHand)) {
-        Debug::Log("a deal of " + std::to_string(cards.size()) + " cards: ignored");
+        if (const auto card = CardRecord::read(object)) dealtCards.push_back(*card);
+    if (dealtCards.size() > static_cast<std::size_t>(kDealtHand)) {
+        Debug::Log("a deal of " + std::to_string(dealtCards.size()) + " cards: ignored");
         return false;
     }
     const GameManager* game = GameManager::getInstance();
@@ -185,8 +185,8 @@ bool Player::DistributeCard(const nlohmann::json& dealt) {
     CancelInvoke();
     hideHand();
     setDrop(false);
-    dealt_ = !cards.empty();
-    for (const CardSet& card : cards) GameController::addCardInHand(card, true);
+    dealt_ = !dealtCards.empty();
+    for (const CardSet& card : dealtCards) GameController::addCardInHand(card, true);
     flipDealtCards();
     return true;
 }

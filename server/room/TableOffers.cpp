@@ -41,7 +41,6 @@ std::optional<std::string> textOf(const nlohmann::json& record, const char* key)
 
 std::optional<TableOffers::Offer> readOffer(const nlohmann::json& record) {
     if (!record.is_object()) return std::nullopt;
-    TableOffers::Offer offer;
     const auto type = textOf(record, "game_type");
     const auto variant = textOf(record, "game_veriant");
     const auto variantType = textOf(record, "veriant_type");
