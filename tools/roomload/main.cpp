@@ -339,10 +339,14 @@ private:
         auto timer = std::make_shared<asio::steady_timer>(ioFor(index));
         auto next = std::make_shared<Clock::time_point>(Clock::now() + first);
         auto tick = std::make_shared<std::function<void()>>();
-        *tick = [timer, next, every, step = std::move(step), tick]() mutable {
+        // The run owns the tick (timers_); the tick and its waits only look it up, or it would hold itself
+        // and never be freed.
+        std::weak_ptr<std::function<void()>> self = tick;
+        *tick = [timer, next, every, step = std::move(step), self]() mutable {
             timer->expires_at(*next);
-            timer->async_wait([timer, next, every, &step, tick](boost::system::error_code ec) {
-                if (ec) return;
+            timer->async_wait([timer, next, every, &step, self](boost::system::error_code ec) {
+                const auto tick = self.lock();
+                if (ec || !tick) return;
                 step();
                 *next += every;
                 (*tick)();
