@@ -345,11 +345,11 @@ private:
         *tick = [timer, next, every, step = std::move(step), self]() mutable {
             timer->expires_at(*next);
             timer->async_wait([timer, next, every, &step, self](boost::system::error_code ec) {
-                const auto tick = self.lock();
-                if (ec || !tick) return;
+                const auto running = self.lock();
+                if (ec || !running) return;
                 step();
                 *next += every;
-                (*tick)();
+                (*running)();
             });
         };
         asio::post(ioFor(index), [tick] { (*tick)(); });
