@@ -3,8 +3,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wshadow=local)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Clang has no locals-only form of -Wshadow; the full one is the nearest and also catches a parameter that
-  # hides a member, which reads as the member at a glance.
-  add_compile_options(-Wshadow)
+  # hides a member, which reads as the member at a glance. It leaves out a lambda's local that hides one of
+  # the enclosing function, which GCC's form reports: CI builds with clang alone, so it must see that too.
+  add_compile_options(-Wshadow -Wshadow-uncaptured-local)
 endif()
 if(RUMMY_WERROR)
   add_compile_options(-Werror)
