@@ -70,6 +70,24 @@ void ServiceGate::wake(std::size_t loop) {
         boost::asio::post(*box.io, [this, &box] { deliver(box); });
 }
 
+void ServiceGate::lockWhileDelivering() {
+    const std::size_t own = currentLoop();
+    if (own >= boxes_.size()) return mutex_.lock();
+    while (!mutex_.try_lock())
+        if (!deliverWaiting(*boxes_[own])) return mutex_.lock();
+}
+
+bool ServiceGate::deliverWaiting(Box& box) {
+    if (box.inDelivery) return false;
+    {
+        std::lock_guard lock(box.mutex);
+        if (box.mail.empty()) return false;
+    }
+    // The delivery already posted for this mail finds the box empty later and does nothing.
+    deliver(box);
+    return true;
+}
+
 // Only on the box's own loop, so `delivering` is that thread's alone.
 void ServiceGate::deliver(Box& box) {
     // Mail that a delivery itself caused waits for the next turn of the loop rather than cutting in.

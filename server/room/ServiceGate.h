@@ -43,7 +43,8 @@ public:
     void run(Call&& call) {
         std::vector<std::size_t> woken;
         {
-            std::lock_guard lock(mutex_);
+            lockWhileDelivering();
+            std::lock_guard lock(mutex_, std::adopt_lock);
             call();
             handOver(woken);
         }
@@ -76,6 +77,11 @@ private:
     // Under the lock: moves this call's mail into the loops' boxes, one box lock per loop, and names the
     // loops that need waking.
     void handOver(std::vector<std::size_t>& woken);
+    // Takes the lock. While another loop holds it (a tick of many rooms, say), the calling loop carries out
+    // the mail already in its box instead of sleeping on the lock with its connections' frames waiting.
+    void lockWhileDelivering();
+    // The box's mail carried out now, unless the loop is in a delivery already; false when there was none.
+    bool deliverWaiting(Box& box);
     // Under the lock: one loop's staged mail into its box; true when the loop needs waking.
     bool handOverTo(std::size_t loop);
     void wake(const std::vector<std::size_t>& loops);

@@ -1,14 +1,18 @@
 // The gate between the room service and the event loops: what one call or several hand one loop arrives
 // there in the order it was posted, and a long call's mail for another loop can be carried out while the
-// call is still running, but never the calling loop's own before the call ends.
+// call is still running, but never the calling loop's own before the call ends. A loop that waits for the
+// lock carries out its mail meanwhile.
 #include "server/room/ServerConnection.h"
 #include "server/room/ServiceGate.h"
 
-#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
+#include <boost/asio/io_context.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,9 +24,11 @@ using roomserver::ServiceGate;
 class RecordingConnection final : public roomserver::ServerConnection {
 public:
     void start() override {}
-    void receive(Mail& mail) override { heard.push_back(*mail.frame); }
-    bool keepAlive(std::chrono::steady_clock::time_point, std::chrono::nanoseconds,
-                   std::chrono::nanoseconds) override {
+    void receive(Mail& mail) override {
+        heard.push_back(*mail.frame);
+        ++count;
+    }
+    bool keepAlive(std::chrono::steady_clock::time_point, std::chrono::nanoseconds, std::chrono::nanoseconds) override {
         return true;
     }
     void abort() override {}
@@ -31,6 +37,7 @@ public:
     void close() override {}
 
     std::vector<std::string> heard;
+    std::atomic<std::size_t> count{0};
 };
 
 struct GateFixture {
@@ -88,6 +95,33 @@ TEST(ServiceGateTest, TheCallingLoopsOwnMailWaitsForTheEndOfTheCall) {
 
     EXPECT_EQ(heardDuringCall, 0u);
     EXPECT_EQ(f.onOwn->heard, numbered("a", count));
+}
+
+TEST(ServiceGateTest, ALoopWaitingForTheLockCarriesOutItsMailMeanwhile) {
+    GateFixture f;  // this thread runs loop 0
+    const int count = static_cast<int>(ServiceGate::kEarlyBatch);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> heardWhileHeld{false};
+    std::thread otherLoop([&] {
+        ServiceGate::enterLoop(1);
+        f.gate.run([&] {
+            for (const std::string& text : numbered("a", count)) f.post(0, f.onOwn, text);
+            holding = true;
+            // Bounded so that a gate that sleeps on the lock fails the test instead of hanging it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (f.onOwn->count.load() < static_cast<std::size_t>(count) && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            heardWhileHeld = f.onOwn->count.load() == static_cast<std::size_t>(count);
+        });
+    });
+    while (!holding) std::this_thread::yield();
+    f.gate.run([&] { f.post(0, f.onOwn, "after"); });
+    otherLoop.join();
+
+    EXPECT_TRUE(heardWhileHeld);
+    std::vector<std::string> expected = numbered("a", count);
+    expected.push_back("after");
+    EXPECT_EQ(f.onOwn->heard, expected);
 }
 
 }  // namespace
