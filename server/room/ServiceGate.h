@@ -27,7 +27,8 @@ struct Mail {
 // the call comes. Nothing of a socket happens under the lock: what the service hands a connection is put in
 // the mailbox of the connection's loop, and the loop carries it out once the lock is free. One loop's mail
 // is carried out in the order it was posted, and each loop is woken at most once per batch however many of
-// its connections a broadcast reaches.
+// its connections a broadcast reaches. A long call (a tick of many rooms) hands another loop its mail in
+// batches while it goes on, so that loop writes the first frames while the rest are still being built.
 class ServiceGate {
 public:
     explicit ServiceGate(std::vector<boost::asio::io_context*> loops);
@@ -42,7 +43,8 @@ public:
     void run(Call&& call) {
         std::vector<std::size_t> woken;
         {
-            std::lock_guard lock(mutex_);
+            lockWhileDelivering();
+            std::lock_guard lock(mutex_, std::adopt_lock);
             call();
             handOver(woken);
         }
@@ -51,6 +53,10 @@ public:
 
     // Only while the lock is held (from inside run()).
     void post(std::size_t loop, Mail mail);
+
+    // Mail for another loop handed over while the call is still running, once this much has gathered: a
+    // batch pays one box lock and at most one wake-up.
+    static constexpr std::size_t kEarlyBatch = 16;
 
     // The loop index of the calling thread, or none on a thread that runs no loop of this gate.
     static std::size_t currentLoop();
@@ -71,7 +77,15 @@ private:
     // Under the lock: moves this call's mail into the loops' boxes, one box lock per loop, and names the
     // loops that need waking.
     void handOver(std::vector<std::size_t>& woken);
+    // Takes the lock. While another loop holds it (a tick of many rooms, say), the calling loop carries out
+    // the mail already in its box instead of sleeping on the lock with its connections' frames waiting.
+    void lockWhileDelivering();
+    // The box's mail carried out now, unless the loop is in a delivery already; false when there was none.
+    bool deliverWaiting(Box& box);
+    // Under the lock: one loop's staged mail into its box; true when the loop needs waking.
+    bool handOverTo(std::size_t loop);
     void wake(const std::vector<std::size_t>& loops);
+    void wake(std::size_t loop);
     void deliver(Box& box);
 
     std::mutex mutex_;
