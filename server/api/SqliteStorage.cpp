@@ -6,53 +6,10 @@
 #include "server/api/ApiAppInfoCache.h"
 #include "server/api/SqliteSession.h"
 #include "server/api/StorageError.h"
+#include "server/api/UserRows.h"
 
 namespace api {
 namespace {
-
-const std::string kUserColumns =
-    "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, parent_id, "
-    "first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, aadhar_number, "
-    "kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, email_v, prime, image, "
-    "bank_name, referable, parent_register";
-
-UserRecord readUser(const SqliteConnection::Query& row) {
-    UserRecord user;
-    int c = 0;
-    user.id = row.integer(c++);
-    user.name = row.text(c++);
-    user.email = row.text(c++);
-    user.mobile = row.text(c++);
-    user.passwordHash = row.text(c++);
-    user.state = row.text(c++);
-    user.coinPaise = row.integer(c++);
-    user.depositPaise = row.integer(c++);
-    user.bonusPaise = row.integer(c++);
-    user.referralCode = row.text(c++);
-    user.parentId = row.integer(c++);
-    user.firstPayment = static_cast<int>(row.integer(c++));
-    user.active = row.integer(c++) == 1;
-    user.fcmToken = row.text(c++);
-    user.icardVerify = static_cast<int>(row.integer(c++));
-    user.bankVerify = static_cast<int>(row.integer(c++));
-    user.aadharVerification = static_cast<int>(row.integer(c++));
-    user.panNumber = row.text(c++);
-    user.aadharNumber = row.text(c++);
-    user.kycName = row.text(c++);
-    user.accountName = row.text(c++);
-    user.accountNumber = row.text(c++);
-    user.ifsc = row.text(c++);
-    user.bankDocument = row.text(c++);
-    user.icardDocument = row.text(c++);
-    user.mobileVerified = row.integer(c++) == 1;
-    user.emailVerified = row.integer(c++) == 1;
-    user.prime = static_cast<int>(row.integer(c++));
-    user.image = row.text(c++);
-    user.bankName = row.text(c++);
-    user.referable = row.integer(c++) == 1;
-    user.parentRegister = row.integer(c++) == 1;
-    return user;
-}
 
 // Rolls back unless committed, so an exception never leaves a transaction open on a pooled connection.
 class Transaction {
@@ -396,19 +353,19 @@ int SqliteStorage::schemaVersion() {
 
 std::optional<UserRecord> SqliteStorage::findUser(const std::string& where, const std::string& key) {
     auto db = acquire();
-    auto query = db->query("SELECT " + kUserColumns + " FROM users WHERE " + where);
+    auto query = db->query("SELECT " + UserRows::columns() + " FROM users WHERE " + where);
     query.bind(1, key);
     if (!query.step()) return std::nullopt;
-    return readUser(query);
+    return UserRows::read(query);
 }
 
 std::optional<UserRecord> SqliteStorage::findUserById(std::int64_t id) {
-    static const std::string sql = "SELECT " + kUserColumns + " FROM users WHERE id = ?1";
+    static const std::string sql = "SELECT " + UserRows::columns() + " FROM users WHERE id = ?1";
     auto db = acquire();
     auto query = db->query(sql);
     query.bind(1, id);
     if (!query.step()) return std::nullopt;
-    return readUser(query);
+    return UserRows::read(query);
 }
 
 std::optional<UserRecord> SqliteStorage::findUserByLogin(const std::string& login) {

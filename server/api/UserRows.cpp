@@ -1,24 +1,11 @@
 #include "server/api/UserRows.h"
 
 namespace api {
+namespace {
 
-const std::string& UserRows::columns() {
-    static const std::string columns =
-        "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, "
-        "parent_id, first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, "
-        "aadhar_number, kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, "
-        "email_v, prime, image, bank_name, referable, parent_register";
-    return columns;
-}
-
-std::optional<UserRecord> UserRows::byId(SqlSession& session, std::int64_t id) {
-    static const std::string sql = "SELECT " + columns() + " FROM users WHERE id = $1";
-    auto query = session.query(sql);
-    if (!query.bind(1, id).step()) return std::nullopt;
-    return read(query);
-}
-
-UserRecord UserRows::read(const SqlQuery& row) {
+// Both row types read the same columns the same way.
+template <class Row>
+UserRecord readColumns(const Row& row) {
     UserRecord user;
     int c = 0;
     user.id = row.integer(c++);
@@ -55,5 +42,27 @@ UserRecord UserRows::read(const SqlQuery& row) {
     user.parentRegister = row.integer(c++) == 1;
     return user;
 }
+
+}  // namespace
+
+const std::string& UserRows::columns() {
+    static const std::string columns =
+        "id, name, email, mobile, password_hash, state, coin_paise, deposit_paise, bonus_paise, r_code, "
+        "parent_id, first_payment, status, fcm_token, icard_verify, bank_verify, aadhar_verification, pan_number, "
+        "aadhar_number, kyc_name, account_name, account_number, ifsc, bank_document, icard_document, mobile_v, "
+        "email_v, prime, image, bank_name, referable, parent_register";
+    return columns;
+}
+
+std::optional<UserRecord> UserRows::byId(SqlSession& session, std::int64_t id) {
+    static const std::string sql = "SELECT " + columns() + " FROM users WHERE id = $1";
+    auto query = session.query(sql);
+    if (!query.bind(1, id).step()) return std::nullopt;
+    return read(query);
+}
+
+UserRecord UserRows::read(const SqlQuery& row) { return readColumns(row); }
+
+UserRecord UserRows::read(const SqliteConnection::Query& row) { return readColumns(row); }
 
 }  // namespace api

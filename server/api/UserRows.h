@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/api/SqlSession.h"
+#include "server/api/SqliteConnection.h"
 #include "server/api/UserRecord.h"
 
 namespace api {
@@ -16,8 +17,9 @@ public:
     static std::optional<UserRecord> byId(SqlSession& session, std::int64_t id);
     // The account columns in the order read() takes them, for a statement that selects accounts otherwise.
     static const std::string& columns();
-    // One row of those columns.
+    // One row of those columns, from either database's query or straight from a SQLite connection's.
     static UserRecord read(const SqlQuery& row);
+    static UserRecord read(const SqliteConnection::Query& row);
 };
 
 }  // namespace api
